@@ -40,9 +40,9 @@ fnd::Content heading(std::int64_t depth, std::uint64_t n, bool numbered = true, 
     std::optional<model::NumberingSetting> numbering;
     if (numbered)
         numbering = model::NumberingSetting{pattern("1.1")};
-    fnd::Content c = fnd::content_new<model::HeadingElem>({std::nullopt, depth, std::nullopt, numbering, std::nullopt,
-                                                            std::nullopt, std::nullopt, std::nullopt,
-                                                            fnd::content_empty(), std::nullopt});
+    fnd::Content c = fnd::content_new<model::HeadingElem>({.depth = depth,
+                                                           .numbering = numbering,
+                                                           .body = fnd::content_empty()});
     fnd::content_set_location(c, loc(n));
     if (!label.empty())
         fnd::content_set_label(c, *fnd::label_new(label));

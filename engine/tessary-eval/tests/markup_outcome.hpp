@@ -26,6 +26,7 @@ namespace tessary::eval::testing {
 // that `spacing`, `above` and `below` sit where a show rule on paragraphs looks for them.
 struct ParStandIn {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "Par";
@@ -38,6 +39,7 @@ inline std::int64_t no_spacing() { return 0; }
 
 struct BlockStandIn {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<std::int64_t> fill, spacing, above, below;
         static constexpr auto members = std::tuple{
             foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"spacing", &Fields::spacing},

@@ -41,9 +41,11 @@ fnd::Content attach_of(const AttachInput& input, std::uint64_t n)
     if (input.description)
         description = tp::MimeType{fnd::Str(input.description)};
     fnd::Content c = fnd::content_new<tp::AttachElem>(
-        {tp::AttachPath{fnd::Str(input.path), fnd::Str(input.path)},
-         fnd::Bytes::from_vector(std::vector<std::uint8_t>(input.data.begin(), input.data.end())), relationship, mime,
-         description});
+        {.path = tp::AttachPath{fnd::Str(input.path), fnd::Str(input.path)},
+         .data = fnd::Bytes::from_vector(std::vector<std::uint8_t>(input.data.begin(), input.data.end())),
+         .relationship = relationship,
+         .mime_type = mime,
+         .description = description});
     fnd::content_set_location(c, fnd::Location{n, 0xa7});
     c.set_span(syntax::Span::from_raw(0x1000 + n * 2));
     return c;

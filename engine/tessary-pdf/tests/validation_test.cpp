@@ -197,9 +197,9 @@ fnd::Content csv_attachment(std::uint64_t n)
 {
     const std::string data = "a,b\n1,2\n";
     fnd::Content c = fnd::content_new<tessary::pdf::AttachElem>(
-        {tessary::pdf::AttachPath{fnd::Str("tables/data.csv"), fnd::Str("tables/data.csv")},
-         fnd::Bytes::from_vector(std::vector<std::uint8_t>(data.begin(), data.end())), std::nullopt,
-         tessary::pdf::MimeType{fnd::Str("text/csv")}, std::nullopt});
+        {.path = tessary::pdf::AttachPath{fnd::Str("tables/data.csv"), fnd::Str("tables/data.csv")},
+         .data = fnd::Bytes::from_vector(std::vector<std::uint8_t>(data.begin(), data.end())),
+         .mime_type = tessary::pdf::MimeType{fnd::Str("text/csv")}});
     fnd::content_set_location(c, fnd::Location{n, 0xc5});
     c.set_span(syntax::Span::from_raw(0x900));
     return c;

@@ -98,7 +98,7 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
         }
     } else if (fnd::element_can(content.element(), fnd::MathOnly::id) && !content.is(EquationElem::table)) {
         fnd::Content equation = fnd::content_new<EquationElem>(
-            {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, content, std::nullopt});
+            {.body = content});
         equation.set_span(content.span());
         return visit_one(state, state.arenas->store(std::move(equation)), styles, frames);
     } else if (content.is(fnd::SymbolElem::table)) {

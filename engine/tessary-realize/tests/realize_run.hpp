@@ -51,6 +51,7 @@ inline diag::SourceResult<fnd::Content> show_body(const fnd::Content& element, f
 // `located(body)`: locatable, shown as its body by a native rule (paged only).
 struct LocatedElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Content body;
         static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
     };
@@ -61,6 +62,7 @@ struct LocatedElem {
 // `marked(body)`: only the second marker; no rule.
 struct MarkedElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Content body;
         static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
     };
@@ -71,6 +73,7 @@ struct MarkedElem {
 // `filled(body)`: its completion sets `n` to 7 (a failure when the body is empty).
 struct FilledElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Settable<std::int64_t> n;
         fnd::Content body;
         static constexpr auto members =
@@ -83,6 +86,7 @@ struct FilledElem {
 // `tint(body)` with a settable `n`; shown as its body.
 struct TintElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Settable<std::int64_t> n;
         fnd::Content body;
         static constexpr auto members =
@@ -95,6 +99,7 @@ struct TintElem {
 // `dressed(body)`: its default styles set tint's `n` to 1; shown as its body.
 struct DressedElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Content body;
         static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
     };
@@ -105,6 +110,7 @@ struct DressedElem {
 // `mathy(body)`: math-only.
 struct MathyElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Content body;
         static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
     };
@@ -116,6 +122,7 @@ struct MathyElem {
 // `attached(body)`: shown as 3pt of attached spacing; the body is not shown.
 struct AttachedElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Content body;
         static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
     };
@@ -128,10 +135,7 @@ template <typename E>
 diag::SourceResult<fnd::Content> construct_with_body(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Content body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(E::Fields::members)>> == 1)
-        return fnd::content_new<E>({std::move(body)});
-    else
-        return fnd::content_new<E>({std::nullopt, std::move(body)});
+    return fnd::content_new<E>({.body = std::move(body)});
 }
 
 template <typename E>

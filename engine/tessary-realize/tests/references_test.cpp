@@ -42,6 +42,7 @@ using fnd::Value;
 
 struct ImageElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         fnd::Content body;
         static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
     };
@@ -74,7 +75,7 @@ diag::SourceResult<Value> numbered_eq(fnd::EngineContext&, fnd::Arguments& args)
     Content body = TESSARY_TRY(args.expect<Content>("body"));
     model::NumberingSetting numbering{model::Numbering(*model::parse_numbering_pattern("(1)"))};
     return Value(fnd::content_new<math::EquationElem>(
-        {true, std::move(numbering), std::nullopt, std::nullopt, std::nullopt, body, std::nullopt}));
+        {.block = true, .numbering = std::move(numbering), .body = body}));
 }
 constexpr fnd::FuncTable numbered_eq_table{"numbered-eq", "", "", {}, {}, nullptr, &numbered_eq};
 

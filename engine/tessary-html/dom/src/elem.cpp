@@ -81,7 +81,10 @@ Content HtmlNode::build() const
     std::optional<ContentOrNone> stored_body;
     if (body)
         stored_body = ContentOrNone{*body};
-    return foundations::content_new<HtmlElem>({tag, std::move(stored), std::move(stored_body), HtmlParent{}});
+    return foundations::content_new<HtmlElem>({.tag = tag,
+                                               .attrs = std::move(stored),
+                                               .body = std::move(stored_body),
+                                               .parent = HtmlParent{}});
 }
 
 Content html_role_styled(Content content, std::string_view role)

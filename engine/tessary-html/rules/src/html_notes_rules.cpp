@@ -108,7 +108,7 @@ HtmlRuleResult rule_footnote(const Content& footnote, fnd::EngineContext& engine
 {
     model::FootnoteMark mark = TESSARY_TRY(model::show_footnote(footnote, engine, styles));
     Content super =
-        fnd::content_new<text::SuperElem>({std::nullopt, std::nullopt, std::nullopt, std::move(mark.number)});
+        fnd::content_new<text::SuperElem>({.body = std::move(mark.number)});
     Content link = html_role_styled(rule_link_to(mark.dest, std::move(super)), "doc-noteref");
     return fnd::content_sequence(
         {layout::shared_weak_zero_h(), std::move(link), fnd::content_new<model::FootnoteMarkerElem>({})});
@@ -132,7 +132,7 @@ HtmlRuleResult rule_footnote_container(const Content&, fnd::EngineContext& engin
         if (!note.location())
             continue;
         Content li = HtmlNode::of("li", fnd::content_new<model::FootnoteEntryElem>(
-                                            {note, std::nullopt, std::nullopt, std::nullopt, std::nullopt}))
+                                            {.note = note}))
                          .build();
         fnd::content_set_location(li, model::footnote_entry_location(*note.location()));
         items.push_back(rule_spanned(std::move(li), note));

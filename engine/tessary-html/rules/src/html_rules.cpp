@@ -438,7 +438,8 @@ diag::SourceResult<Content> rule_ref(const Content& ref, fnd::EngineContext& eng
 
 Content rule_link_to(fnd::Location location, Content body)
 {
-    return fnd::content_new<model::LinkElem>({model::LinkDest{fnd::location_value(location)}, std::move(body)});
+    return fnd::content_new<model::LinkElem>({.dest = model::LinkDest{fnd::location_value(location)},
+                                              .body = std::move(body)});
 }
 
 void register_html_rules(fnd::NativeRuleTable& table)

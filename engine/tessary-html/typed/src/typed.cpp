@@ -183,7 +183,10 @@ diag::SourceResult<fnd::Value> typed_html_call(const HtmlElementInfo& element, f
     std::optional<HtmlAttrs> stored;
     if (!attrs.empty())
         stored = std::move(attrs);
-    return fnd::Value(fnd::content_new<HtmlElem>({tag, std::move(stored), std::move(body), HtmlParent{}}));
+    return fnd::Value(fnd::content_new<HtmlElem>({.tag = tag,
+                                                  .attrs = std::move(stored),
+                                                  .body = std::move(body),
+                                                  .parent = HtmlParent{}}));
 }
 
 std::span<const fnd::FuncTable> html_typed_funcs_build()

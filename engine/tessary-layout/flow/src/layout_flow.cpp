@@ -112,8 +112,7 @@ FlowConfig flow_config(const fnd::StyleChain& styles, const LayoutRegions& regio
     const auto field = [&](std::string_view name) { return *t.element_field_id(name); };
     // An artifact: a reader skips the line as it skips a page's header.
     config.footnote_separator = fnd::content_new<pdf::ArtifactElem>(
-        {pdf::ArtifactCategory::Other,
-         fnd::style_chain_get<fnd::Content>(styles, t, field("separator"), model::default_footnote_separator())});
+        {.kind = pdf::ArtifactCategory::Other, .body = fnd::style_chain_get<fnd::Content>(styles, t, field("separator"), model::default_footnote_separator())});
     config.footnote_clearance =
         length_resolve(fnd::style_chain_get<Length>(styles, t, field("clearance"), Length{AbsLength(), Em(1.0)}), at_size);
     config.footnote_gap =

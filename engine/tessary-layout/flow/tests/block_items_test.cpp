@@ -300,7 +300,7 @@ TEST_F(BlockItems, PlacedItemKeepsTheFrameOfItsLastBaseSize)
     fnd::Content body = content_block(BlockBody{BlockSingleCallback{fnd::content_empty(), &block_items_ten_high}});
     fnd::content_fields_mut<BlockElem>(body).breakable = false;
     fnd::Content element = fnd::content_new<PlaceElem>(
-        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, body});
+        {.body = body});
     PlacedItem item{element, fnd::StyleChain(run.none), introspection::LocationSource{}};
     struct Step {
         const char* name;

@@ -100,7 +100,7 @@ TEST(LayoutFlow, ABlockStartingWithABreakOnAFreshPageEnds)
     // page again would do the same, so it is kept and the block goes on in the next.
     FlowRun run;
     const fnd::Content body = fnd::content_sequence(
-        {fnd::content_new<ColbreakElem>({std::nullopt}), model::content_par(fnd::content_text(fnd::Str("x")))});
+        {fnd::content_new<ColbreakElem>({}), model::content_par(fnd::content_text(fnd::Str("x")))});
     auto fragment = run.run(content_block(BlockBody{body}), regions(100, 100, {}, 100.0, true));
     ASSERT_TRUE(fragment.has_value()) << fragment.error().front().message.view();
     EXPECT_EQ(fragment->frames.size(), 2u);
@@ -172,8 +172,7 @@ struct Floats {
         b.body = std::optional<BlockBody>();
         b.width = fnd::Smart<Rel>(Rel{Ratio{}, Length::from_pt(30)});
         b.height = Sizing{Rel{Ratio{}, Length::from_pt(height)}};
-        fnd::Content element = fnd::content_new<PlaceElem>({std::nullopt, std::nullopt, true, std::nullopt,
-                                                            std::nullopt, std::nullopt, block});
+        fnd::Content element = fnd::content_new<PlaceElem>({.float_ = true, .body = block});
         fnd::content_set_location(element, fnd::Location{id, id});
         PlacedItem item{element, fnd::StyleChain(none), introspection::LocationSource{{id, 0}, nullptr}};
         item.clearance = pt(5);
@@ -288,7 +287,7 @@ TEST(LayoutFlow, PlacementIsChecked)
     for (const Case& c : cases) {
         FlowRun run;
         const fnd::Content element = fnd::content_new<PlaceElem>(
-            {c.alignment, std::nullopt, c.floating, std::nullopt, std::nullopt, std::nullopt, fnd::content_empty()});
+            {.alignment = c.alignment, .float_ = c.floating, .body = fnd::content_empty()});
         auto fragment = run.run(fnd::content_sequence({element, paragraphs(1)}), regions(100, 100));
         if (*c.error == 0) {
             EXPECT_TRUE(fragment.has_value()) << c.name;

@@ -30,8 +30,10 @@ struct Marker {
 fnd::Content marker_element(const Marker& m)
 {
     model::ParLineMarkerElem::Fields fields{
-        model::NumberingSetting{model::Numbering(*model::parse_numbering_pattern(m.pattern))}, m.align,
-        fnd::OuterHAlignment{m.margin}, m.clearance};
+        .numbering = model::NumberingSetting{model::Numbering(*model::parse_numbering_pattern(m.pattern))},
+        .number_align = m.align,
+        .number_margin = fnd::OuterHAlignment{m.margin},
+        .number_clearance = m.clearance};
     return fnd::content_new<model::ParLineMarkerElem>(std::move(fields));
 }
 

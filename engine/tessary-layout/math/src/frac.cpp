@@ -135,7 +135,7 @@ fnd::Content frac_horizontal_side(const fnd::Content& side, bool deparenthesized
     if (!deparenthesized)
         return side;
     fnd::Content body = fnd::content_sequence({frac_symbol("(", span), side, frac_symbol(")", span)});
-    return fnd::content_new<tmath::LrElem>({std::nullopt, std::move(body)}).spanned(span);
+    return fnd::content_new<tmath::LrElem>({.body = std::move(body)}).spanned(span);
 }
 
 diag::SourceResult<void> frac_horizontal(MathLayoutState& state, const fnd::StyleChain& styles,

@@ -18,7 +18,10 @@ namespace {
 fnd::Content accent_of(fnd::Content base, char32_t accent, std::optional<layout::Rel> size = std::nullopt,
                        std::optional<bool> dotless = std::nullopt)
 {
-    return fnd::content_new<tmath::AccentElem>({std::move(base), tmath::Accent{accent}, size, dotless});
+    return fnd::content_new<tmath::AccentElem>({.base = std::move(base),
+                                                .accent = tmath::Accent{accent},
+                                                .size = size,
+                                                .dotless = dotless});
 }
 
 struct AccentDrawn {

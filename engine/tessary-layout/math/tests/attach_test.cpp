@@ -32,16 +32,21 @@ struct AttachPlaces {
 
 fnd::Content attach_of(fnd::Content base, AttachPlaces p)
 {
-    return fnd::content_new<tmath::AttachElem>({std::move(base), std::move(p.t), std::move(p.b), std::move(p.tl),
-                                                std::move(p.bl), std::move(p.tr), std::move(p.br)});
+    return fnd::content_new<tmath::AttachElem>({.base = std::move(base),
+                                                .t = std::move(p.t),
+                                                .b = std::move(p.b),
+                                                .tl = std::move(p.tl),
+                                                .bl = std::move(p.bl),
+                                                .tr = std::move(p.tr),
+                                                .br = std::move(p.br)});
 }
 
 fnd::Content limits_of(fnd::Content body, std::optional<bool> inline_ = std::nullopt)
 {
-    return fnd::content_new<tmath::LimitsElem>({std::move(body), inline_});
+    return fnd::content_new<tmath::LimitsElem>({.body = std::move(body), .inline_ = inline_});
 }
 
-fnd::Content primes_of(std::int64_t count) { return fnd::content_new<tmath::PrimesElem>({count}); }
+fnd::Content primes_of(std::int64_t count) { return fnd::content_new<tmath::PrimesElem>({.count = count}); }
 
 // Where each run other than the base's sits against the base: "t" and "b" centred over
 // and under it, "tl", "tr", "bl", "br" at its corners; in the frame's order.
@@ -95,18 +100,20 @@ TEST(MathAttach, PlacesAttachmentsAsScriptsOrLimits)
     const Case cases[] = {
         {"superscript on an italic letter", attach_of(symbols("x"), {.t = symbols("2")}), &text, x, "2:tr"},
         {"only a subscript", attach_of(symbols("x"), {.b = symbols("2")}), &text, x, "2:br"},
-        {"large operator in display", attach_of(attach_sum(), {.t = symbols("n"), .b = symbols("i")}), &display, "\u2211",
+        {"large operator in display", attach_of(attach_sum(), {.t = symbols("n"),
+                                                               .b = symbols("i")}), &display, "\u2211",
          "\U0001D45B:t \U0001D456:b"},
         {"large operator in text", attach_of(attach_sum(), {.t = symbols("n"), .b = symbols("i")}), &text, "\u2211",
          "\U0001D45B:tr \U0001D456:br"},
         {"integral in display keeps scripts", attach_of(attach_integral(), {.t = symbols("1"), .b = symbols("0")}), &display,
          "\u222B", "1:tr 0:br"},
-        {"limits always", attach_of(limits_of(attach_sum()), {.t = symbols("1"), .b = symbols("0")}), &text, "\u2211", "1:t 0:b"},
+        {"limits always", attach_of(limits_of(attach_sum()), {.t = symbols("1"),
+                                                              .b = symbols("0")}), &text, "\u2211", "1:t 0:b"},
         {"limits only in display, text", attach_of(limits_of(attach_sum(), false), {.t = symbols("1"), .b = symbols("0")}), &text,
          "\u2211", "1:tr 0:br"},
         {"limits only in display, display", attach_of(limits_of(attach_sum(), false), {.t = symbols("1"), .b = symbols("0")}),
          &display, "\u2211", "1:t 0:b"},
-        {"scripts never", attach_of(fnd::content_new<tmath::ScriptsElem>({attach_sum()}), {.t = symbols("1"), .b = symbols("0")}),
+        {"scripts never", attach_of(fnd::content_new<tmath::ScriptsElem>({.body = attach_sum()}), {.t = symbols("1"), .b = symbols("0")}),
          &display, "\u2211", "1:tr 0:br"},
         {"prime and exponent", attach_of(symbols("x"), {.t = symbols("2"), .tr = primes_of(1)}), &text, x,
          "\u2032:tr 2:tr"},
@@ -118,7 +125,10 @@ TEST(MathAttach, PlacesAttachmentsAsScriptsOrLimits)
          "2:br 1:b"},
         {"pre-scripts", attach_of(symbols("x"), {.tl = symbols("1"), .bl = symbols("2")}), &text, x, "1:tl 2:bl"},
         {"all four corners",
-         attach_of(symbols("x"), {.tl = symbols("1"), .bl = symbols("2"), .tr = symbols("3"), .br = symbols("4")}), &text,
+         attach_of(symbols("x"), {.tl = symbols("1"),
+                                  .bl = symbols("2"),
+                                  .tr = symbols("3"),
+                                  .br = symbols("4")}), &text,
          x, "1:tl 2:bl 3:tr 4:br"},
         {"a set rule fills an unset place", attach_of(symbols("x"), {}), &ruled, x, "7:tr"},
         {"none on the element wins over the set rule", attach_of(symbols("x"), {.t = fnd::content_empty()}), &ruled, x,
@@ -303,7 +313,8 @@ TEST(MathAttach, StretchedBaseAndOddBases)
     Chains chains;
     const auto& display = math_styles(chains, MathSize::Display);
     auto arrow = [](double ratio) {
-        return fnd::content_new<tmath::StretchElem>({symbols("\u2192"), layout::Rel{layout::Ratio{ratio}, {}}});
+        return fnd::content_new<tmath::StretchElem>({.body = symbols("\u2192"),
+                                                     .size = layout::Rel{layout::Ratio{ratio}, {}}});
     };
     MathStateRun plain_run;
     const double plain = laid_out(plain_run, symbols("\u2192"), display).width().to_pt();
@@ -360,7 +371,7 @@ TEST(MathAttach, LimitsScriptsAndPrimes)
         {"limits", limits_of(symbols("x")), true, lm::MathLimits::Always},
         {"limits, inline false", limits_of(symbols("x"), false), true, lm::MathLimits::Display},
         {"limits of several pieces", limits_of(symbols("xy")), false, lm::MathLimits::Always},
-        {"scripts", fnd::content_new<tmath::ScriptsElem>({attach_sum()}), true, lm::MathLimits::Never},
+        {"scripts", fnd::content_new<tmath::ScriptsElem>({.body = attach_sum()}), true, lm::MathLimits::Never},
     };
     for (const SettingCase& c : settings) {
         SCOPED_TRACE(c.name);
@@ -426,12 +437,12 @@ TEST(MathLayouters, AnErrorInAnyPartAppendsNothing)
         {"attach bl", attach_of(x, {.bl = bad()})},
         {"attach br", attach_of(x, {.br = bad()})},
         {"limits", limits_of(bad())},
-        {"scripts", fnd::content_new<tmath::ScriptsElem>({bad()})},
+        {"scripts", fnd::content_new<tmath::ScriptsElem>({.body = bad()})},
         {"root radicand", tmath::content_root(std::nullopt, bad())},
         {"root index", tmath::content_root(bad(), x)},
         {"fraction numerator", tmath::content_frac(bad(), x, false, false)},
         {"fraction denominator", tmath::content_frac(x, bad(), false, false)},
-        {"binomial lower", fnd::content_new<tmath::BinomElem>({x, {x, bad()}})},
+        {"binomial lower", fnd::content_new<tmath::BinomElem>({.upper = x, .lower = {x, bad()}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

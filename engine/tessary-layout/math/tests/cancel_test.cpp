@@ -51,7 +51,11 @@ struct CancelCase {
 
 fnd::Content cancel_of(fnd::Content body, const CancelSet& set)
 {
-    return fnd::content_new<tmath::CancelElem>({std::move(body), set.length, set.inverted, set.cross, set.angle, std::nullopt});
+    return fnd::content_new<tmath::CancelElem>({.body = std::move(body),
+                                                .length = set.length,
+                                                .inverted = set.inverted,
+                                                .cross = set.cross,
+                                                .angle = set.angle});
 }
 
 double cancel_line_angle(const layout::Transform& t) { return std::atan2(t.ky.value, t.sx.value); }

@@ -39,12 +39,13 @@ fnd::Content elements_symbol(std::string_view text) { return fnd::content_symbol
 
 fnd::Content elements_class(utils::MathClass math_class, fnd::Content body)
 {
-    return fnd::content_new<tmath::ClassElem>({math_class, std::move(body)});
+    return fnd::content_new<tmath::ClassElem>({.class_ = math_class, .body = std::move(body)});
 }
 
 fnd::Content elements_stretch(fnd::Content body, double ratio)
 {
-    return fnd::content_new<tmath::StretchElem>({std::move(body), layout::Rel{layout::Ratio{ratio}, {}}});
+    return fnd::content_new<tmath::StretchElem>({.body = std::move(body),
+                                                 .size = layout::Rel{layout::Ratio{ratio}, {}}});
 }
 
 } // namespace
@@ -150,14 +151,14 @@ TEST(MathDispatch, MathElementsAreLaidOutWithoutWarnings)
         const char* name;
     };
     const Case cases[] = {
-        {fnd::content_new<tmath::LrElem>({std::nullopt, x}), "math.lr"},
-        {fnd::content_new<tmath::MidElem>({x}), "math.mid"},
-        {fnd::content_new<tmath::AccentElem>({x, tmath::Accent{U'\u0303'}, std::nullopt, std::nullopt}), "math.accent"},
-        {fnd::content_new<tmath::ScriptsElem>({x}), "math.scripts"},
-        {fnd::content_new<tmath::CancelElem>({x, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
+        {fnd::content_new<tmath::LrElem>({.body = x}), "math.lr"},
+        {fnd::content_new<tmath::MidElem>({.body = x}), "math.mid"},
+        {fnd::content_new<tmath::AccentElem>({.base = x, .accent = tmath::Accent{U'\u0303'}}), "math.accent"},
+        {fnd::content_new<tmath::ScriptsElem>({.body = x}), "math.scripts"},
+        {fnd::content_new<tmath::CancelElem>({.body = x}),
          "math.cancel"},
-        {fnd::content_new<tmath::UnderbraceElem>({x, std::nullopt}), "math.underbrace"},
-        {fnd::content_new<tmath::OverlineElem>({x}), "math.overline"},
+        {fnd::content_new<tmath::UnderbraceElem>({.body = x}), "math.underbrace"},
+        {fnd::content_new<tmath::OverlineElem>({.body = x}), "math.overline"},
     };
     for (const Case& c : cases) {
         MathStateRun run;

@@ -57,10 +57,11 @@ TEST(MathFrac, StackedFromTheConstants)
         {"an empty numerator", frac_of(fnd::content_empty(), symbols("b")), false, fnd::content_empty(), symbols("b")},
         // The grouping parentheses stay dropped in the stacked style.
         {"(a + b) / b", frac_of(symbols("a+b"), symbols("b"), true), true, symbols("a+b"), symbols("b")},
-        {"a binomial of one lower entry", fnd::content_new<tmath::BinomElem>({symbols("n"), {symbols("k")}}), true,
+        {"a binomial of one lower entry", fnd::content_new<tmath::BinomElem>({.upper = symbols("n"), .lower = {symbols("k")}}), true,
          symbols("n"), symbols("k"), true},
         {"a binomial of two lower entries",
-         fnd::content_new<tmath::BinomElem>({symbols("n"), {symbols("k"), symbols("j")}}), false, symbols("n"),
+         fnd::content_new<tmath::BinomElem>({.upper = symbols("n"),
+                                             .lower = {symbols("k"), symbols("j")}}), false, symbols("n"),
          symbols("k,j"), true},
     };
     for (const Case& c : cases) {

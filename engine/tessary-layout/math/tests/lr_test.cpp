@@ -28,10 +28,10 @@ fnd::Content lr_tall()
 
 fnd::Content lr_of(fnd::Content body, std::optional<layout::Rel> size = std::nullopt)
 {
-    return fnd::content_new<tmath::LrElem>({size, std::move(body)});
+    return fnd::content_new<tmath::LrElem>({.size = size, .body = std::move(body)});
 }
 
-fnd::Content lr_mid(std::string_view text) { return fnd::content_new<tmath::MidElem>({sym(text)}); }
+fnd::Content lr_mid(std::string_view text) { return fnd::content_new<tmath::MidElem>({.body = sym(text)}); }
 
 fnd::Content lr_weak(bool weak)
 {
@@ -241,7 +241,7 @@ TEST(MathLr, AnErrorInsideLeavesNothing)
     const fnd::Content failing = fnd::content_new<tmath::MatElem>(std::move(bad));
     for (const fnd::Content& element :
          {lr_of(fnd::content_sequence({sym("("), failing, sym(")")})),
-          fnd::content_new<tmath::MidElem>({fnd::content_sequence({sym("|"), failing})})}) {
+          fnd::content_new<tmath::MidElem>({.body = fnd::content_sequence({sym("|"), failing})})}) {
         const LaidOut laid = lay_out(element, styles);
         EXPECT_EQ(laid.error(), "cannot draw a horizontal line at offset 5 in a matrix with 1 rows");
         EXPECT_TRUE(laid.pieces().empty());

@@ -51,8 +51,8 @@ TEST(MathUnderOver, LinesFromTheBarConstants)
                                             : HB_OT_MATH_CONSTANT_UNDERBAR_VERTICAL_GAP);
         const LaidOut body = lay_out_piece(c.body, styles);
         const lm::MathPiece& b = body.pieces().front();
-        const fnd::Content element = c.over ? fnd::content_new<tmath::OverlineElem>({c.body})
-                                            : fnd::content_new<tmath::UnderlineElem>({c.body});
+        const fnd::Content element = c.over ? fnd::content_new<tmath::OverlineElem>({.body = c.body})
+                                            : fnd::content_new<tmath::UnderlineElem>({.body = c.body});
         const LaidOut laid = lay_out(element, styles);
         const lm::FramePiece& piece = underover_piece(laid);
         const double width = b.width().to_raw() - (c.over ? 0.0 : b.italics_correction().to_raw());
@@ -88,14 +88,14 @@ TEST(MathUnderOver, DelimitersStackWithBodyAndAnnotation)
     };
     const Case cases[] = {
         // Body (a, +, b), brace, n.
-        {"under with an annotation", fnd::content_new<tmath::UnderbraceElem>({sum, std::optional<fnd::Content>(letters("n"))}),
+        {"under with an annotation", fnd::content_new<tmath::UnderbraceElem>({.body = sum, .annotation = std::optional<fnd::Content>(letters("n"))}),
          3, 0, 5},
         // n, m, brace, body.
-        {"over with two annotation lines", fnd::content_new<tmath::OverbraceElem>({sum, std::optional<fnd::Content>(two_lines)}),
+        {"over with two annotation lines", fnd::content_new<tmath::OverbraceElem>({.body = sum, .annotation = std::optional<fnd::Content>(two_lines)}),
          2, 3, 6},
-        {"over without an annotation", fnd::content_new<tmath::OverbracketElem>({sum, std::nullopt}), 0, 1, 4},
-        {"a parenthesis under", fnd::content_new<tmath::UnderparenElem>({sum, std::nullopt}), 3, 0, 4},
-        {"a shell over", fnd::content_new<tmath::OvershellElem>({sum, std::nullopt}), 0, 1, 4},
+        {"over without an annotation", fnd::content_new<tmath::OverbracketElem>({.body = sum}), 0, 1, 4},
+        {"a parenthesis under", fnd::content_new<tmath::UnderparenElem>({.body = sum}), 3, 0, 4},
+        {"a shell over", fnd::content_new<tmath::OvershellElem>({.body = sum}), 0, 1, 4},
     };
     const LaidOut body_alone = lay_out_piece(sum, display);
     const lm::MathPiece& body = body_alone.pieces().front();
@@ -154,8 +154,9 @@ TEST(MathUnderOver, AnnotationSizes)
         for (const bool over : {true, false}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(c.size)) + (over ? " over" : " under"));
             const fnd::Content element =
-                over ? fnd::content_new<tmath::OverbraceElem>({letters("x"), std::optional<fnd::Content>(letters("n"))})
-                     : fnd::content_new<tmath::UnderbraceElem>({letters("x"), std::optional<fnd::Content>(letters("n"))});
+                over ? fnd::content_new<tmath::OverbraceElem>({.body = letters("x"),
+                                                               .annotation = std::optional<fnd::Content>(letters("n"))})
+                     : fnd::content_new<tmath::UnderbraceElem>({.body = letters("x"), .annotation = std::optional<fnd::Content>(letters("n"))});
             const LaidOut laid = lay_out(element, chains.make(math_size(c.size)));
             const std::vector<DrawnRun> runs = frame_runs(underover_piece(laid).frame);
             ASSERT_EQ(runs.size(), 3U);
@@ -207,7 +208,8 @@ TEST(MathScriptText, TextOperatorsAndAnnotationsTakeTheScriptSize)
     for (const auto& [size, factor] : {std::pair{tmath::MathSize::Display, script},
                                        std::pair{tmath::MathSize::Script, script_script}}) {
         const fnd::Content brace =
-            fnd::content_new<tmath::UnderbraceElem>({letters("x"), std::optional<fnd::Content>(quoted)});
+            fnd::content_new<tmath::UnderbraceElem>({.body = letters("x"),
+                                                     .annotation = std::optional<fnd::Content>(quoted)});
         const LaidOut laid = lay_out(brace, chains.make(math_size(size)));
         const std::vector<DrawnRun> runs = frame_runs(underover_piece(laid).frame);
         ASSERT_EQ(runs.size(), 3U);

@@ -140,7 +140,7 @@ PageSettings page_settings(const fnd::StyleChain& styles)
     // Marginals repeat on every page: artifacts for a reader, except the foreground.
     const auto artifact = [](std::optional<fnd::Content>& content, pdf::ArtifactCategory kind) {
         if (content)
-            content = fnd::content_new<pdf::ArtifactElem>({kind, *content}).spanned(content->span());
+            content = fnd::content_new<pdf::ArtifactElem>({.kind = kind, .body = *content}).spanned(content->span());
     };
     artifact(s.header, pdf::ArtifactCategory::Header);
     artifact(s.footer, pdf::ArtifactCategory::Footer);

@@ -42,11 +42,11 @@ struct Document {
     {
         switch (c) {
         case 't': return fnd::content_text(fnd::Str("x"));
-        case 'P': return fnd::content_new<PagebreakElem>({false, std::nullopt, std::nullopt});
-        case 'w': return fnd::content_new<PagebreakElem>({true, std::nullopt, std::nullopt});
+        case 'P': return fnd::content_new<PagebreakElem>({.weak = false});
+        case 'w': return fnd::content_new<PagebreakElem>({.weak = true});
         case 'b': return shared_boundary_pagebreak();
-        case 'o': return fnd::content_new<PagebreakElem>({false, PageBreakTarget{PageParity::Odd}, std::nullopt});
-        case 'e': return fnd::content_new<PagebreakElem>({false, PageBreakTarget{PageParity::Even}, std::nullopt});
+        case 'o': return fnd::content_new<PagebreakElem>({.weak = false, .to = PageBreakTarget{PageParity::Odd}});
+        case 'e': return fnd::content_new<PagebreakElem>({.weak = false, .to = PageBreakTarget{PageParity::Even}});
         default: break;
         }
         if (c >= 'A' && c <= 'Z') {

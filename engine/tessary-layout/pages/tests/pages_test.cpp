@@ -252,14 +252,16 @@ TEST(LayoutPages, ParityAndLeftoverTags)
         for (int kind : c.kinds) {
             switch (kind) {
             case 0: contents.push_back(model::content_par(fnd::content_text(fnd::Str("x")))); break;
-            case 1: contents.push_back(fnd::content_new<PagebreakElem>({false, std::nullopt, std::nullopt})); break;
+            case 1: contents.push_back(fnd::content_new<PagebreakElem>({.weak = false})); break;
             case 2:
-                contents.push_back(fnd::content_new<PagebreakElem>({false, PageBreakTarget{PageParity::Odd}, std::nullopt}));
+                contents.push_back(fnd::content_new<PagebreakElem>({.weak = false,
+                                                                    .to = PageBreakTarget{PageParity::Odd}}));
                 break;
             case 3:
-                contents.push_back(fnd::content_new<PagebreakElem>({false, PageBreakTarget{PageParity::Even}, std::nullopt}));
+                contents.push_back(fnd::content_new<PagebreakElem>({.weak = false,
+                                                                    .to = PageBreakTarget{PageParity::Even}}));
                 break;
-            case 5: contents.push_back(fnd::content_new<PagebreakElem>({true, std::nullopt, std::nullopt})); break;
+            case 5: contents.push_back(fnd::content_new<PagebreakElem>({.weak = true})); break;
             default:
                 contents.push_back(introspection::tag_content_new(introspection::Tag::end(fnd::Location{9, 9}, {}, true)));
                 break;
@@ -291,7 +293,7 @@ TEST(LayoutPages, RunsOnThePoolGiveWhatOneThreadGives)
             contents.push_back(model::content_par(fnd::content_text(fnd::Str("run " + std::to_string(run)))));
             items.push_back(realize::RealizedItem{&contents.back(), fnd::StyleChain(none)});
         }
-        contents.push_back(fnd::content_new<PagebreakElem>({false, std::nullopt, std::nullopt}));
+        contents.push_back(fnd::content_new<PagebreakElem>({.weak = false}));
         items.push_back(realize::RealizedItem{&contents.back(), fnd::StyleChain(none)});
     }
     const auto hashes = [&](unsigned threads) {
@@ -343,7 +345,7 @@ TEST(LayoutPages, WarningsOfRunsComeInDocumentOrder)
         // The block's body is realized when the run is laid out, on a pool thread.
         contents.push_back(content_block(BlockBody{model::content_strong(fnd::content_text(fnd::Str("run " + std::to_string(run))))}));
         items.push_back(realize::RealizedItem{&contents.back(), fnd::StyleChain(none)});
-        contents.push_back(fnd::content_new<PagebreakElem>({false, std::nullopt, std::nullopt}));
+        contents.push_back(fnd::content_new<PagebreakElem>({.weak = false}));
         items.push_back(realize::RealizedItem{&contents.back(), fnd::StyleChain(none)});
     }
     platform::runtime::DataParallelPool pool({.threads = 4});

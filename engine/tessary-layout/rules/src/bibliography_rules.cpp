@@ -67,7 +67,7 @@ diag::SourceResult<Fragment> reference_grid_layouter(const BlockMultiCallback& s
 
 fnd::Content grid_cell(fnd::Content body, syntax::Span span)
 {
-    fnd::Content cell = fnd::content_new<GridCell>(GridCell::Fields{std::move(body)});
+    fnd::Content cell = fnd::content_new<GridCell>(GridCell::Fields{.body = std::move(body)});
     cell.set_span(span);
     return cell;
 }
@@ -97,7 +97,7 @@ diag::SourceResult<fnd::Content> paged_csl_indent_rule(const fnd::Content& inden
                                                        const fnd::StyleChain&)
 {
     fnd::Content pad = fnd::content_new<PadElem>(
-        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, fnd::content_fields<model::CslIndentElem>(indent).body});
+        {.body = fnd::content_fields<model::CslIndentElem>(indent).body});
     if (pad.span().is_detached())
         pad.set_span(indent.span());
     return pad;

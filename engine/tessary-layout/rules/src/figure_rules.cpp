@@ -63,7 +63,7 @@ diag::SourceResult<fnd::Content> paged_figure_rule(const fnd::Content& figure, f
             alignment = fnd::Smart<Alignment>(y ? Alignment::both(HAlignment::Center, *y) : Alignment::horizontal(HAlignment::Center));
         }
         fnd::Content place = fnd::content_new<PlaceElem>(
-            {alignment, scope, true, std::nullopt, std::nullopt, std::nullopt, std::move(block)});
+            {.alignment = alignment, .scope = scope, .float_ = true, .body = std::move(block)});
         place.set_span(figure.span());
         return place;
     }

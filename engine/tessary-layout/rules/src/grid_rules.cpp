@@ -61,7 +61,11 @@ diag::SourceResult<fnd::Content> show_cell(const fnd::Content& cell, const fnd::
             const auto side = [](const std::optional<Rel>& s) { return fnd::Settable<Rel>(s.value_or(Rel{})); };
             const syntax::Span span = body.span();
             body = fnd::content_new<PadElem>(
-                PadElem::Fields{side(sides.left), side(sides.top), side(sides.right), side(sides.bottom), body});
+                PadElem::Fields{.left = side(sides.left),
+                                .top = side(sides.top),
+                                .right = side(sides.right),
+                                .bottom = side(sides.bottom),
+                                .body = body});
             body.set_span(span);
         }
     }

@@ -93,22 +93,25 @@ diag::SourceResult<fnd::Content> paged_terms_rule(const fnd::Content& element, f
         if (unpad)
             seq.push_back(*unpad);
         seq.push_back(fnd::mark_terms_item_label(model::content_strong(term_item.term)));
-        seq.push_back(fnd::content_new<pdf::ArtifactElem>({pdf::ArtifactCategory::Other, separator}));
+        seq.push_back(fnd::content_new<pdf::ArtifactElem>({.kind = pdf::ArtifactCategory::Other, .body = separator}));
         seq.push_back(term_item.description);
         if (!tight)
             seq.push_back(fnd::shared_parbreak());
         children.push_back(StackChild{fnd::mark_terms_item_body(fnd::content_sequence(std::move(seq)).spanned(item.span()))});
     }
     fnd::Content stack =
-        fnd::content_new<StackElem>({std::nullopt, Spacing{Rel{Ratio{}, gutter}}, std::move(children)}).spanned(element.span());
+        fnd::content_new<StackElem>({.spacing = Spacing{Rel{Ratio{}, gutter}},
+                                     .children = std::move(children)}).spanned(element.span());
 
     const Length pad{AbsLength::raw(terms_quote_rules_zero_if_nan(indent.abs.to_raw() + hanging.abs.to_raw())),
                      Em(terms_quote_rules_zero_if_nan(indent.em.get() + hanging.em.get()))};
     const Rel start{Ratio{}, pad};
     const Side side = direction_start_side(resolve_text_dir(styles));
-    fnd::Content padded = fnd::content_new<PadElem>({side == Side::Left ? start : Rel{}, side == Side::Top ? start : Rel{},
-                                                     side == Side::Right ? start : Rel{},
-                                                     side == Side::Bottom ? start : Rel{}, std::move(stack)})
+    fnd::Content padded = fnd::content_new<PadElem>({.left = side == Side::Left ? start : Rel{},
+                                                     .top = side == Side::Top ? start : Rel{},
+                                                     .right = side == Side::Right ? start : Rel{},
+                                                     .bottom = side == Side::Bottom ? start : Rel{},
+                                                     .body = std::move(stack)})
                               .spanned(element.span());
     fnd::Content styled = fnd::content_styled(
         std::move(padded), fnd::StyleProperty::make(model::TermsElem::table, model::TermsElem::in_term_list_field, true));
@@ -139,7 +142,7 @@ diag::SourceResult<fnd::Content> paged_quote_rule(const fnd::Content& element, f
                 {std::move(realized), content_v(Spacing{Rel{Ratio{}, Length{AbsLength(), Em(attribution_gap_em)}}}, true),
                  std::move(by)});
         }
-        return fnd::content_new<PadElem>({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(realized)});
+        return fnd::content_new<PadElem>({.body = std::move(realized)});
     }
     if (attribution && std::holds_alternative<fnd::Label>(attribution->value))
         return fnd::content_sequence(

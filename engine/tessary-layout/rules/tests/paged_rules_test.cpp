@@ -92,7 +92,7 @@ TEST(PagedRules, AlignFoldsOntoTheOuterAlignment)
         fnd::Styles outer;
         if (c.outer)
             outer.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, *c.outer));
-        const fnd::Content element = fnd::content_new<AlignElem>({c.own, fnd::content_empty()});
+        const fnd::Content element = fnd::content_new<AlignElem>({.alignment = c.own, .body = fnd::content_empty()});
         auto shown = rules::paged_align_rule(element, engine.context, fnd::StyleChain(outer));
         ASSERT_TRUE(shown.has_value()) << c.name;
         ASSERT_TRUE(shown->is(fnd::StyledElem::table)) << c.name;
@@ -127,7 +127,7 @@ TEST(Repeat, CopiesAcrossTheRegion)
         if (c.align)
             styles.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, Alignment::horizontal(*c.align)));
         const fnd::Content element =
-            fnd::content_new<RepeatElem>({sized_block(c.body_width, 5), std::nullopt, c.justify});
+            fnd::content_new<RepeatElem>({.body = sized_block(c.body_width, 5), .justify = c.justify});
         introspection::LocationSplitter locator(introspection::LocationSource{});
         auto frame = rules::layout_repeat(element, engine.context, locator, fnd::StyleChain(styles),
                                           Region{Size{pt(100), pt(50)}, fnd::Axes<bool>{false, false}});
@@ -141,7 +141,7 @@ TEST(Repeat, CopiesAcrossTheRegion)
     Engine engine;
     fnd::Styles none;
     introspection::LocationSplitter locator(introspection::LocationSource{});
-    const fnd::Content element = fnd::content_new<RepeatElem>({sized_block(10, 5), std::nullopt, std::nullopt});
+    const fnd::Content element = fnd::content_new<RepeatElem>({.body = sized_block(10, 5)});
     auto refused = rules::layout_repeat(element, engine.context, locator, fnd::StyleChain(none),
                                         Region{Size{AbsLength::raw(std::numeric_limits<double>::infinity()), pt(50)},
                                                fnd::Axes<bool>{false, false}});
@@ -221,7 +221,11 @@ TEST(Pad, BodiesShrinkAndFramesGrowBack)
         Engine engine;
         fnd::Styles none;
         const fnd::Content element = fnd::content_new<PadElem>(
-            {c.horizontal, c.vertical, c.horizontal, c.vertical, sized_block(c.width, c.height)});
+            {.left = c.horizontal,
+             .top = c.vertical,
+             .right = c.horizontal,
+             .bottom = c.vertical,
+             .body = sized_block(c.width, c.height)});
         introspection::LocationSplitter locator(introspection::LocationSource{});
         auto fragment = rules::layout_pad(element, engine.context, locator, fnd::StyleChain(none),
                                           LayoutRegions{Size{pt(100), pt(100)}, {}, std::nullopt, pt(100), {}});
@@ -244,7 +248,11 @@ TEST(Pad, EveryRegionGrowsByThePadding)
     fnd::Styles none;
     const Rel five{Ratio{}, Length::from_pt(5)};
     fnd::Content body = sized_block(10, 250);
-    const fnd::Content element = fnd::content_new<PadElem>({Rel{}, five, Rel{}, five, body});
+    const fnd::Content element = fnd::content_new<PadElem>({.left = Rel{},
+                                                            .top = five,
+                                                            .right = Rel{},
+                                                            .bottom = five,
+                                                            .body = body});
     const std::vector<AbsLength> backlog{pt(100), pt(100)};
     introspection::LocationSplitter locator(introspection::LocationSource{});
     auto fragment = rules::layout_pad(element, engine.context, locator, fnd::StyleChain(none),
@@ -271,9 +279,12 @@ TEST(PagedRules, BodiesShownAsTheyAreOrStyled)
         const fnd::ElementTable* shown;  // the element of the result
     };
     const Case cases[] = {
-        {"hide styles its body hidden", &HideElem::table, fnd::content_new<HideElem>({body}), &fnd::StyledElem::table},
+        {"hide styles its body hidden", &HideElem::table, fnd::content_new<HideElem>({.body = body}), &fnd::StyledElem::table},
         {"a raw line shows its body", &text::RawLineElem::table,
-         fnd::content_new<text::RawLineElem>({1, 1, fnd::Str("x"), body}), &fnd::TextElem::table},
+         fnd::content_new<text::RawLineElem>({.number = 1,
+                                              .count = 1,
+                                              .text = fnd::Str("x"),
+                                              .body = body}), &fnd::TextElem::table},
         {"a caption not filled by its figure is a block of its body", &model::FigureCaptionElem::table,
          model::content_caption(body), &BlockElem::table},
         {"light citation text is styled lighter", &model::CslLightElem::table, model::content_csl_light(body),

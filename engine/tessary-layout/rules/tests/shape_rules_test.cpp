@@ -45,10 +45,10 @@ TEST(ShapeRules, EachElementBecomesABlockAroundItsLayouter)
     };
     const Case cases[] = {
         {"stack", fnd::content_new<StackElem>({}), true, std::nullopt},
-        {"move", fnd::content_new<MoveElem>({std::nullopt, std::nullopt, fnd::content_empty()}), false, std::nullopt},
-        {"scale", fnd::content_new<ScaleElem>({std::nullopt, std::nullopt, std::nullopt, std::nullopt, fnd::content_empty()}), false, std::nullopt},
-        {"rotate", fnd::content_new<RotateElem>({std::nullopt, std::nullopt, std::nullopt, fnd::content_empty()}), false, std::nullopt},
-        {"skew", fnd::content_new<SkewElem>({std::nullopt, std::nullopt, std::nullopt, std::nullopt, fnd::content_empty()}), false, std::nullopt},
+        {"move", fnd::content_new<MoveElem>({.body = fnd::content_empty()}), false, std::nullopt},
+        {"scale", fnd::content_new<ScaleElem>({.body = fnd::content_empty()}), false, std::nullopt},
+        {"rotate", fnd::content_new<RotateElem>({.body = fnd::content_empty()}), false, std::nullopt},
+        {"skew", fnd::content_new<SkewElem>({.body = fnd::content_empty()}), false, std::nullopt},
         {"line", fnd::content_new<vis::LineElem>({}), false, std::nullopt},
         {"rect with its size", fnd::content_new<vis::RectElem>(sized), false, fnd::Smart<Rel>(rel_pt(40))},
         {"square", fnd::content_new<vis::SquareElem>({}), false, fnd::Smart<Rel>()},

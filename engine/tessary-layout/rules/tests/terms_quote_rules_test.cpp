@@ -146,7 +146,7 @@ TEST(QuoteRule, MarksBlocksAndAttributions)
     fnd::Styles none;
     const fnd::StyleChain styles(none);
     auto quote = [&](std::optional<bool> block, std::optional<model::QuoteAttribution> by) {
-        return fnd::content_new<model::QuoteElem>({block, std::nullopt, std::move(by), body});
+        return fnd::content_new<model::QuoteElem>({.block = block, .attribution = std::move(by), .body = body});
     };
 
     // Inline with automatic marks: the marks are added; a label attribution cites it.

@@ -78,14 +78,14 @@ TEST(TextRules, EachStylesItsBodyWithOneTextProperty)
         std::string expected;
     };
     const Case cases[] = {
-        {"underline", fnd::content_new<text::UnderlineElem>({{}, {}, {}, {}, {}, body}), "underline "},
-        {"overline", fnd::content_new<text::OverlineElem>({{}, {}, {}, {}, {}, body}), "overline "},
-        {"strike", fnd::content_new<text::StrikeElem>({{}, {}, {}, {}, body}), "strike "},
-        {"highlight", fnd::content_new<text::HighlightElem>({{}, {}, {}, {}, {}, {}, body}), "highlight "},
-        {"sub", fnd::content_new<text::SubElem>({{}, {}, {}, body}), "sub "},
-        {"super", fnd::content_new<text::SuperElem>({{}, {}, {}, body}), "super "},
-        {"smallcaps keeps upper case", fnd::content_new<text::SmallcapsElem>({{}, body}), "caps-lower "},
-        {"smallcaps of all letters", fnd::content_new<text::SmallcapsElem>({true, body}), "caps-all "},
+        {"underline", fnd::content_new<text::UnderlineElem>({.body = body}), "underline "},
+        {"overline", fnd::content_new<text::OverlineElem>({.body = body}), "overline "},
+        {"strike", fnd::content_new<text::StrikeElem>({.body = body}), "strike "},
+        {"highlight", fnd::content_new<text::HighlightElem>({.body = body}), "highlight "},
+        {"sub", fnd::content_new<text::SubElem>({.body = body}), "sub "},
+        {"super", fnd::content_new<text::SuperElem>({.body = body}), "super "},
+        {"smallcaps keeps upper case", fnd::content_new<text::SmallcapsElem>({.body = body}), "caps-lower "},
+        {"smallcaps of all letters", fnd::content_new<text::SmallcapsElem>({.all = true, .body = body}), "caps-all "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text_properties(shown(c.element), body), c.expected) << c.name;
@@ -102,7 +102,10 @@ fnd::Content raw_with_lines(std::vector<std::string> texts, bool block, std::opt
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const fnd::Str text(texts[i]);
         lines.push_back(fnd::content_new<text::RawLineElem>(
-            {static_cast<std::int64_t>(i) + 1, count, text, fnd::content_text(text)}));
+            {.number = static_cast<std::int64_t>(i) + 1,
+             .count = count,
+             .text = text,
+             .body = fnd::content_text(text)}));
     }
     fields.lines = std::move(lines);
     raw.set_span(*syntax::Span::from_number(*syntax::FileId::from_raw(1), 7));

@@ -57,15 +57,15 @@ VertexSpec vertex(double x, double y) { return VertexSpec{VertexSpec::Kind::Vert
 
 vis::CurveComponent move_to(double x, double y)
 {
-    return {vis::CurveComponent::Kind::Move, fnd::content_new<vis::CurveMove>({at(x, y), std::nullopt})};
+    return {vis::CurveComponent::Kind::Move, fnd::content_new<vis::CurveMove>({.start = at(x, y)})};
 }
 vis::CurveComponent line_to(double x, double y)
 {
-    return {vis::CurveComponent::Kind::Line, fnd::content_new<vis::CurveLine>({at(x, y), std::nullopt})};
+    return {vis::CurveComponent::Kind::Line, fnd::content_new<vis::CurveLine>({.end = at(x, y)})};
 }
 vis::CurveComponent close(vis::CloseMode mode)
 {
-    return {vis::CurveComponent::Kind::Close, fnd::content_new<vis::CurveClose>({mode})};
+    return {vis::CurveComponent::Kind::Close, fnd::content_new<vis::CurveClose>({.mode = mode})};
 }
 fnd::Content curve(std::vector<vis::CurveComponent> components, std::optional<vis::Paint> fill = std::nullopt)
 {
@@ -248,7 +248,7 @@ TEST(OpenShapes, InfiniteExtentsFail)
          "cannot create path with infinite length"},
         {&shapes::layout_polygon, polygon({at(0, 0), far}), "cannot create polygon with infinite size"},
         {&shapes::layout_curve,
-         curve({vis::CurveComponent{vis::CurveComponent::Kind::Line, fnd::content_new<vis::CurveLine>({far, std::nullopt})}}),
+         curve({vis::CurveComponent{vis::CurveComponent::Kind::Line, fnd::content_new<vis::CurveLine>({.end = far})}}),
          "cannot create curve with infinite size"},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,7 @@ StackChild fraction(double fr) { return StackChild{Spacing{Fr{fr}}}; }
 
 fnd::Content stack(Direction dir, std::vector<StackChild> children, std::optional<Spacing> spacing = std::nullopt)
 {
-    return fnd::content_new<StackElem>({dir, spacing, std::move(children)});
+    return fnd::content_new<StackElem>({.dir = dir, .spacing = spacing, .children = std::move(children)});
 }
 
 // The positions of the frame's entries, in order.

@@ -60,21 +60,25 @@ Box drawn_box(const Frame& frame)
     return box;
 }
 
-fnd::Content move(Rel dx, fnd::Content body) { return fnd::content_new<MoveElem>({dx, std::nullopt, std::move(body)}); }
+fnd::Content move(Rel dx, fnd::Content body) { return fnd::content_new<MoveElem>({.dx = dx, .body = std::move(body)}); }
 fnd::Content rotate(double degrees, bool reflow, fnd::Content body)
 {
-    return fnd::content_new<RotateElem>({Angle::from_degrees(degrees), std::nullopt, reflow, std::move(body)});
+    return fnd::content_new<RotateElem>({.angle = Angle::from_degrees(degrees),
+                                         .reflow = reflow,
+                                         .body = std::move(body)});
 }
 fnd::Content skew(double ax_degrees, bool reflow, fnd::Content body)
 {
-    return fnd::content_new<SkewElem>({Angle::from_degrees(ax_degrees), std::nullopt, std::nullopt, reflow, std::move(body)});
+    return fnd::content_new<SkewElem>({.ax = Angle::from_degrees(ax_degrees),
+                                       .reflow = reflow,
+                                       .body = std::move(body)});
 }
 ScaleAmount ratio(double v) { return ScaleAmount{Ratio{v}}; }
 ScaleAmount length(double points) { return ScaleAmount{Length::from_pt(points)}; }
 ScaleAmount automatic() { return ScaleAmount{}; }
 fnd::Content scale(ScaleAmount x, ScaleAmount y, bool reflow, fnd::Content body)
 {
-    return fnd::content_new<ScaleElem>({x, y, std::nullopt, reflow, std::move(body)});
+    return fnd::content_new<ScaleElem>({.x = x, .y = y, .reflow = reflow, .body = std::move(body)});
 }
 
 diag::SourceResult<Frame> transforms_run(Layouter layout, const fnd::Content& element, Region r)

@@ -249,9 +249,13 @@ diag::SourceResult<NamedFields> read_decode_named(fnd::Arguments& args)
 
 fnd::Content build(ImageData source, NamedFields n)
 {
-    return fnd::content_new<ImageElem>({std::move(source), std::move(n.format), std::move(n.width), std::move(n.height),
-                                        std::move(n.alt), std::nullopt, n.fit, std::move(n.scaling), std::nullopt,
-                                        std::nullopt});
+    return fnd::content_new<ImageElem>({.source = std::move(source),
+                                        .format = std::move(n.format),
+                                        .width = std::move(n.width),
+                                        .height = std::move(n.height),
+                                        .alt = std::move(n.alt),
+                                        .fit = n.fit,
+                                        .scaling = std::move(n.scaling)});
 }
 
 } // namespace

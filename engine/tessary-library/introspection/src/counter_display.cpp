@@ -137,7 +137,9 @@ diag::SourceResult<fnd::Content> counter_display_content(const CounterSubject& s
 fnd::Content counter_display_new(CounterSubject counter, std::optional<RefNumbering> numbering, bool both,
                                  syntax::Span span)
 {
-    fnd::Content c = fnd::content_new<CounterDisplayElem>({std::move(counter), NumberingSetting{std::move(numbering)}, both});
+    fnd::Content c = fnd::content_new<CounterDisplayElem>({.counter = std::move(counter),
+                                                           .numbering = NumberingSetting{std::move(numbering)},
+                                                           .both = both});
     c.set_span(span);
     return c;
 }

@@ -45,7 +45,7 @@ const fnd::ElementTable CounterUpdateElem::table = counter_update_make_table();
 
 fnd::Content counter_update_new(CounterSubject key, CounterChange update, syntax::Span span)
 {
-    fnd::Content content = fnd::content_new<CounterUpdateElem>({std::move(key), std::move(update)});
+    fnd::Content content = fnd::content_new<CounterUpdateElem>({.key = std::move(key), .update = std::move(update)});
     content.set_span(span);
     return content;
 }

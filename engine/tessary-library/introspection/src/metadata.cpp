@@ -41,7 +41,7 @@ const fnd::ElementTable MetadataElem::table = metadata_make_table();
 
 fnd::Content metadata_new(fnd::Value value)
 {
-    return fnd::content_new<MetadataElem>({MetadataValue{std::move(value)}});
+    return fnd::content_new<MetadataElem>({.value = MetadataValue{std::move(value)}});
 }
 
 } // namespace tessary::introspection

@@ -118,7 +118,7 @@ const fnd::ElementTable StateUpdateElem::table = make_update_table();
 
 fnd::Content state_update_content(const State& state, StateUpdate update, syntax::Span span)
 {
-    fnd::Content c = fnd::content_new<StateUpdateElem>({state.key, std::move(update)});
+    fnd::Content c = fnd::content_new<StateUpdateElem>({.key = state.key, .update = std::move(update)});
     c.set_span(span);
     return c;
 }

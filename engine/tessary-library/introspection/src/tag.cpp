@@ -102,7 +102,7 @@ const fnd::ElementTable TagElem::table = make_tag_table();
 
 fnd::Content tag_content_new(Tag tag)
 {
-    fnd::Content content = fnd::content_new<TagElem>({std::move(tag)});
+    fnd::Content content = fnd::content_new<TagElem>({.tag = std::move(tag)});
     fnd::content_mark_prepared(content);
     return content;
 }

@@ -87,6 +87,7 @@ TEST(CounterMethods, FirstRoundAnswersAndContextErrors)
 template <int N>
 struct Fake {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         static constexpr auto members = std::tuple{};
     };
     static constexpr std::string_view debug_name = "Fake";

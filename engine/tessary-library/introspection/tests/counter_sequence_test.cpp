@@ -22,6 +22,7 @@ using Numbers = std::vector<std::uint64_t>;
 // not at all when unnumbered (level 0 here).
 struct LevelElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         std::int64_t level = 1;
         static constexpr auto members = std::tuple{fnd::FieldMember<Fields, std::int64_t>{"level", &Fields::level}};
     };
@@ -63,7 +64,7 @@ fnd::Content with_location(fnd::Content c, std::uint64_t n)
 }
 fnd::Content level(std::int64_t l, std::uint64_t n)
 {
-    fnd::Content c = fnd::content_new<LevelElem>({l});
+    fnd::Content c = fnd::content_new<LevelElem>({.level = l});
     c.set_span(element_span);
     return with_location(std::move(c), n);
 }

@@ -17,6 +17,7 @@ namespace fnd = tessary::foundations;
 // A heading-like element: a level, and whether it wants to appear in outlines.
 struct EntryElem {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         std::int64_t level = 1;
         bool outlined = true;
         static constexpr auto members = std::tuple{fnd::FieldMember<Fields, std::int64_t>{"level", &Fields::level},
@@ -47,7 +48,7 @@ const fnd::ElementTable EntryElem::table = entry_table();
 
 fnd::Content entry(std::int64_t level, std::uint64_t n, bool outlined = true)
 {
-    fnd::Content c = fnd::content_new<EntryElem>({level, outlined});
+    fnd::Content c = fnd::content_new<EntryElem>({.level = level, .outlined = outlined});
     fnd::content_set_location(c, loc(n));
     return c;
 }

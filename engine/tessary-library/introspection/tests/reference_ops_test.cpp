@@ -40,8 +40,10 @@ Content some_content() { return counter_update_new(CounterSubject::page(), Count
 Content equation(std::optional<SupplementSetting> supplement, std::optional<NumberingSetting> numbering = {},
                  std::optional<bool> block = {})
 {
-    return fnd::content_new<EquationElem>({block, std::move(numbering), std::nullopt, std::move(supplement),
-                                           std::nullopt, fnd::content_empty(), std::nullopt});
+    return fnd::content_new<EquationElem>({.block = block,
+                                           .numbering = std::move(numbering),
+                                           .supplement = std::move(supplement),
+                                           .body = fnd::content_empty()});
 }
 
 bool is_empty_content(const Content& c) { return c.shares_record_with(foundations::content_empty()); }

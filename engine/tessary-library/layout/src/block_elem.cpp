@@ -118,9 +118,7 @@ constinit const fnd::ElementTable BlockElem::table =
 
 fnd::Content content_block(BlockBody body)
 {
-    return fnd::content_new<BlockElem>({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt, std::nullopt, std::optional<BlockBody>(std::move(body))});
+    return fnd::content_new<BlockElem>({.body = std::optional<BlockBody>(std::move(body))});
 }
 
 } // namespace tessary::layout

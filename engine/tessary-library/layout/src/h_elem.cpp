@@ -64,7 +64,7 @@ constinit const fnd::ElementTable HElem::table = h_make_table();
 
 fnd::Content content_h(Spacing amount, std::optional<bool> weak)
 {
-    return fnd::content_new<HElem>({amount, weak});
+    return fnd::content_new<HElem>({.amount = amount, .weak = weak});
 }
 
 fnd::Content shared_weak_zero_h()

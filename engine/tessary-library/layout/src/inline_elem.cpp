@@ -29,7 +29,7 @@ constinit const fnd::ElementTable InlineElem::table = inline_make_table();
 
 fnd::Content content_inline(fnd::Content captured, const InlineLayouter& f)
 {
-    return fnd::content_new<InlineElem>({InlineCallback{std::move(captured), &f}});
+    return fnd::content_new<InlineElem>({.body = InlineCallback{std::move(captured), &f}});
 }
 
 } // namespace tessary::layout

@@ -77,7 +77,7 @@ diag::SourceResult<fnd::Value> layout_impl(fnd::EngineContext&, fnd::Arguments& 
     const syntax::Span span = args.span();
     auto func = TESSARY_TRY(args.expect<fnd::Func>("func"));
     TESSARY_TRY(args.finish());
-    return fnd::Value(fnd::content_new<LayoutElem>({std::move(func)}).spanned(span));
+    return fnd::Value(fnd::content_new<LayoutElem>({.func = std::move(func)}).spanned(span));
 }
 
 fnd::CastSpec auto_or_length() { return fnd::Cast<fnd::Smart<Length>>::describe(); }

@@ -39,13 +39,13 @@ constinit const fnd::ElementTable FlushElem::table = fnd::declared_element_table
 
 fnd::Content shared_weak_pagebreak()
 {
-    static utils::Immortal<fnd::Content> shared(fnd::content_new<PagebreakElem>({true, std::nullopt, std::nullopt}));
+    static utils::Immortal<fnd::Content> shared(fnd::content_new<PagebreakElem>({.weak = true}));
     return shared.get();
 }
 
 fnd::Content shared_boundary_pagebreak()
 {
-    static utils::Immortal<fnd::Content> shared(fnd::content_new<PagebreakElem>({true, std::nullopt, true}));
+    static utils::Immortal<fnd::Content> shared(fnd::content_new<PagebreakElem>({.weak = true, .boundary = true}));
     return shared.get();
 }
 

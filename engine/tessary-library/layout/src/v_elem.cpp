@@ -17,7 +17,7 @@ constinit const fnd::ElementTable VElem::table =
 
 fnd::Content content_v(Spacing amount, std::optional<bool> weak)
 {
-    return fnd::content_new<VElem>({amount, weak, false});
+    return fnd::content_new<VElem>({.amount = amount, .weak = weak, .attach = false});
 }
 
 } // namespace tessary::layout

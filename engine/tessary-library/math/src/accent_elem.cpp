@@ -91,7 +91,10 @@ diag::SourceResult<fnd::Value> accent_call(fnd::EngineContext&, fnd::Arguments& 
     std::optional<layout::Rel> size = TESSARY_TRY(args.named<layout::Rel>("size"));
     std::optional<bool> dotless = TESSARY_TRY(args.named<bool>("dotless"));
     TESSARY_TRY(args.finish());
-    return fnd::Value(fnd::content_new<AccentElem>({std::move(base), Accent{accent_rows[I].accent}, size, dotless}));
+    return fnd::Value(fnd::content_new<AccentElem>({.base = std::move(base),
+                                                    .accent = Accent{accent_rows[I].accent},
+                                                    .size = size,
+                                                    .dotless = dotless}));
 }
 
 constexpr std::string_view accent_fn_docs = "The accent function for callable symbol definitions.";

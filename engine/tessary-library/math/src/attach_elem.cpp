@@ -59,8 +59,13 @@ diag::SourceResult<fnd::Content> construct_attach(fnd::EngineContext&, fnd::Argu
 {
     auto base = TESSARY_TRY(args.expect<fnd::Content>("base"));
     auto [t, b, tl, bl, tr, br] = TESSARY_TRY((read_places<"t", "b", "tl", "bl", "tr", "br">(args)));
-    return fnd::content_new<AttachElem>({std::move(base), std::move(t), std::move(b), std::move(tl), std::move(bl),
-                                         std::move(tr), std::move(br)});
+    return fnd::content_new<AttachElem>({.base = std::move(base),
+                                         .t = std::move(t),
+                                         .b = std::move(b),
+                                         .tl = std::move(tl),
+                                         .bl = std::move(bl),
+                                         .tr = std::move(tr),
+                                         .br = std::move(br)});
 }
 
 diag::SourceResult<fnd::Styles> set_attach(fnd::EngineContext&, fnd::Arguments& args)
@@ -124,11 +129,13 @@ constinit const fnd::ElementTable LimitsElem::table = make_limits_table();
 
 fnd::Content content_attach(fnd::Content base, MarkupAttachments attachments)
 {
-    return fnd::content_new<AttachElem>({std::move(base), std::move(attachments.t), std::move(attachments.b),
-                                         std::nullopt, std::nullopt, std::move(attachments.tr), std::nullopt});
+    return fnd::content_new<AttachElem>({.base = std::move(base),
+                                         .t = std::move(attachments.t),
+                                         .b = std::move(attachments.b),
+                                         .tr = std::move(attachments.tr)});
 }
 
-fnd::Content content_primes(std::int64_t count) { return fnd::content_new<PrimesElem>({count}); }
+fnd::Content content_primes(std::int64_t count) { return fnd::content_new<PrimesElem>({.count = count}); }
 
 Attachments get_attachments(const fnd::Content& attach, const fnd::StyleChain& styles)
 {

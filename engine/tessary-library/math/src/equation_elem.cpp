@@ -160,7 +160,7 @@ constinit const fnd::ElementTable EquationElem::table = equation_make_table();
 fnd::Content content_equation(bool block, fnd::Content body)
 {
     return fnd::content_new<EquationElem>(
-        {block, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(body), std::nullopt});
+        {.block = block, .body = std::move(body)});
 }
 
 fnd::Content equation_ref_supplement(const fnd::Content& equation)

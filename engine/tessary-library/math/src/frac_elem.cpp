@@ -56,7 +56,10 @@ FracStyle get_frac_style(const fnd::Content& frac, const fnd::StyleChain& styles
 fnd::Content content_frac(fnd::Content num, fnd::Content denom, bool num_deparenthesized, bool denom_deparenthesized)
 {
     return fnd::content_new<FracElem>(
-        {std::move(num), std::move(denom), std::nullopt, num_deparenthesized, denom_deparenthesized});
+        {.num = std::move(num),
+         .denom = std::move(denom),
+         .num_deparenthesized = num_deparenthesized,
+         .denom_deparenthesized = denom_deparenthesized});
 }
 
 } // namespace tessary::math

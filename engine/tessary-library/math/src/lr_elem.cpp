@@ -51,7 +51,7 @@ constinit const fnd::ElementTable MidElem::table = mid_make_table();
 
 fnd::Content content_lr(fnd::Content body, std::optional<layout::Rel> size)
 {
-    return fnd::content_new<LrElem>({size, std::move(body)});
+    return fnd::content_new<LrElem>({.size = size, .body = std::move(body)});
 }
 
 layout::Rel get_lr_size(const fnd::Content& lr, const fnd::StyleChain& styles)

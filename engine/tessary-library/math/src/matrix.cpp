@@ -102,8 +102,12 @@ diag::SourceResult<fnd::Content> mat_construct(fnd::EngineContext&, fnd::Argumen
 {
     MatNamed named = TESSARY_TRY(mat_read_named(args));
     auto rows = TESSARY_TRY(mat_read_rows(args));
-    return fnd::content_new<MatElem>({std::move(named.delim), named.align, std::move(named.augment), named.gaps.row,
-                                      named.gaps.column, std::move(rows)});
+    return fnd::content_new<MatElem>({.delim = std::move(named.delim),
+                                      .align = named.align,
+                                      .augment = std::move(named.augment),
+                                      .row_gap = named.gaps.row,
+                                      .column_gap = named.gaps.column,
+                                      .rows = std::move(rows)});
 }
 
 diag::SourceResult<fnd::Styles> mat_set(fnd::EngineContext&, fnd::Arguments& args)

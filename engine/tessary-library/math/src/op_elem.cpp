@@ -23,7 +23,7 @@ constexpr fnd::ElementTable op_make_table()
 
 constinit const fnd::ElementTable OpElem::table = op_make_table();
 
-fnd::Content content_op(fnd::Content text, bool limits) { return fnd::content_new<OpElem>({std::move(text), limits}); }
+fnd::Content content_op(fnd::Content text, bool limits) { return fnd::content_new<OpElem>({.text = std::move(text), .limits = limits}); }
 
 bool get_op_limits(const fnd::Content& op, const fnd::StyleChain& styles)
 {

@@ -28,7 +28,7 @@ constinit const fnd::ElementTable RootElem::table = root_make_table();
 
 fnd::Content content_root(std::optional<fnd::Content> index, fnd::Content radicand)
 {
-    return fnd::content_new<RootElem>({std::move(index), std::move(radicand)});
+    return fnd::content_new<RootElem>({.index = std::move(index), .radicand = std::move(radicand)});
 }
 
 } // namespace tessary::math

@@ -40,8 +40,10 @@ NumberingSetting numbering(std::string_view pattern)
 Content equation(std::optional<bool> block, std::optional<NumberingSetting> numbered,
                  std::optional<SupplementSetting> supplement = std::nullopt)
 {
-    return fnd::content_new<EquationElem>({block, std::move(numbered), std::nullopt, std::move(supplement),
-                                           std::nullopt, text_content("x"), std::nullopt});
+    return fnd::content_new<EquationElem>({.block = block,
+                                           .numbering = std::move(numbered),
+                                           .supplement = std::move(supplement),
+                                           .body = text_content("x")});
 }
 
 TEST(Equation, FieldsAndDefaults)

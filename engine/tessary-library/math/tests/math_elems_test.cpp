@@ -189,14 +189,14 @@ TEST(MathElements, ReadsWithStyles)
 {
     const fnd::StyleChain none;
     const Content x = text_content("x");
-    EXPECT_EQ(fnd::value_repr(Value(get_stretch_size(fnd::content_new<StretchElem>({x, std::nullopt}), none))),
+    EXPECT_EQ(fnd::value_repr(Value(get_stretch_size(fnd::content_new<StretchElem>({.body = x}), none))),
               "100% + 0pt");
     EXPECT_EQ(fnd::value_repr(Value(get_lr_size(content_lr(x), none))), "100% + 0pt");
-    const Content accent = fnd::content_new<AccentElem>({x, Accent{U'\u0303'}, std::nullopt, std::nullopt});
+    const Content accent = fnd::content_new<AccentElem>({.base = x, .accent = Accent{U'\u0303'}});
     EXPECT_TRUE(get_accent_dotless(accent, none));
     EXPECT_EQ(fnd::value_repr(*fnd::content_field(accent, "accent")), "\"\\u{303}\"");
     const CancelSettings cancel = get_cancel_settings(
-        fnd::content_new<CancelElem>({x, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}), none);
+        fnd::content_new<CancelElem>({.body = x}), none);
     EXPECT_EQ(fnd::value_repr(Value(cancel.length)), "100% + 3pt");
     EXPECT_TRUE(cancel.angle.is_auto());
     EXPECT_EQ(cancel.stroke, cancel_stroke_default());
@@ -207,8 +207,8 @@ TEST(MathElements, ReadsWithStyles)
     fnd::Styles rule;
     rule.push(fnd::StyleProperty::make(UnderbraceElem::table, 1, std::optional<Content>(text_content("n"))));
     const fnd::StyleChain ruled(rule);
-    const Content under = fnd::content_new<UnderbraceElem>({x, std::nullopt});
-    const Content over = fnd::content_new<OverbraceElem>({x, std::nullopt});
+    const Content under = fnd::content_new<UnderbraceElem>({.body = x});
+    const Content over = fnd::content_new<OverbraceElem>({.body = x});
     EXPECT_EQ(fnd::value_repr(Value(*get_delim_mark_annotation(under, ruled))), "[n]");
     EXPECT_EQ(get_delim_mark_annotation(over, ruled), std::nullopt);
 }

@@ -56,8 +56,8 @@ std::int64_t get_strong_delta(const fnd::StyleChain& styles)
     return fnd::get_style<StrongElem, "delta", std::int64_t>(styles);
 }
 
-fnd::Content content_strong(fnd::Content body) { return fnd::content_new<StrongElem>({std::nullopt, std::move(body)}); }
+fnd::Content content_strong(fnd::Content body) { return fnd::content_new<StrongElem>({.body = std::move(body)}); }
 
-fnd::Content content_emph(fnd::Content body) { return fnd::content_new<EmphElem>({std::move(body)}); }
+fnd::Content content_emph(fnd::Content body) { return fnd::content_new<EmphElem>({.body = std::move(body)}); }
 
 } // namespace tessary::model

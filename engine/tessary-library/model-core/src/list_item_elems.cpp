@@ -62,14 +62,14 @@ constinit const fnd::ElementTable ListItemElem::table = make_list_item_table();
 constinit const fnd::ElementTable EnumItemElem::table = make_enum_item_table();
 constinit const fnd::ElementTable TermItemElem::table = make_term_item_table();
 
-fnd::Content content_list_item(fnd::Content body) { return fnd::content_new<ListItemElem>({std::move(body)}); }
+fnd::Content content_list_item(fnd::Content body) { return fnd::content_new<ListItemElem>({.body = std::move(body)}); }
 
 fnd::Content content_enum_item(std::optional<std::int64_t> number, fnd::Content body)
 {
     fnd::Settable<fnd::Smart<std::int64_t>> held;
     if (number)
         held = fnd::Smart<std::int64_t>(*number);
-    return fnd::content_new<EnumItemElem>({held, std::move(body)});
+    return fnd::content_new<EnumItemElem>({.number = held, .body = std::move(body)});
 }
 
 fnd::Smart<std::int64_t> enum_item_number(fnd::Smart<std::uint64_t> number)
@@ -82,7 +82,7 @@ fnd::Smart<std::int64_t> enum_item_number(fnd::Smart<std::uint64_t> number)
 
 fnd::Content content_term_item(fnd::Content term, fnd::Content description)
 {
-    return fnd::content_new<TermItemElem>({std::move(term), std::move(description)});
+    return fnd::content_new<TermItemElem>({.term = std::move(term), .description = std::move(description)});
 }
 
 } // namespace tessary::model

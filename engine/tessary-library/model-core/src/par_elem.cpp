@@ -107,8 +107,7 @@ constinit const fnd::ElementTable ParElem::table = par_make_table();
 fnd::Content content_par(fnd::Content body)
 {
     return fnd::content_new<ParElem>(
-        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-         std::move(body)});
+        {.body = std::move(body)});
 }
 
 layout::Length get_par_leading(const fnd::StyleChain& styles)

@@ -42,10 +42,10 @@ constinit const fnd::ElementTable ParLineElem::table = make_line_table();
 ParLineMarkerElem::Fields par_line_settings(const fnd::StyleChain& styles)
 {
     return {
-        fnd::get_style<ParLineElem, "numbering", NumberingSetting>(styles),
-        fnd::get_style<ParLineElem, "number-align", fnd::Smart<layout::HAlignment>>(styles),
-        fnd::get_style<ParLineElem, "number-margin", fnd::OuterHAlignment>(styles),
-        fnd::get_style<ParLineElem, "number-clearance", fnd::Smart<layout::Length>>(styles),
+        .numbering = fnd::get_style<ParLineElem, "numbering", NumberingSetting>(styles),
+        .number_align = fnd::get_style<ParLineElem, "number-align", fnd::Smart<layout::HAlignment>>(styles),
+        .number_margin = fnd::get_style<ParLineElem, "number-margin", fnd::OuterHAlignment>(styles),
+        .number_clearance = fnd::get_style<ParLineElem, "number-clearance", fnd::Smart<layout::Length>>(styles),
     };
 }
 

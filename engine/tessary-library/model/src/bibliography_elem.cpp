@@ -83,8 +83,10 @@ diag::SourceResult<fnd::Content> bibliography_construct(fnd::EngineContext& engi
         return bibliography_load(data);
     }());
     BibliographyArgs a = TESSARY_TRY(read_named(engine, args));
-    return fnd::content_new<BibliographyElem>({BibliographySources{std::move(given), std::move(loaded)},
-                                               std::move(a.title), a.full, std::move(a.style), std::nullopt});
+    return fnd::content_new<BibliographyElem>({.sources = BibliographySources{std::move(given), std::move(loaded)},
+                                               .title = std::move(a.title),
+                                               .full = a.full,
+                                               .style = std::move(a.style)});
 }
 
 diag::SourceResult<fnd::Styles> set_rule(fnd::EngineContext& engine, fnd::Arguments& args)
@@ -165,7 +167,7 @@ void bibliography_register() noexcept { register_bibliography_key_check(&bibliog
 fnd::Content content_bibliography(LoadedBibliographyRef loaded, fnd::Value given)
 {
     return fnd::content_new<BibliographyElem>(
-        {BibliographySources{std::move(given), std::move(loaded)}, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        {.sources = BibliographySources{std::move(given), std::move(loaded)}});
 }
 
 std::optional<fnd::Content> bibliography_title(const fnd::Content& bibliography, const fnd::StyleChain& styles)

@@ -69,8 +69,7 @@ constinit const fnd::ElementTable FigureCaptionElem::table = caption_make_table(
 
 fnd::Content content_caption(fnd::Content body)
 {
-    return fnd::content_new<FigureCaptionElem>({std::nullopt, std::nullopt, std::move(body), std::nullopt,
-                                                std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    return fnd::content_new<FigureCaptionElem>({.body = std::move(body)});
 }
 
 fnd::Smart<fnd::Content> get_caption_separator(const fnd::StyleChain& styles)

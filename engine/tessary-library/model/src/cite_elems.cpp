@@ -74,7 +74,10 @@ diag::SourceResult<fnd::Content> construct_cite(fnd::EngineContext& engine, fnd:
     auto supplement = TESSARY_TRY(args.named<fnd::ContentOrNone>("supplement"));
     auto form = TESSARY_TRY(args.named<CiteFormSetting>("form"));
     auto style = TESSARY_TRY(style_argument(engine, args));
-    return fnd::content_new<CiteElem>({key, std::move(supplement), form, std::move(style), std::nullopt});
+    return fnd::content_new<CiteElem>({.key = key,
+                                       .supplement = std::move(supplement),
+                                       .form = form,
+                                       .style = std::move(style)});
 }
 
 diag::SourceResult<fnd::Styles> set_cite(fnd::EngineContext& engine, fnd::Arguments& args)
@@ -141,7 +144,7 @@ constinit const fnd::ElementTable CiteGroup::table = make_group_table();
 
 fnd::Content content_cite(fnd::Label key)
 {
-    return fnd::content_new<CiteElem>({key, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    return fnd::content_new<CiteElem>({.key = key});
 }
 
 void complete_cite(fnd::Content& cite, const fnd::StyleChain& styles)
@@ -158,7 +161,7 @@ diag::HintedResult<fnd::Content> cast_cite_content(fnd::Value value)
 
 fnd::Content content_cite_group(std::vector<fnd::Content> citations)
 {
-    return fnd::content_new<CiteGroup>({std::move(citations)});
+    return fnd::content_new<CiteGroup>({.children = std::move(citations)});
 }
 
 introspection::CiteStyleSetting get_cite_style(const fnd::StyleChain& styles) { return get_cite_style_2(styles); }

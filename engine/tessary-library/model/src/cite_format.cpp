@@ -73,8 +73,8 @@ fnd::Content spanned_like(fnd::Content wrapper, const fnd::Content& inner)
 constinit const fnd::ElementTable CslIndentElem::table = make_indent_table();
 constinit const fnd::ElementTable CslLightElem::table = make_light_table();
 
-fnd::Content content_csl_indent(fnd::Content body) { return fnd::content_new<CslIndentElem>({std::move(body)}); }
-fnd::Content content_csl_light(fnd::Content body) { return fnd::content_new<CslLightElem>({std::move(body)}); }
+fnd::Content content_csl_indent(fnd::Content body) { return fnd::content_new<CslIndentElem>({.body = std::move(body)}); }
+fnd::Content content_csl_light(fnd::Content body) { return fnd::content_new<CslLightElem>({.body = std::move(body)}); }
 
 fnd::Content apply_csl_formatting(fnd::Content content, const csl::Formatting& f)
 {
@@ -84,7 +84,7 @@ fnd::Content apply_csl_formatting(fnd::Content content, const csl::Formatting& f
     }
     if (f.font_variant == csl::FontVariant::SmallCaps) {
         fnd::Content inner = content;
-        content = spanned_like(fnd::content_new<text::SmallcapsElem>({std::nullopt, std::move(content)}), inner);
+        content = spanned_like(fnd::content_new<text::SmallcapsElem>({.body = std::move(content)}), inner);
     }
     if (f.font_weight == csl::FontWeight::Bold) {
         fnd::Content inner = content;
@@ -96,15 +96,15 @@ fnd::Content apply_csl_formatting(fnd::Content content, const csl::Formatting& f
     if (f.underline) {
         fnd::Content inner = content;
         content = spanned_like(fnd::content_new<text::UnderlineElem>(
-                                   {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(content)}),
+                                   {.body = std::move(content)}),
                                inner);
     }
     if (f.vertical_align == csl::VerticalAlign::Superscript || f.vertical_align == csl::VerticalAlign::Subscript) {
         fnd::Content inner = content;
         fnd::Content script =
             f.vertical_align == csl::VerticalAlign::Superscript
-                ? fnd::content_new<text::SuperElem>({std::nullopt, std::nullopt, std::nullopt, std::move(content)})
-                : fnd::content_new<text::SubElem>({std::nullopt, std::nullopt, std::nullopt, std::move(content)});
+                ? fnd::content_new<text::SuperElem>({.body = std::move(content)})
+                : fnd::content_new<text::SubElem>({.body = std::move(content)});
         content = fnd::content_sequence({layout::shared_weak_zero_h(), spanned_like(std::move(script), inner)});
     }
     return content;
@@ -154,7 +154,7 @@ private:
             if (n.url.size() > max_url_bytes)
                 return std::unexpected(fnd::Str("URL is too long"));
             fnd::Content body = apply_csl_formatting(fnd::content_text(fnd::Str(n.text)), n.formatting);
-            return fnd::content_new<LinkElem>({LinkDest{fnd::Value(fnd::Str(n.url))}, std::move(body)});
+            return fnd::content_new<LinkElem>({.dest = LinkDest{fnd::Value(fnd::Str(n.url))}, .body = std::move(body)});
         }
         case csl::Node::Kind::Locator: {
             fnd::Content supplement = fnd::content_empty();

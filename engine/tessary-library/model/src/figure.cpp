@@ -271,9 +271,7 @@ const fnd::ElementTable& figure_image_element()
 
 fnd::Content content_figure(fnd::Content body)
 {
-    return fnd::content_new<FigureElem>({std::move(body), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         std::nullopt, std::nullopt});
+    return fnd::content_new<FigureElem>({.body = std::move(body)});
 }
 
 intro::CounterSubject figure_kind_counter(const FigureKind& kind)

@@ -158,12 +158,12 @@ constinit const fnd::ElementTable FootnoteMarkerElem::table = footnote_elems_mak
 
 fnd::Content content_footnote(FootnoteSource body)
 {
-    return fnd::content_new<FootnoteElem>({std::nullopt, std::move(body)});
+    return fnd::content_new<FootnoteElem>({.body = std::move(body)});
 }
 
 fnd::Content content_footnote_entry(fnd::Content note)
 {
-    return fnd::content_new<FootnoteEntryElem>({std::move(note), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    return fnd::content_new<FootnoteEntryElem>({.note = std::move(note)});
 }
 
 const Numbering& get_footnote_numbering(const fnd::Content& footnote, const fnd::StyleChain& styles)

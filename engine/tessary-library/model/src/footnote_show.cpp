@@ -95,7 +95,7 @@ diag::SourceResult<FootnoteEntryParts> show_footnote_entry(const fnd::Content& e
     fnd::Content number = TESSARY_TRY(
         intro::counter_display_content(footnote_counter(), engine, index, *note.location(), styles, numbering));
     fnd::Str alt(content_plain_text(number));
-    fnd::Content super = fnd::content_new<text::SuperElem>({std::nullopt, std::nullopt, std::nullopt, std::move(number)});
+    fnd::Content super = fnd::content_new<text::SuperElem>({.body = std::move(number)});
     if (super.span().is_detached())
         super.set_span(entry.span());
     fnd::Content prefix = content_direct_link(*note.location(), std::move(super), std::move(alt));

@@ -82,8 +82,7 @@ std::int64_t heading_own_level(const fnd::Content& heading)
 
 fnd::Content content_heading(std::int64_t depth, fnd::Content body)
 {
-    return fnd::content_new<HeadingElem>({std::nullopt, depth, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                          std::nullopt, std::nullopt, std::move(body), std::nullopt});
+    return fnd::content_new<HeadingElem>({.depth = depth, .body = std::move(body)});
 }
 
 } // namespace tessary::model

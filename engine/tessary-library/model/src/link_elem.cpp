@@ -49,7 +49,7 @@ diag::SourceResult<fnd::Content> link_construct(fnd::EngineContext&, fnd::Argume
             return std::unexpected(args.missing_argument("body"));
         body = link_body_from_url(dest.value.as_str());
     }
-    return fnd::content_new<LinkElem>({std::move(dest), std::move(*body)});
+    return fnd::content_new<LinkElem>({.dest = std::move(dest), .body = std::move(*body)});
 }
 
 constexpr fnd::ElementTable link_make_table()
@@ -79,7 +79,7 @@ fnd::Content link_body_from_url(const fnd::Str& url)
 fnd::Content link_from_url(fnd::Str url)
 {
     fnd::Content body = link_body_from_url(url);
-    return fnd::content_new<LinkElem>({LinkDest{fnd::Value(std::move(url))}, std::move(body)});
+    return fnd::content_new<LinkElem>({.dest = LinkDest{fnd::Value(std::move(url))}, .body = std::move(body)});
 }
 
 namespace {

@@ -43,14 +43,14 @@ constinit const fnd::ElementTable LinkMarkerElem::table = make_link_marker_table
 fnd::Content content_direct_link(fnd::Location loc, fnd::Content body, std::optional<fnd::Str> alt)
 {
     const syntax::Span span = body.span();
-    fnd::Content link = fnd::content_new<DirectLinkElem>({loc, std::move(body), std::move(alt)});
+    fnd::Content link = fnd::content_new<DirectLinkElem>({.loc = loc, .body = std::move(body), .alt = std::move(alt)});
     return link.spanned(span);
 }
 
 fnd::Content content_link_marker(fnd::Content body, std::optional<fnd::Str> alt)
 {
     const syntax::Span span = body.span();
-    fnd::Content marker = fnd::content_new<LinkMarkerElem>({std::move(body), std::move(alt)});
+    fnd::Content marker = fnd::content_new<LinkMarkerElem>({.body = std::move(body), .alt = std::move(alt)});
     return marker.spanned(span);
 }
 

@@ -57,7 +57,7 @@ diag::SourceResult<fnd::Content> show_footnote_rule(const fnd::Content& footnote
     alt += ' ';
     alt += content_plain_text(mark.number);
     fnd::Content super =
-        fnd::content_new<text::SuperElem>({std::nullopt, std::nullopt, std::nullopt, std::move(mark.number)});
+        fnd::content_new<text::SuperElem>({.body = std::move(mark.number)});
     super.set_span(footnote.span());
     fnd::Content marker =
         fnd::mark_label(link_marker_with_alt(std::move(super), LinkDestination{mark.dest}, fnd::Str(alt)));

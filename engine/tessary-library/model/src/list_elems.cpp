@@ -57,7 +57,7 @@ struct Cast<model::ItemArg<model::EnumItemElem>> {
             Smart<std::uint64_t> number = TESSARY_TRY(cast_value<Smart<std::uint64_t>>(*pair.at(0)));
             Content body = TESSARY_TRY(cast_value<Content>(*pair.at(1)));
             return model::ItemArg<model::EnumItemElem>{
-                content_new<model::EnumItemElem>({model::enum_item_number(number), std::move(body)})};
+                content_new<model::EnumItemElem>({.number = model::enum_item_number(number), .body = std::move(body)})};
         }
         Content content = TESSARY_TRY(Cast<Content>::cast(std::move(v)));
         if (content.is(model::EnumItemElem::table))

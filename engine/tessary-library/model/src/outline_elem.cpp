@@ -102,7 +102,7 @@ constexpr fnd::FieldTableOf<OutlineEntryElem::Fields> OutlineEntryElem::fields =
 
 fnd::ContentOrNone OutlineEntryElem::fill_default() {
     return fnd::ContentOrNone{fnd::content_new<layout::RepeatElem>(
-        {fnd::content_text(fnd::Str(".")), layout::Length{layout::AbsLength(), layout::Em(0.15)}, std::nullopt})};
+        {.body = fnd::content_text(fnd::Str(".")), .gap = layout::Length{layout::AbsLength(), layout::Em(0.15)}})};
 }
 
 
@@ -292,7 +292,7 @@ const fnd::Smart<OutlineIndent>& get_outline_indent(const fnd::Content& outline,
 
 fnd::Content outline_entry_new(std::int64_t level, fnd::Content element)
 {
-    return fnd::content_new<OutlineEntryElem>({level, std::move(element), std::nullopt});
+    return fnd::content_new<OutlineEntryElem>({.level = level, .element = std::move(element)});
 }
 
 } // namespace tessary::model

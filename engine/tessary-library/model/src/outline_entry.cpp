@@ -226,7 +226,9 @@ diag::SourceResult<fnd::Content> outline_entry_indented(const fnd::Content& entr
     std::vector<fnd::Content> items;
     if (prefix) {
         if (indent.is_auto())
-            items.push_back(fnd::content_new<PrefixInfoElem>({*outline_location, own_width, level}));
+            items.push_back(fnd::content_new<PrefixInfoElem>({.key = *outline_location,
+                                                              .width = own_width,
+                                                              .level = level}));
         items.push_back(h_abs(-hang));
         items.push_back(fnd::mark_label(*prefix));
         items.push_back(h_abs(hang - prefix_width));

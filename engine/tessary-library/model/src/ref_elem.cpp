@@ -75,7 +75,7 @@ fnd::Content content_ref(fnd::Label target, std::optional<fnd::Content> suppleme
     std::optional<SupplementSetting> given;
     if (supplement)
         given = SupplementSetting{fnd::Value(std::move(*supplement))};
-    return fnd::content_new<RefElem>({target, std::move(given), std::nullopt, std::nullopt, std::nullopt});
+    return fnd::content_new<RefElem>({.target = target, .supplement = std::move(given)});
 }
 
 } // namespace tessary::model

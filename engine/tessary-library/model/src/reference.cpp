@@ -49,7 +49,7 @@ bool is_empty_sequence(const fnd::Content& c)
 fnd::Content footnote_repeating(const fnd::Content& footnote, fnd::Label label, syntax::Span span)
 {
     const auto& fields = fnd::content_fields<FootnoteElem>(footnote);
-    fnd::Content copy = fnd::content_new<FootnoteElem>({fields.numbering, FootnoteSource{label}});
+    fnd::Content copy = fnd::content_new<FootnoteElem>({.numbering = fields.numbering, .body = FootnoteSource{label}});
     copy.set_span(footnote.span().is_detached() ? span : footnote.span());
     return copy;
 }
@@ -73,7 +73,7 @@ fnd::Content reference_as_citation(const fnd::Content& ref, const fnd::StyleChai
     std::optional<fnd::ContentOrNone> carried;
     if (supplement.value.is(fnd::ValueKind::Content))
         carried = fnd::ContentOrNone{supplement.value.as_content()};
-    fnd::Content cite = fnd::content_new<CiteElem>({target_of(ref), std::move(carried), std::nullopt});
+    fnd::Content cite = fnd::content_new<CiteElem>({.key = target_of(ref), .supplement = std::move(carried)});
     if (cite.span().is_detached())
         cite.set_span(ref.span());
     return cite;

@@ -322,7 +322,9 @@ TEST(OutlineEntries, Indentation)
     // The second pass: the widths the first one left, 20pt at level 1, none at level 2.
     Document measured;
     measured.frame.start([] {
-        Content info = fnd::content_new<PrefixInfoElem>({loc(50), layout::AbsLength::pt(20), 1});
+        Content info = fnd::content_new<PrefixInfoElem>({.key = loc(50),
+                                                         .width = layout::AbsLength::pt(20),
+                                                         .level = 1});
         fnd::content_set_location(info, loc(60));
         return info;
     }());
@@ -480,7 +482,9 @@ TEST(OutlineEntries, PrefixWidthsPerLevel)
         intro::testing::TestFrame frame;
         std::uint64_t n = 100;
         for (const Info& i : c.infos) {
-            Content info = fnd::content_new<PrefixInfoElem>({loc(i.outline), layout::AbsLength::pt(i.width), i.level});
+            Content info = fnd::content_new<PrefixInfoElem>({.key = loc(i.outline),
+                                                             .width = layout::AbsLength::pt(i.width),
+                                                             .level = i.level});
             fnd::content_set_location(info, loc(n++));
             frame.start(std::move(info));
         }

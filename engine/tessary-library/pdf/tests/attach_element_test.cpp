@@ -24,7 +24,11 @@ Content attachment(foundations::Settable<AttachRelationship> relationship = std:
     if (relationship)
         held = foundations::ChoiceOrNone<AttachRelationship>{*relationship};
     return foundations::content_new<AttachElem>(
-        {AttachPath{Str("data.csv"), Str("data.csv")}, Bytes(), held, std::move(mime_type), std::move(description)});
+        {.path = AttachPath{Str("data.csv"), Str("data.csv")},
+         .data = Bytes(),
+         .relationship = held,
+         .mime_type = std::move(mime_type),
+         .description = std::move(description)});
 }
 
 std::string shown(const std::optional<Value>& value) { return value ? foundations::value_repr(*value) : "unset"; }

@@ -25,7 +25,7 @@ constinit const fnd::ElementTable LinebreakElem::table = linebreak_make_table();
 
 fnd::Content shared_linebreak()
 {
-    static utils::Immortal<fnd::Content> shared(fnd::content_new<LinebreakElem>({std::nullopt}));
+    static utils::Immortal<fnd::Content> shared(fnd::content_new<LinebreakElem>({}));
     return shared.get();
 }
 

@@ -185,7 +185,7 @@ constinit const fnd::ElementTable RawElem::table = raw_make_table();
 
 fnd::Content content_raw(RawText text, bool block, std::optional<fnd::Str> lang)
 {
-    return fnd::content_new<RawElem>({std::move(text), block, std::move(lang), {}, {}, {}, {}, {}});
+    return fnd::content_new<RawElem>({.text = std::move(text), .block = block, .lang = std::move(lang)});
 }
 
 bool raw_block_of(const fnd::Content& raw, const fnd::StyleChain& styles)

@@ -71,7 +71,7 @@ fnd::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground
     if (style.font_style & theme_italic)
         body = at_span(model::content_emph(std::move(body)), span);
     if (style.font_style & theme_underline)
-        body = at_span(fnd::content_new<UnderlineElem>({{}, {}, {}, {}, {}, std::move(body)}), span);
+        body = at_span(fnd::content_new<UnderlineElem>({.body = std::move(body)}), span);
     return body;
 }
 
@@ -162,7 +162,10 @@ std::vector<fnd::Content> compute_syntax_lines(const std::vector<RawLine>& lines
                                                   raw_theme_style(theme, piece.scopes), span, piece.start,
                                                   colour_span));
         fnd::Content line = fnd::content_new<RawLineElem>(
-            {static_cast<std::int64_t>(i) + 1, count, lines[i].text, fnd::content_sequence(std::move(pieces))});
+            {.number = static_cast<std::int64_t>(i) + 1,
+             .count = count,
+             .text = lines[i].text,
+             .body = fnd::content_sequence(std::move(pieces))});
         line.set_span(span);
         out.push_back(std::move(line));
     }

@@ -101,9 +101,10 @@ void RawLineAssembly::finish_line(std::size_t index, std::size_t start, std::siz
 {
     check_range(start, end);
     fnd::Content body = fnd::content_sequence(std::exchange(m_pieces, {}));
-    fnd::Content line = fnd::content_new<RawLineElem>({static_cast<std::int64_t>(index) + 1,
-                                                       static_cast<std::int64_t>(m_lines.size()),
-                                                       fnd::Str(m_text.substr(start, end - start)), std::move(body)});
+    fnd::Content line = fnd::content_new<RawLineElem>({.number = static_cast<std::int64_t>(index) + 1,
+                                                       .count = static_cast<std::int64_t>(m_lines.size()),
+                                                       .text = fnd::Str(m_text.substr(start, end - start)),
+                                                       .body = std::move(body)});
     line.set_span(line_span(index));
     m_done.push_back(std::move(line));
     m_line_start = end + break_length(m_text, end);

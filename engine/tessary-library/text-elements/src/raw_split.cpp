@@ -86,7 +86,10 @@ std::vector<fnd::Content> raw_plain_lines(const std::vector<RawLine>& lines)
         fnd::Content body = fnd::content_text(lines[i].text);
         body.set_span(lines[i].span);
         fnd::Content line =
-            fnd::content_new<RawLineElem>({static_cast<std::int64_t>(i) + 1, count, lines[i].text, std::move(body)});
+            fnd::content_new<RawLineElem>({.number = static_cast<std::int64_t>(i) + 1,
+                                           .count = count,
+                                           .text = lines[i].text,
+                                           .body = std::move(body)});
         line.set_span(lines[i].span);
         out.push_back(std::move(line));
     }

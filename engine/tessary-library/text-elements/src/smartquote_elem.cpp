@@ -51,7 +51,7 @@ constinit const fnd::ElementTable SmartQuoteElem::table = smartquote_make_table(
 
 fnd::Content content_smartquote(bool is_double)
 {
-    return fnd::content_new<SmartQuoteElem>({is_double, std::nullopt, std::nullopt, std::nullopt});
+    return fnd::content_new<SmartQuoteElem>({.double_ = is_double});
 }
 
 namespace {

@@ -80,7 +80,10 @@ TEST(RawEntriesTest, CapabilitiesAndPlainText)
         EXPECT_EQ(fnd::element_can(*c.element, c.capability), c.offered) << c.element->name;
 
     std::string plain;
-    const fnd::Content line = fnd::content_new<RawLineElem>({1, 1, Str("c"), fnd::content_text(Str("styled"))});
+    const fnd::Content line = fnd::content_new<RawLineElem>({.number = 1,
+                                                             .count = 1,
+                                                             .text = Str("c"),
+                                                             .body = fnd::content_text(Str("styled"))});
     for (const fnd::Content& c : {content_raw(lines({"a", "b"}), true, std::nullopt), line, content_smartquote(true),
                                   content_smartquote(false)})
         fnd::element_capability<fnd::PlainTextSource>(c.element())->plain_text(c, plain);

@@ -21,6 +21,7 @@ using layout::Direction;
 // A text element table with its fields at their places; only the names matter here.
 struct FakeText {
     struct Fields {
+        [[no_unique_address]] fnd::ByName by_name{};
         static constexpr auto members = std::tuple{};
     };
     static constexpr std::string_view debug_name = "FakeText";

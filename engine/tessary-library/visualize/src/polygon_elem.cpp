@@ -96,8 +96,9 @@ diag::SourceResult<fnd::Value> regular_impl(fnd::EngineContext&, fnd::Arguments&
     if (n > regular_polygon_max_vertices)
         return std::unexpected(diag::error_at(count->span, "number too large"));
     auto vertices = regular_polygon_vertices(size.value_or(layout::Length{layout::AbsLength{}, layout::Em(1.0)}), n);
-    fnd::Content polygon = fnd::content_new<PolygonElem>({std::move(fill), std::nullopt, std::move(stroke),
-                                                          std::move(vertices)});
+    fnd::Content polygon = fnd::content_new<PolygonElem>({.fill = std::move(fill),
+                                                          .stroke = std::move(stroke),
+                                                          .vertices = std::move(vertices)});
     return fnd::Value(std::move(polygon).spanned(span));
 }
 

@@ -20,7 +20,7 @@ std::atomic<const GridFamily*> registered_table{nullptr};
 fnd::Content new_grid_cell(fnd::Content body)
 {
     const syntax::Span span = body.span();
-    return fnd::content_new<GridCell>(GridCell::Fields{std::move(body)}).spanned(span);
+    return fnd::content_new<GridCell>(GridCell::Fields{.body = std::move(body)}).spanned(span);
 }
 
 // Messages name the members as written: `grid.cell`, `table.hline`.

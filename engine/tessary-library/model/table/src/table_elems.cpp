@@ -19,7 +19,7 @@ namespace {
 fnd::Content new_table_cell(fnd::Content body)
 {
     const syntax::Span span = body.span();
-    return fnd::content_new<TableCell>(TableCell::Fields{std::move(body)}).spanned(span);
+    return fnd::content_new<TableCell>(TableCell::Fields{.body = std::move(body)}).spanned(span);
 }
 
 } // namespace

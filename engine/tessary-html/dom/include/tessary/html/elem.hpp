@@ -29,6 +29,7 @@ struct HtmlParent {
 
 struct HtmlElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         HtmlTagName tag;
         foundations::Settable<HtmlAttrs> attrs;
         foundations::Settable<foundations::ContentOrNone> body;
@@ -48,6 +49,7 @@ struct HtmlElem {
 
 struct FrameElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::body, "body">(

@@ -23,6 +23,7 @@ void register_html_rules(foundations::NativeRuleTable& table);
 // document writer puts it at the end of the body, and its rule lists every footnote.
 struct FootnoteContainerElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "FootnoteContainer";

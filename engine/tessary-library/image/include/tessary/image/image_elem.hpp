@@ -56,6 +56,7 @@ struct ImageElem {
         [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
     };
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         ImageData source;
         foundations::Settable<foundations::Smart<ImageDataFormat>> format;
         foundations::Settable<foundations::Smart<layout::Rel>> width;

@@ -30,6 +30,7 @@ namespace tessary::introspection {
 
 struct CounterDisplayElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         CounterSubject counter;
         NumberingSetting numbering;  // none: auto
         bool both = false;

@@ -16,6 +16,7 @@ namespace tessary::introspection {
 
 struct CounterUpdateElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         CounterSubject key;
         CounterChange update;
 

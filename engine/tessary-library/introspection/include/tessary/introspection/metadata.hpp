@@ -19,6 +19,7 @@ struct MetadataElem {
     // Any value; this reads it.
     static diag::SourceResult<MetadataValue> read_value(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         MetadataValue value;
         static constexpr auto members = std::tuple{foundations::field<&Fields::value, "value", &read_value>(
             "The value to embed into the document.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};

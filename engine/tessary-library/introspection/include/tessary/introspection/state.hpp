@@ -41,6 +41,7 @@ struct StateUpdate {
 
 struct StateUpdateElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Str key;
         StateUpdate update;
         static constexpr auto members =

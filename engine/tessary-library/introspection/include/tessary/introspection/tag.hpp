@@ -46,6 +46,7 @@ void tag_hash(platform::memo::SipHasher& hasher, const Tag& tag);
 
 struct TagElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         Tag tag;
         static constexpr auto members = std::tuple{foundations::internal<&Fields::tag, "tag">()};
     };

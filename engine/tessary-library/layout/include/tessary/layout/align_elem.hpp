@@ -9,6 +9,7 @@ namespace tessary::layout {
 
 struct AlignElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Alignment> alignment;
         foundations::Content body;
         static constexpr auto members = std::tuple{

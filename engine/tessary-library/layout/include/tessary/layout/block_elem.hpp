@@ -53,6 +53,7 @@ struct BlockElem {
     // `spacing` stands for `above` and `below`.
     static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Smart<Rel>> width;
         foundations::Settable<Sizing> height;
         foundations::Settable<bool> breakable;

@@ -18,6 +18,7 @@ namespace tessary::layout {
 
 struct BoxElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Sizing> width;
         foundations::Settable<foundations::Smart<Rel>> height;
         foundations::Settable<Rel> baseline;

@@ -11,6 +11,7 @@ namespace tessary::layout {
 
 struct ColbreakElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> weak;
         static constexpr auto members = std::tuple{
             foundations::settable<&Fields::weak, "weak", []() -> bool { return false; }>(
@@ -25,6 +26,7 @@ struct PadElem {
     // `rest` (or the positional value), `x` and `y` stand for the sides they cover.
     static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Rel> left;
         foundations::Settable<Rel> top;
         foundations::Settable<Rel> right;
@@ -55,6 +57,7 @@ struct ColumnsElem {
     // The count is a positive number; this reads it.
     static diag::SourceResult<std::optional<std::int64_t>> read_count(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<std::int64_t> count;  // at least one
         foundations::Settable<Rel> gutter;
         foundations::Content body;
@@ -74,6 +77,7 @@ struct ColumnsElem {
 
 struct RepeatElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         foundations::Settable<Length> gap;
         foundations::Settable<bool> justify;

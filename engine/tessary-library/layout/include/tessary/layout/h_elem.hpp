@@ -30,6 +30,7 @@ struct Spacing {
 
 struct HElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         Spacing amount;
         foundations::Settable<bool> weak;
         static constexpr auto members = std::tuple{

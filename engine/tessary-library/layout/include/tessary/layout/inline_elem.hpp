@@ -20,6 +20,7 @@ struct InlineCallback {
 
 struct InlineElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         InlineCallback body;  // not a field of the table: scripts never see it
         static constexpr auto members = std::tuple{foundations::internal<&Fields::body, "body">()};
     };

@@ -14,6 +14,7 @@ namespace tessary::layout {
 // container's size as (width: .., height: ..).
 struct LayoutElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Func func;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::func, "func">(

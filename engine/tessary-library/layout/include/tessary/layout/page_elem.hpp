@@ -50,6 +50,7 @@ struct PageElem {
     // The column count is a positive number at most max_columns; this reads it.
     static diag::SourceResult<std::optional<std::int64_t>> read_columns(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple{
             foundations::parameter<Paper, "paper", [] { return foundations::Value(foundations::Str("a4")); }>(
                 "A standard paper size to set width and height."),

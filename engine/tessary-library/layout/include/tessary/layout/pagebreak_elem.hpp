@@ -19,6 +19,7 @@ using PageBreakTarget = foundations::ChoiceOrNone<PageParity>;
 
 struct PagebreakElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> weak;
         foundations::Settable<PageBreakTarget> to;
         foundations::Settable<bool> boundary;  // no field name: the engine sets it
@@ -39,6 +40,7 @@ struct PagebreakElem {
 
 struct FlushElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "FlushElem";

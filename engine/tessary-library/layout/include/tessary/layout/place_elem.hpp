@@ -16,6 +16,7 @@ enum class PlacementScope : std::uint8_t { Column, Parent };
 
 struct PlaceElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Smart<Alignment>> alignment;
         foundations::Settable<PlacementScope> scope;
         foundations::Settable<bool> float_;

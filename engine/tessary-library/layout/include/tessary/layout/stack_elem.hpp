@@ -19,6 +19,7 @@ struct StackChild {
 
 struct StackElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Direction> dir;
         foundations::Settable<std::optional<Spacing>> spacing;  // none: no spacing
         std::vector<StackChild> children;

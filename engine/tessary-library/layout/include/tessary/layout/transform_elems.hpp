@@ -38,6 +38,7 @@ template <typename F>
 
 struct MoveElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Rel> dx;
         foundations::Settable<Rel> dy;
         foundations::Content body;
@@ -56,6 +57,7 @@ struct MoveElem {
 
 struct RotateElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Angle> angle;
         foundations::Settable<Alignment> origin;
         foundations::Settable<bool> reflow;
@@ -74,6 +76,7 @@ struct RotateElem {
 
 struct SkewElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Angle> ax;
         foundations::Settable<Angle> ay;
         foundations::Settable<Alignment> origin;
@@ -95,6 +98,7 @@ struct ScaleElem {
     // The positional factor fills whichever axis is not named.
     static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<ScaleAmount> x;
         foundations::Settable<ScaleAmount> y;
         foundations::Settable<Alignment> origin;
@@ -118,6 +122,7 @@ struct ScaleElem {
 
 struct HideElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::body, "body">(

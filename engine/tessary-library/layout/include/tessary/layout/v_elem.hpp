@@ -10,6 +10,7 @@ namespace tessary::layout {
 
 struct VElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         Spacing amount;
         foundations::Settable<bool> weak;
         foundations::Settable<bool> attach;  // no field name: the engine sets it

@@ -34,6 +34,7 @@ namespace tessary::math {
 
 struct AccentElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content base;
         Accent accent;
         foundations::Settable<layout::Rel> size;

@@ -9,6 +9,7 @@ namespace tessary::math {
 
 struct AlignPointElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "AlignPointElem";

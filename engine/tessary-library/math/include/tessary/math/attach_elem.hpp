@@ -10,6 +10,7 @@ namespace tessary::math {
 
 struct AttachElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content base;
         foundations::Settable<foundations::Content> t;   // top
         foundations::Settable<foundations::Content> b;   // bottom
@@ -31,6 +32,7 @@ struct AttachElem {
 // Wraps a base so that its attachments are always shown as scripts.
 struct ScriptsElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{foundations::field<&Fields::body, "body">(
             "The base to attach the scripts to.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
@@ -44,6 +46,7 @@ struct ScriptsElem {
 // unless `inline` is false.
 struct LimitsElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         foundations::Settable<bool> inline_;
         static constexpr auto members = std::tuple{
@@ -65,6 +68,7 @@ struct PrimesElem {
     // The count is at least zero and at most max_prime_count; this reads it.
     static diag::SourceResult<std::int64_t> read_count(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         std::int64_t count;  // how many primes, 0 to max_prime_count
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::count, "count", &read_count>(

@@ -23,6 +23,7 @@ struct CancelAngle {
 
 struct CancelElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         foundations::Settable<layout::Rel> length;
         foundations::Settable<bool> inverted;

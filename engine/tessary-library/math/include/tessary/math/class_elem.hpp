@@ -23,6 +23,7 @@ namespace tessary::math {
 
 struct ClassElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         utils::MathClass class_;
         foundations::Content body;
         static constexpr auto members = std::tuple{

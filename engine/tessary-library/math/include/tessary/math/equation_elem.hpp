@@ -46,6 +46,7 @@ struct EquationLocale {
 
 struct EquationElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> block;
         foundations::Settable<NumberingSetting> numbering;
         foundations::Settable<NumberAlign> number_align;

@@ -17,6 +17,7 @@ enum class FracStyle : std::uint8_t { Vertical, Skewed, Horizontal };
 
 struct FracElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content num;
         foundations::Content denom;
         foundations::Settable<FracStyle> style;
@@ -43,6 +44,7 @@ struct BinomElem {
     // fails with "missing argument: lower" over the whole argument list.
     static diag::SourceResult<std::vector<foundations::Content>> read_lower(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content upper;
         std::vector<foundations::Content> lower;
         static constexpr auto members = std::tuple{

@@ -15,6 +15,7 @@ struct LrElem {
     // All positional arguments as content, joined by comma symbols; none is empty content.
     static diag::SourceResult<foundations::Content> read_body(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<layout::Rel> size;
         foundations::Content body;
         static constexpr auto members = std::tuple{
@@ -31,6 +32,7 @@ struct LrElem {
 
 struct MidElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{foundations::field<&Fields::body, "body">(
             "The content to be scaled.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};

@@ -53,6 +53,7 @@ inline layout::Rel math_gap_default() { return layout::Rel{layout::Ratio{0.0}, l
 
 struct MatElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<DelimiterPair> delim;
         foundations::Settable<layout::HAlignment> align;
         foundations::Settable<std::optional<Augment>> augment;  // unset, none or lines
@@ -83,6 +84,7 @@ struct MatElem {
 
 struct VecElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<DelimiterPair> delim;
         foundations::Settable<layout::HAlignment> align;
         foundations::Settable<layout::Rel> gap;
@@ -104,6 +106,7 @@ struct VecElem {
 
 struct CasesElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<DelimiterPair> delim;
         foundations::Settable<bool> reverse;
         foundations::Settable<layout::Rel> gap;

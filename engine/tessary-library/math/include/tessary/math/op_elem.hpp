@@ -10,6 +10,7 @@ namespace tessary::math {
 
 struct OpElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content text;
         foundations::Settable<bool> limits;
         static constexpr auto members = std::tuple{

@@ -11,6 +11,7 @@ namespace tessary::math {
 
 struct RootElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Content> index;  // none by default: a square root
         foundations::Content radicand;
         static constexpr auto members = std::tuple{

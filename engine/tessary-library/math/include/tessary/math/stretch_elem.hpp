@@ -9,6 +9,7 @@ namespace tessary::math {
 
 struct StretchElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         foundations::Settable<layout::Rel> size;
         static constexpr auto members = std::tuple{

@@ -24,6 +24,7 @@ inline constexpr std::array<std::string_view, 8> delim_mark_debug_names{
 template <int Kind>
 struct LineMarkElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{foundations::field<&Fields::body, "body">(
             "The content above or below the line.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
@@ -37,6 +38,7 @@ struct LineMarkElem {
 template <int Kind>
 struct DelimMarkElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         foundations::Settable<foundations::Content> annotation;  // unset, none or content
         static constexpr auto members = std::tuple{

@@ -26,6 +26,7 @@ struct DocumentDate {
 
 struct DocumentElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple{
             foundations::style_only<foundations::ContentOrNone, "title", [] { return foundations::ContentOrNone{}; }>("The document's title."),
             foundations::style_only<StrList, "author", [] { return StrList{}; }>("The document's authors."),

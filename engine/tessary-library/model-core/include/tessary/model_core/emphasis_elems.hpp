@@ -10,6 +10,7 @@ namespace tessary::model {
 
 struct StrongElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<std::int64_t> delta;  // added to the font weight
         foundations::Content body;
         static constexpr auto members = std::tuple{
@@ -27,6 +28,7 @@ struct StrongElem {
 
 struct EmphElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{foundations::field<&Fields::body, "body">(
             "The content to emphasize.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};

@@ -12,6 +12,7 @@ namespace tessary::model {
 
 struct ListItemElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::body, "body">(
@@ -27,6 +28,7 @@ struct EnumItemElem {
     // wherever it stands.
     static diag::SourceResult<std::optional<foundations::Smart<std::int64_t>>> read_number(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         // Unset: the number of the innermost set rule on items, else the count goes on;
         // auto: the count goes on, whatever a set rule says.
         foundations::Settable<foundations::Smart<std::int64_t>> number;
@@ -46,6 +48,7 @@ struct EnumItemElem {
 
 struct TermItemElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content term;
         foundations::Content description;
         static constexpr auto members = std::tuple{

@@ -31,6 +31,7 @@ struct ParElem {
     static FirstLineIndent first_line_indent_default();
     static layout::Length hanging_indent_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<layout::Length> leading;
         foundations::Settable<layout::Length> spacing;
         foundations::Settable<bool> justify;

@@ -18,6 +18,7 @@ enum class LineNumberScope : std::uint8_t { Document = 0, Page = 1 };
 
 struct ParLineElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple{
             foundations::style_only<NumberingSetting, "numbering", [] { return NumberingSetting{}; }>(
                 "How to number each line."),
@@ -42,6 +43,7 @@ struct ParLineElem {
 // The settings of one numbered line.
 struct ParLineMarkerElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         NumberingSetting numbering;
         foundations::Smart<layout::HAlignment> number_align;
         foundations::OuterHAlignment number_margin;

@@ -29,6 +29,7 @@ struct BibliographySources {
 
 struct BibliographyElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         BibliographySources sources;
         foundations::Settable<foundations::Smart<foundations::ContentOrNone>> title;
         foundations::Settable<bool> full;

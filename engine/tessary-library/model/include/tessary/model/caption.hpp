@@ -23,6 +23,7 @@ struct FigureCaptionElem {
     static foundations::OuterVAlignment position_default();
     static foundations::Smart<foundations::Content> caption_separator_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::OuterVAlignment> position;
         foundations::Settable<foundations::Smart<foundations::Content>> separator;
         foundations::Content body;

@@ -21,6 +21,7 @@ using CiteFormSetting = foundations::ChoiceOrNone<CiteForm>;
 
 struct CiteElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Label key;
         foundations::Settable<foundations::ContentOrNone> supplement;
         foundations::Settable<CiteFormSetting> form;
@@ -50,6 +51,7 @@ struct CiteElem {
 
 struct CiteGroup {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         std::vector<foundations::Content> children;  // cite contents, in document order
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::children, "children">(

@@ -28,6 +28,7 @@ namespace tessary::model {
 
 struct CslIndentElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::body, "body">(
@@ -40,6 +41,7 @@ struct CslIndentElem {
 
 struct CslLightElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::body, "body">(

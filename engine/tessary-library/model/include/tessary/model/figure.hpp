@@ -33,6 +33,7 @@ struct FigureElem {
     // own position and separator.
     static diag::SourceResult<std::optional<introspection::CaptionSetting>> read_caption(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         foundations::Settable<std::optional<foundations::Str>> alt;
         foundations::Settable<std::optional<foundations::Smart<layout::Alignment>>> placement;

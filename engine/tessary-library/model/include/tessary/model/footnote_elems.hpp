@@ -35,6 +35,7 @@ struct FootnoteElem {
     // The defaults of its settable fields.
     static Numbering footnote_elems_numbering_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<Numbering> numbering;
         FootnoteSource body;
         static constexpr auto members = std::tuple{
@@ -58,6 +59,7 @@ struct FootnoteEntryElem {
     // The note must be a footnote; this reads it.
     static diag::SourceResult<foundations::Content> read_note(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content note;  // a footnote
         foundations::Settable<foundations::Content> separator;
         foundations::Settable<layout::Length> clearance;
@@ -82,6 +84,7 @@ struct FootnoteEntryElem {
 // An empty element the HTML footnote rule leaves to say that the default rule was used.
 struct FootnoteMarkerElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "FootnoteMarker";

@@ -19,6 +19,7 @@ struct HeadingElem {
     static diag::SourceResult<std::optional<std::int64_t>> read_offset(foundations::Arguments& args);
 
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Smart<std::int64_t>> level;  // auto: offset + depth
         foundations::Settable<std::int64_t> depth;                       // at least 1
         foundations::Settable<std::int64_t> offset;                      // at least 0

@@ -39,6 +39,7 @@ struct LinkDestination {
 
 struct LinkElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         LinkDest dest;
         foundations::Content body;
         static constexpr auto members = std::tuple{

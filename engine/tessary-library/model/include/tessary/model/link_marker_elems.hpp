@@ -13,6 +13,7 @@ namespace tessary::model {
 
 struct DirectLinkElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Location loc;
         foundations::Content body;
         std::optional<foundations::Str> alt;
@@ -28,6 +29,7 @@ struct DirectLinkElem {
 
 struct LinkMarkerElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Content body;
         std::optional<foundations::Str> alt;
         static constexpr auto members = std::tuple{

@@ -29,6 +29,7 @@ struct ListElem {
     static layout::Length half_em_default();
     static foundations::Smart<layout::Length> spacing_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> tight;
         foundations::Settable<BulletMarker> marker;
         foundations::Settable<layout::Length> indent;
@@ -69,6 +70,7 @@ struct EnumElem {
     static bool false_default();
     static layout::Alignment number_align_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> tight;
         foundations::Settable<Numbering> numbering;
         foundations::Settable<foundations::Smart<std::int64_t>> start;  // at least 0
@@ -118,6 +120,7 @@ struct TermsElem {
     static foundations::Content separator_default();
     static layout::Length two_em_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> tight;
         foundations::Settable<foundations::Content> separator;
         foundations::Settable<layout::Length> indent;

@@ -34,6 +34,7 @@ struct OutlineElem {
     static diag::SourceResult<std::optional<std::optional<std::int64_t>>> read_depth(foundations::Arguments& args);
     static foundations::Smart<OutlineIndent> indent_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Smart<foundations::ContentOrNone>> title;
         foundations::Settable<foundations::LocatableSelector> target;
         foundations::Settable<std::optional<std::int64_t>> depth;  // none: every level
@@ -59,6 +60,7 @@ struct OutlineEntryElem {
     // The level is a nesting level; this reads it.
     static diag::SourceResult<std::int64_t> read_level(foundations::Arguments& args);
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         std::int64_t level = 1;  // 1 to max_nesting_level
         foundations::Content element;
         foundations::Settable<foundations::ContentOrNone> fill;
@@ -83,6 +85,7 @@ struct OutlineEntryElem {
 // the outline at `key`.
 struct PrefixInfoElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Location key;
         layout::AbsLength width;
         std::int64_t level = 1;

@@ -21,6 +21,7 @@ struct QuoteAttribution {
 
 struct QuoteElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> block;
         foundations::Settable<foundations::Smart<bool>> quotes;
         foundations::Settable<std::optional<QuoteAttribution>> attribution;

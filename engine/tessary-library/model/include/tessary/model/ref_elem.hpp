@@ -23,6 +23,7 @@ struct RefElem {
     static SupplementSetting ref_supplement_default();
     static ReferenceForm form_default();
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Label target;
         foundations::Settable<SupplementSetting> supplement;
         foundations::Settable<ReferenceForm> form;

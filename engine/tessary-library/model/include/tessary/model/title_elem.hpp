@@ -10,6 +10,7 @@ namespace tessary::model {
 
 struct TitleElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Smart<foundations::Content>> body;
         static constexpr auto members = std::tuple{
             foundations::settable<&Fields::body, "body", [] { return foundations::Smart<foundations::Content>{}; }>(

@@ -19,6 +19,7 @@ enum class ArtifactCategory : std::uint8_t { Header, Footer, Page, Other };
 
 struct ArtifactElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<ArtifactCategory> kind;  // "other" when neither given nor set
         foundations::Content body;
         static constexpr auto members = std::tuple{

@@ -111,6 +111,7 @@ struct TextEntry {
 
 struct AttachElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         AttachPath path;
         Bytes data;
         // Unset, set to none, or a relationship.

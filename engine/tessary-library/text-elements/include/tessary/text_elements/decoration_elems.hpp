@@ -38,6 +38,7 @@ template <typename F>
 // The fields of underline and overline, which differ in the docs of their body.
 template <foundations::FieldName BodyDocs>
 struct LineFields {
+    [[no_unique_address]] foundations::ByName by_name{};
     using Fields = LineFields;
     foundations::Settable<foundations::Smart<visualize::StrokeValue>> stroke;
     foundations::Settable<foundations::Smart<layout::Length>> offset;
@@ -72,6 +73,7 @@ struct OverlineElem {
 
 struct StrikeElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<foundations::Smart<visualize::StrokeValue>> stroke;
         foundations::Settable<foundations::Smart<layout::Length>> offset;
         foundations::Settable<layout::Length> extent;
@@ -92,6 +94,7 @@ struct StrikeElem {
 
 struct HighlightElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<std::optional<visualize::Paint>> fill;
         foundations::Settable<StrokeSides> stroke;
         foundations::Settable<TopEdgeSetting> top_edge;

@@ -10,6 +10,7 @@ namespace tessary::text {
 
 struct LinebreakElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> justify;  // whether the line before is justified
         static constexpr auto members = std::tuple{
             foundations::settable<&Fields::justify, "justify", []() -> bool { return false; }>(

@@ -73,6 +73,7 @@ struct RawElem {
         [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
     };
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         RawText text;
         foundations::Settable<bool> block;
         foundations::Settable<foundations::Str> lang;  // unset or given: a language tag

@@ -19,6 +19,7 @@ namespace tessary::text {
 
 struct RawLineElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         std::int64_t number;  // from 1
         std::int64_t count;   // the lines of the raw text
         foundations::Str text;

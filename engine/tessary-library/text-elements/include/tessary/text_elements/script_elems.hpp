@@ -16,6 +16,7 @@ namespace tessary::text {
 // The fields of sub and super, which differ in their docs.
 template <ScriptKind Kind>
 struct ScriptFields {
+    [[no_unique_address]] foundations::ByName by_name{};
     using Fields = ScriptFields;
     static constexpr bool sub = Kind == ScriptKind::Sub;
     foundations::Settable<bool> typographic;
@@ -53,6 +54,7 @@ struct SuperElem {
 
 struct SmallcapsElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> all;
         foundations::Content body;
         static constexpr auto members = std::tuple{

@@ -16,6 +16,7 @@ namespace tessary::text {
 
 struct SmartQuoteElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<bool> double_;      // `"` rather than `'`
         foundations::Settable<bool> enabled;      // false: the mark stays straight
         foundations::Settable<bool> alternative;  // the language's alternative marks

@@ -32,6 +32,7 @@ inline constexpr const char* curve_component_message = "expecting a curve elemen
 
 struct CurveElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<std::optional<Paint>> fill;
         foundations::Settable<FillRule> fill_rule;
         foundations::Settable<ShapeStroke> stroke;
@@ -56,6 +57,7 @@ struct CurveElem {
 
 struct CurveMove {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         layout::RelPoint start;
         foundations::Settable<bool> relative;
         static constexpr auto members = std::tuple{
@@ -70,6 +72,7 @@ struct CurveMove {
 
 struct CurveLine {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         layout::RelPoint end;
         foundations::Settable<bool> relative;
         static constexpr auto members = std::tuple{
@@ -86,6 +89,7 @@ struct CurveLine {
 // at the end point (a straight segment).
 struct CurveQuad {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Smart<std::optional<layout::RelPoint>> control;
         layout::RelPoint end;
         foundations::Settable<bool> relative;
@@ -108,6 +112,7 @@ struct CurveQuad {
 // segment's last one; `control_end`: none for no end control point.
 struct CurveCubic {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         std::optional<foundations::Smart<layout::RelPoint>> control_start;
         std::optional<layout::RelPoint> control_end;
         layout::RelPoint end;
@@ -133,6 +138,7 @@ struct CurveCubic {
 
 struct CurveClose {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<CloseMode> mode;
         static constexpr auto members = std::tuple{
             foundations::settable<&Fields::mode, "mode", [] { return CloseMode::Smooth; }>("How to close the curve.")};

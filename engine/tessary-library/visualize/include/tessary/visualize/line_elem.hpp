@@ -11,6 +11,7 @@ namespace tessary::visualize {
 
 struct LineElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<layout::RelPoint> start;
         foundations::Settable<std::optional<layout::RelPoint>> end;
         foundations::Settable<layout::Rel> length;

@@ -14,6 +14,7 @@ namespace tessary::visualize {
 
 struct PolygonElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         foundations::Settable<std::optional<Paint>> fill;
         foundations::Settable<FillRule> fill_rule;
         foundations::Settable<ShapeStroke> stroke;

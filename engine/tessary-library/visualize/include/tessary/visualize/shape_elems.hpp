@@ -87,6 +87,7 @@ template <typename F, foundations::FieldName Noun, auto Width = nullptr, auto He
 
 // The fields of the rectangle and the square, in this order.
 struct RectFields {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<foundations::Smart<layout::Rel>> width;
     foundations::Settable<layout::Sizing> height;
     foundations::Settable<std::optional<Paint>> fill;
@@ -101,6 +102,7 @@ struct RectFields {
 
 // The fields of the ellipse and the circle, in this order.
 struct EllipseFields {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<foundations::Smart<layout::Rel>> width;
     foundations::Settable<layout::Sizing> height;
     foundations::Settable<std::optional<Paint>> fill;

@@ -192,10 +192,7 @@ inline constexpr std::size_t initialised_count = [] {
 template <typename E, typename Slots, std::size_t... K>
 [[nodiscard]] FieldsOf<E> fields_from_slots(Slots& slots, std::index_sequence<K...>)
 {
-    if constexpr (requires { &FieldsOf<E>::by_name; })
-        return FieldsOf<E>{ByName{}, std::move(*std::get<stored_places<E>[K]>(slots))...};
-    else
-        return FieldsOf<E>{std::move(*std::get<stored_places<E>[K]>(slots))...};
+    return FieldsOf<E>{ByName{}, std::move(*std::get<stored_places<E>[K]>(slots))...};
 }
 
 template <typename E, std::size_t... J>

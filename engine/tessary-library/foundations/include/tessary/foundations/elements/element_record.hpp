@@ -527,6 +527,7 @@ struct ChildContents<std::optional<T>> {
 
 template <typename Fields>
 struct ElementRecord final : ContentInner {
+    static_assert(requires { &Fields::by_name; }, "a Fields struct opens with `[[no_unique_address]] ByName by_name{};`");
     explicit ElementRecord(Fields f) : fields(std::move(f)) {}
     ElementRecord(const ElementRecord& source) = default;  // header (count 1) and fields
     ElementRecord& operator=(const ElementRecord&) = delete;
@@ -1103,6 +1104,7 @@ template <typename E, FieldName Name>
 // (element_fields.hpp), and the element writes nothing else per field:
 //
 //     struct Fields {
+//         [[no_unique_address]] ByName by_name{};
 //         Settable<std::int64_t> delta;
 //         Content body;
 //         static constexpr auto members = std::tuple{

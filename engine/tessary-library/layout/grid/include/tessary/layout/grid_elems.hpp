@@ -81,6 +81,7 @@ struct AbsentMember {};
 
 template <typename Family>
 struct CellFieldsOf {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Content body;
     foundations::Settable<foundations::Smart<GridIndex>> x;
     foundations::Settable<foundations::Smart<GridIndex>> y;
@@ -124,6 +125,7 @@ struct CellFieldsOf {
 
 template <typename Family>
 struct HeaderFieldsOf {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<bool> repeat;
     foundations::Settable<HeaderLevel> level;
     std::vector<typename Family::Item> children;
@@ -138,6 +140,7 @@ struct HeaderFieldsOf {
 
 template <typename Family>
 struct FooterFieldsOf {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<bool> repeat;
     std::vector<typename Family::Item> children;
     static constexpr auto members = std::tuple{
@@ -150,6 +153,7 @@ struct FooterFieldsOf {
 
 // The fields of a horizontal line: the family's lines differ in their names alone.
 struct HLineFields {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<foundations::Smart<GridIndex>> y;
     foundations::Settable<GridIndex> start;
     foundations::Settable<std::optional<GridCount>> end;
@@ -169,6 +173,7 @@ struct HLineFields {
 };
 
 struct VLineFields {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<foundations::Smart<GridIndex>> x;
     foundations::Settable<GridIndex> start;
     foundations::Settable<std::optional<GridCount>> end;
@@ -188,6 +193,7 @@ struct VLineFields {
 
 template <typename Family>
 struct GridFieldsOf {
+    [[no_unique_address]] foundations::ByName by_name{};
     foundations::Settable<TrackSizings> columns;
     foundations::Settable<TrackSizings> rows;
     foundations::Settable<TrackSizings> column_gutter;
