@@ -43,29 +43,6 @@ struct Options {
     int paragraph = 100;
 };
 
-// A chapter of `words` words in paragraphs of `paragraph` words, from a small vocabulary
-// (the words are not the point; their number and the paragraphs are).
-std::string long_chapter(int words, int paragraph)
-{
-    static const char* vocabulary[] = {"the",   "harbour", "lamp",  "was",   "lit",  "at",     "dusk",  "and",
-                                       "a",     "second",  "glowed", "on",   "quay", "while",  "gulls", "turned",
-                                       "over",  "grey",    "water", "boats", "came", "home",   "one",   "by",
-                                       "with",  "salt",    "their", "rails", "wind", "harder", "north", "light"};
-    constexpr std::size_t count = sizeof vocabulary / sizeof *vocabulary;
-    std::string out = "# The Harbour\n\n";
-    unsigned state = 7;
-    for (int i = 0; i < words; ++i) {
-        state = state * 1103515245u + 12345u;
-        std::string word = vocabulary[(state >> 16) % count];
-        const bool first = i % paragraph == 0;
-        if (first)
-            word[0] = static_cast<char>(word[0] - 'a' + 'A');
-        out += word;
-        out += (i + 1) % paragraph == 0 || i + 1 == words ? ".\n\n" : " ";
-    }
-    return out;
-}
-
 constexpr std::string_view short_chapter =
     "# The Quay\n\nThe lamp was lit at dusk. A second lamp glowed on the quay while the gulls turned over the "
     "grey water and the boats came home.\n";
@@ -74,14 +51,7 @@ constexpr std::string_view short_chapter =
 // paragraph on the screen once the chapter is open and its text saved.
 constexpr std::string_view typing_walk = R"JS(
 @WIZARD@
-      await w.click(await w.find(() => w.byText(".library-page button", "+ New Book"), "the New Book button"));
-      await w.click(await w.find(() => w.byText(".new-book [role=tab]", "Import File"), "the Import File tab"));
-      await w.click(await w.find(() => w.shown(w.$(".new-book .dropzone")) && w.$(".new-book .dropzone"), "the drop zone"));
-      await w.chooseFile("@FILE@");
-      await w.click(await w.find(() => {
-        const button = w.byText(".new-book button.primary", "Create Book");
-        return button && !button.disabled && button;
-      }, "the preview"));
+      await w.importBook("@FILE@");
       await w.find(() => location.pathname.startsWith("/editor/") && w.$$(".tree-list .row").length === 2, "the editor");
       const rounds = @ROUNDS@, chars = @CHARS@, interval = Math.round(1000 / @RATE@);
       const text = "the gulls came home over the grey water at dusk and".repeat(10).slice(0, chars);
@@ -184,7 +154,7 @@ int main(int argc, char** argv)
 
     FreshDataFolder data("bench_window_typing");
     const auto file = std::filesystem::temp_directory_path() / fmt::format("folvane_typing_{}.md", getpid());
-    std::ofstream(file) << long_chapter(o.words, o.paragraph) << short_chapter;
+    std::ofstream(file) << long_chapter("The Harbour", o.words, o.paragraph) << short_chapter;
 
     auto walk = after_the_wizard(typing_walk);
     walk = replaced(walk, "@FILE@", file.string());

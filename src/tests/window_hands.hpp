@@ -117,9 +117,21 @@ window.addEventListener("load", async () => {
     await click(add);
     await click(await find(() => $('.ProseMirror[contenteditable="true"]'), "the editor"));
   };
+  // A book made from the library's New Book > Import File with the file at `path`, as its
+  // preview proposes it.
+  const importBook = async (path) => {
+    await click(await find(() => byText(".library-page button", "+ New Book"), "the New Book button"));
+    await click(await find(() => byText(".new-book [role=tab]", "Import File"), "the Import File tab"));
+    await click(await find(() => shown($(".new-book .dropzone")) && $(".new-book .dropzone"), "the drop zone"));
+    await chooseFile(path);
+    await click(await find(() => {
+      const button = byText(".new-book button.primary", "Create Book");
+      return button && !button.disabled && button;
+    }, "the preview of the file"));
+  };
   const phase = await probe("phase");
   const w = { probe, $, $$, frame, find, shown, byText, click, keys, type, pace, cpu, shot, chooseFile, windows, menu,
-              editorText, saved, newBook, phase, report: {} };
+              editorText, saved, newBook, importBook, phase, report: {} };
   try {
     await (async (w) => {
 @WALK@
@@ -583,6 +595,29 @@ inline std::string replaced(std::string text, std::string_view from, std::string
 {
     text.replace(text.find(from), from.size(), to);
     return text;
+}
+
+// A Markdown chapter titled `title` of `words` words in paragraphs of `paragraph` words,
+// from a small vocabulary: what a long section is made of (the words are not the point;
+// their number and the paragraphs are).
+inline std::string long_chapter(const std::string& title, int words, int paragraph = 100)
+{
+    static const char* vocabulary[] = {"the",   "harbour", "lamp",   "was",  "lit",  "at",     "dusk",  "and",
+                                       "a",     "second",  "glowed", "on",   "quay", "while",  "gulls", "turned",
+                                       "over",  "grey",    "water",  "boats", "came", "home",  "one",   "by",
+                                       "with",  "salt",    "their",  "rails", "wind", "harder", "north", "light"};
+    constexpr std::size_t count = sizeof vocabulary / sizeof *vocabulary;
+    std::string out = "# " + title + "\n\n";
+    unsigned state = 7;
+    for (int i = 0; i < words; ++i) {
+        state = state * 1103515245u + 12345u;
+        std::string word = vocabulary[(state >> 16) % count];
+        if (i % paragraph == 0)
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        out += word;
+        out += (i + 1) % paragraph == 0 || i + 1 == words ? ".\n\n" : " ";
+    }
+    return out;
 }
 
 // The first screens of a fresh data folder, with the keys: the welcome, the privacy note,

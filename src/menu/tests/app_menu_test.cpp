@@ -120,6 +120,9 @@ TEST(AppMenu, DefaultLabels)
     EXPECT_EQ(ellipses, 7);
     EXPECT_EQ(labels.at("about"), "About Folvane");
     EXPECT_EQ(labels.at("quit"), "Quit Folvane");
+    // The three heading items make the editor's second to fourth levels, and say so.
+    EXPECT_EQ(labels.at("format.heading_1"), "Heading 2");
+    EXPECT_EQ(labels.at("format.heading_3"), "Heading 4");
     // Every key the menu bar uses has a default, so no label falls back to its key.
     auto bar = build_app_menu({}, {}, {});
     std::function<void(const std::vector<MenuItem>&)> walk = [&](const auto& items) {

@@ -117,6 +117,8 @@ export const commandTable = {
 		wordCount: number;
 		now: string;
 		today: string;
+		// Of the words gained, those pasted, dropped or imported: no writing of the day.
+		pastedWords?: number;
 		// Null once stored; a blank document over a stored text is refused, and the
 		// answer tells how much text was kept instead.
 	}>()(z.object({ kept_characters: z.number() }).nullish().transform((v) => v ?? null)),

@@ -4,6 +4,7 @@ import { Editor } from '@tiptap/core';
 import { documentExtensions } from './document_schema';
 import { DocumentFormCache } from './document_forms';
 import { countWords } from './text_forms';
+import { markedGuide } from './extensions/guide_text';
 
 // Every kind of block, nested blocks, marks, inline and block leaves.
 const FIXTURE =
@@ -60,5 +61,38 @@ describe('DocumentFormCache', () => {
 		const forms = cache.of(editor.state.doc);
 		expect({ json: forms.json(), html: forms.html(), text: forms.text(), words: forms.words }).toEqual(whole(editor));
 		expect(forms.words).toBe(0);
+	});
+});
+
+describe("a template's guide", () => {
+	const GUIDE = 'Open on your hero in their ordinary world.';
+	const words = (e: Editor) => new DocumentFormCache(e.schema).of(e.state.doc).words;
+
+	it.each([
+		['a guide alone, counted as no words, is marked', `<p><em>${GUIDE}</em></p>`, 0, true],
+		['a text counted as words is no guide', `<p><em>${GUIDE}</em></p>`, 8, false],
+		['two paragraphs are no guide', `<p><em>${GUIDE}</em></p><p>More.</p>`, 0, false],
+		['a plain paragraph is no guide', `<p>${GUIDE}</p>`, 0, false]
+	])('%s', (_name, stored, count, marked) => {
+		expect(markedGuide(stored, count).includes('data-guide')).toBe(marked);
+	});
+
+	it('counts only what the writer adds, until the guide itself is changed', () => {
+		editor = new Editor({ extensions: documentExtensions(), content: markedGuide(`<p><em>${GUIDE}</em></p>`, 0) });
+		expect(words(editor)).toBe(0);
+		// Enter at the guide's end, then a sentence: a paragraph of the writer's, not italic.
+		editor.chain().focus('end').splitBlock().run();
+		editor.commands.insertContent('The lamp was lit.');
+		expect(words(editor)).toBe(4);
+		expect(editor.getHTML()).toContain('<p>The lamp was lit.</p>');
+		expect(editor.state.doc.child(0).attrs.guide).toBe(GUIDE);
+		// A word typed into the guide makes it the writer's: it counts whole.
+		editor.commands.insertContentAt(6, 'brave ');
+		expect(editor.state.doc.child(0).attrs.guide).toBeNull();
+		expect(words(editor)).toBe(4 + 8 + 1);
+		// What is stored says it: the JSON of a guide keeps its mark.
+		const stored = new Editor({ extensions: documentExtensions(), content: markedGuide(`<p><em>${GUIDE}</em></p>`, 0) });
+		expect(JSON.stringify(stored.getJSON())).toContain(`"guide":"${GUIDE}"`);
+		stored.destroy();
 	});
 });

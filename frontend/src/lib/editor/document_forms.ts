@@ -11,11 +11,12 @@
 //
 // Each form is the same text that the editor's own whole-document function gives
 // (JSON.stringify of getJSON, getHTML, getText, and the word count of the document's text
-// with blocks and leaves as single spaces), only built from the blocks' pieces.
+// with blocks and leaves as single spaces), only built from the blocks' pieces; the count
+// leaves out a template's guide (guide_text.ts).
 
 import { getHTMLFromFragment, getTextBetween, getTextSerializersFromSchema, type TextSerializer } from '@tiptap/core';
 import { Fragment, type Node as PmNode, type Schema } from '@tiptap/pm/model';
-import { countWords } from './text_forms';
+import { countedWords } from './extensions/guide_text';
 
 /** A block's forms; its text is what the document's plain text holds for it. */
 interface BlockForms {
@@ -86,7 +87,7 @@ export class DocumentFormCache {
 				blockSeparator: BLOCK_SEPARATOR,
 				textSerializers: this.#serializers
 			}),
-			words: countWords(block.textBetween(0, block.content.size, ' ', ' '))
+			words: countedWords(block)
 		};
 		this.#blocks.set(block, forms);
 		return forms;

@@ -11,6 +11,7 @@ import TextAlign from '@tiptap/extension-text-align';
 import Image from '@tiptap/extension-image';
 import { PageBreak } from './extensions/page_break';
 import { FontSize, IndentedParagraph, LineHeight } from './extensions/block_attributes';
+import { GuideText } from './extensions/guide_text';
 
 /** The nodes, marks and attributes a section's document may hold. */
 export function documentExtensions(): AnyExtension[] {
@@ -23,6 +24,7 @@ export function documentExtensions(): AnyExtension[] {
 			undoRedo: { depth: 200, newGroupDelay: 500 }
 		}),
 		IndentedParagraph,
+		GuideText,
 		PageBreak,
 		Underline,
 		TextStyle,

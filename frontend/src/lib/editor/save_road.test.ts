@@ -10,6 +10,7 @@ import {
 	editorEdits,
 	editorTitle,
 	nodes,
+	pastedWords,
 	pendingCursorOffset,
 	saveStatus,
 	saveTrigger,
@@ -83,7 +84,8 @@ beforeEach(() => {
 		snapshot: () => {
 			const now = typed ?? get(editorContent);
 			return () => now;
-		}
+		},
+		reportCursor: async () => {}
 	});
 	vi.spyOn(console, 'error').mockImplementation(() => {});
 	shell = installFakeShell();
@@ -383,6 +385,15 @@ describe('the save road', () => {
 		wordCount.set(2);
 		await vi.advanceTimersByTimeAsync(DRAFT_MS);
 		expect(shell.callsOf('save_draft')).toMatchObject([{ nodeId: 's1', content: '<p>one more</p>', wordCount: 2 }]);
+	});
+
+	it('tells the store, once, which of the words it saves were pasted', async () => {
+		await openBook();
+		pastedWords.set(40);
+		await type('a pasted draft');
+		await type('a pasted draft, then typed');
+		expect(shell.callsOf('save_content').map((a) => a.pastedWords)).toEqual([40, 0]);
+		expect(get(pastedWords)).toBe(0);
 	});
 
 	it('writes an unchanged section when the writer saves it', async () => {

@@ -31,6 +31,7 @@ import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
+import { markedGuide } from './extensions/guide_text';
 import { DraftWriter, draftsSettled, putBackDrafts } from './draft_journal';
 import { refreshProgress } from './progress';
 import {
@@ -47,6 +48,7 @@ import {
 	getBookWordCount,
 	lastSavedAt,
 	nodes,
+	pastedWords,
 	pendingCursorOffset,
 	saveStatus,
 	saveTrigger,
@@ -93,6 +95,8 @@ interface WaitingDocument {
 	bookId: string;
 	content: string;
 	wordCount: number;
+	/** Of its words, those that came by pasting, dropping or importing a file. */
+	pastedWords: number;
 }
 
 /** True for the text an editor leaves once it was torn down: nothing worth saving. */
@@ -291,6 +295,9 @@ export class SaveRoad {
 	async loadBook(id: string): Promise<void> {
 		if (!id) return;
 		resetEditorStores();
+		// Nothing of the book opened before shows while this one loads, or asks for its password.
+		nodes.set([]);
+		lastSavedAt.set(null);
 		treeNodesRead.set(null);
 		treeBookId.set(id);
 		let book: Book | null = null;
@@ -427,7 +434,9 @@ export class SaveRoad {
 			}
 			this.hooks.tooLarge?.(null);
 			this.kept.delete(node.id); // what is stored is what the editor shows again
-			editorContent.set(text ?? '');
+			// A template's guide, alone and counted as no words, is shown as the guide it is.
+			const stored = get(nodes).find((n) => n.id === node.id)?.word_count ?? node.word_count;
+			editorContent.set(markedGuide(text ?? '', stored));
 			this.textIn = true;
 			this.revision++;
 			this.savedRevision = this.revision;
@@ -474,11 +483,15 @@ export class SaveRoad {
 		saveStatus.set('saving');
 		if (changed) {
 			flushEditorDocument();
-			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
+			const pasted = get(pastedWords);
+			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount), pastedWords: pasted };
 			const written = await this.write(nodeId, doc);
 			if (written !== 'failed') {
 				this.waiting.delete(nodeId);
-				if (nodeId === this.openNodeId) this.savedRevision = Math.max(this.savedRevision, revision);
+				if (nodeId === this.openNodeId) {
+					this.savedRevision = Math.max(this.savedRevision, revision);
+					pastedWords.update((n) => Math.max(0, n - pasted));
+				}
 			} else {
 				this.waiting.set(nodeId, doc);
 			}
@@ -515,7 +528,14 @@ export class SaveRoad {
 	private async write(nodeId: string, doc: WaitingDocument): Promise<Written> {
 		const now = nowIso();
 		try {
-			const outcome = await call('save_content', { nodeId, content: doc.content, wordCount: doc.wordCount, now, today: now.slice(0, 10) });
+			const outcome = await call('save_content', {
+				nodeId,
+				content: doc.content,
+				wordCount: doc.wordCount,
+				now,
+				today: now.slice(0, 10),
+				pastedWords: doc.pastedWords
+			});
 			if (outcome) {
 				// Nothing was written: the node keeps its text, its words and its times.
 				this.kept.add(nodeId);

@@ -79,6 +79,9 @@ export const editorContent = writable<string>('');
 // making them costs the length of the section: whoever reads them at another moment
 // calls `flushEditorDocument` first.
 export const editorEdits = writable<number>(0);
+// Of the words the open document gained since its last save, those that came by pasting,
+// dropping or importing a file: they count in the book, not as the day's writing.
+export const pastedWords = writable<number>(0);
 // True until the open section's text is in the editor: while it is on its way, or after it
 // could not be read, the editor takes no keys, since the text that arrives would replace
 // what they typed, or what they typed would replace a text never shown.
@@ -110,6 +113,8 @@ export interface EditorDocument {
 	flush(): void;
 	/** The document's JSON text as it is now, made only when it is read. */
 	snapshot(): () => string;
+	/** Tells the back-end where the caret is now; done once it knows. */
+	reportCursor(): Promise<void>;
 }
 
 let editorDocument: EditorDocument | null = null;
@@ -122,6 +127,11 @@ export function setEditorDocument(document: EditorDocument | null): void {
 /** Puts the open document's latest texts into the stores at once. */
 export function flushEditorDocument(): void {
 	editorDocument?.flush();
+}
+
+/** Tells the back-end where the editor's caret is now (at once, not after a pause). */
+export function reportEditorCursor(): Promise<void> {
+	return editorDocument?.reportCursor() ?? Promise.resolve();
 }
 
 /**

@@ -1,5 +1,7 @@
 #include "folvane/commands/db/books.hpp"
 
+#include "content_store.hpp"
+
 #include "folvane/store/command_support.hpp"
 #include "folvane/store/store_checks.hpp"
 
@@ -83,10 +85,14 @@ lib::CommandResult get_book_word_count(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_POOL(pool, call);
-    // Only the node's trash mark counts; the content row's own mark is not looked at.
-    TRY_SQL(row, pool.fetch_one("SELECT COALESCE(SUM(c.word_count), 0) AS total FROM contents c "
-                                "JOIN nodes n ON c.node_id = n.id WHERE n.book_id = ? AND n.deleted_at IS NULL",
-                                {book_id}));
+    // The words written for the book: those of its live nodes but the pages the program
+    // writes (title page, copyright notice, contents). Only the node's trash mark counts,
+    // not the content row's.
+    static const std::string total_query =
+        std::string("SELECT COALESCE(SUM(c.word_count), 0) AS total FROM contents c JOIN nodes n ON c.node_id = n.id "
+                    "WHERE n.book_id = ? AND n.deleted_at IS NULL AND ") +
+        written_for_the_book;
+    TRY_SQL(row, pool.fetch_one(total_query, {book_id}));
     TRY_SQL(total, row.get<std::int64_t>("total"));
     return lib::Json(total);
 }

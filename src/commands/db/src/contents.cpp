@@ -141,8 +141,8 @@ struct Saved {
 // (no guard, a count of 0, no book); a write that fails fails the save. Nothing counted
 // for a blocked save or a node without a book.
 std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
-                                                        const std::string& content, std::int64_t word_count,
-                                                        const std::string& now, const std::string& today)
+                                       const std::string& content, std::int64_t word_count, const std::string& now,
+                                       const std::string& today, std::int64_t pasted_words)
 {
     auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
     auto tx = WriteTransaction::begin(pool);
@@ -150,10 +150,17 @@ std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const st
         return sql(tx.error());
     Connection& db = **tx;
     // The editor writes only chapters and sections: an export never reads a part's text.
-    if (auto type = db.fetch_optional("SELECT type FROM nodes WHERE id = ?", {node_id}); !type)
-        return sql(type.error());
-    else if (*type && (**type).get<std::string>("type").value_or("") == "part")
-        return std::unexpected("Only chapters and sections hold text: " + node_id + " is a part");
+    // The day's tally counts writing for the book: not a page the program writes for it.
+    static const std::string node_query =
+        std::string("SELECT n.type, ") + written_for_the_book + " AS counts FROM nodes n WHERE n.id = ?";
+    bool counts_for_day = true;
+    if (auto node = db.fetch_optional(node_query, {node_id}); !node)
+        return sql(node.error());
+    else if (*node) {
+        if ((**node).get<std::string>("type").value_or("") == "part")
+            return std::unexpected("Only chapters and sections hold text: " + node_id + " is a part");
+        counts_for_day = (**node).get<std::int64_t>("counts").value_or(1) != 0;
+    }
     if (is_blank_document(content)) {
         if (auto length = guarded_length(db, node_id)) {
             fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
@@ -169,7 +176,11 @@ std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const st
             return std::unexpected(node_not_found(node_id));
         return sql(stored.error());
     }
-    if (const auto delta = word_count - old_count; delta != 0) {
+    // Words gained count for the day less those that were pasted; words lost count whole.
+    auto delta = word_count - old_count;
+    if (delta > 0)
+        delta = std::max<std::int64_t>(0, delta - pasted_words);
+    if (delta != 0 && counts_for_day) {
         if (auto added = db.execute(add_to_tally, {today, std::max<std::int64_t>(delta, 0), delta}); !added)
             return sql(added.error());
     }
@@ -190,12 +201,13 @@ std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const st
 
 std::expected<std::optional<std::int64_t>, std::string> store_text(lib::CommandCall& call, const std::string& node_id,
                                                                    const std::string& content, std::int64_t word_count,
-                                                                   const std::string& now, const std::string& today)
+                                                                   const std::string& now, const std::string& today,
+                                                                   std::int64_t pasted_words)
 {
     auto pool_ptr = call.state().pool();
     if (!pool_ptr)
         return std::unexpected(pool_ptr.error());
-    auto saved = save(**pool_ptr, node_id, content, word_count, now, today);
+    auto saved = save(**pool_ptr, node_id, content, word_count, now, today, pasted_words);
     if (!saved)
         return std::unexpected(std::move(saved.error()));
     if (saved->kept)
@@ -216,10 +228,12 @@ lib::CommandResult save_content(lib::CommandCall& call)
     TRY_ARG(word_count, call.arg<std::int64_t>("wordCount"));
     TRY_ARG(now, call.arg<std::string>("now"));
     TRY_ARG(today, call.arg<std::string>("today"));
+    TRY_ARG(pasted, call.optional_arg<std::int64_t>("pastedWords"));
     TRY_CHECK(check_word_count(word_count));
+    TRY_CHECK(check_count(pasted.value_or(0), "pasted word count"));
     TRY_CHECK(check_time(now));
     TRY_CHECK(check_day(today));
-    TRY_ARG(kept, store_text(call, node_id, content, word_count, now, today));
+    TRY_ARG(kept, store_text(call, node_id, content, word_count, now, today, pasted.value_or(0)));
     // A blank document sent over a stored text is not a save: the caller is told so, and
     // what was kept, so that it never reports the text as saved.
     if (kept)

@@ -61,9 +61,15 @@ TEST(Books, TrashTouchWordCountAndMasterContext)
     s.save("S1", "<p>one two</p>", 2);
     s.save("S4", "<p>three</p>", 3);
     s.save("C2", "<p>chapter text</p>", 5); // any node with a content row counts
-    EXPECT_EQ(s.call("get_book_word_count", {{"bookId", "b1"}}), 10);
+    // A page the program writes is no words of the book's; a page the writer writes is.
+    for (const auto& [id, kind, words] : {std::tuple{"F1", "copyright", 7}, {"F2", "toc", 16}, {"F3", "preface", 4}}) {
+        s.call("add_front_matter_node", {{"id", id}, {"bookId", "b1"}, {"subtype", kind}, {"title", kind},
+                                         {"position", 2}, {"now", fixture_now}});
+        s.save(id, "<p>words</p>", words);
+    }
+    EXPECT_EQ(s.call("get_book_word_count", {{"bookId", "b1"}}), 14);
     s.call("delete_node", {{"id", "S4"}});
-    EXPECT_EQ(s.call("get_book_word_count", {{"bookId", "b1"}}), 7);
+    EXPECT_EQ(s.call("get_book_word_count", {{"bookId", "b1"}}), 11);
     EXPECT_EQ(s.call("get_book_word_count", {{"bookId", "nobody"}}), 0);
 
     s.call("update_master_context", {{"id", "b1"}, {"context", ""}});

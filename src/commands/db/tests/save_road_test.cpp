@@ -102,6 +102,47 @@ TEST(SaveRoad, BlankGuardAndDailyTally)
     }
 }
 
+TEST(SaveRoad, TheDayCountsWordsWrittenForTheManuscript)
+{
+    // A save of 12 words over 10: what the day gains, by where the words went and came from.
+    const struct {
+        const char* name;
+        const char* page;    // the front-matter page the save goes to, or null for the body
+        Json pasted;         // the save's pastedWords, or null when it sends none
+        const char* day;     // the tally after the save, "" for no row
+    } cases[] = {
+        {"typed in the body", nullptr, nullptr, "2\n"},
+        {"typed, none pasted", nullptr, 0, "2\n"},
+        {"pasted words are no writing", nullptr, 2, ""},
+        {"more pasted than gained", nullptr, 50, ""},
+        {"the program's copyright page is no writing", "copyright", nullptr, ""},
+        {"a preface is writing", "preface", 0, "2\n"},
+    };
+    StoreApp s;
+    add_fixture_books(s);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto node = "W" + std::to_string(++n);
+        const auto day = "2026-04-" + std::to_string(10 + n);
+        if (c.page)
+            s.call("add_front_matter_node", {{"id", node}, {"bookId", "b1"}, {"subtype", c.page}, {"title", c.page},
+                                             {"position", 4}, {"now", fixture_now}});
+        else
+            s.add_node("b1", node, "section", c.name, "C1", 20 + n);
+        s.save(node, "<p>ten</p>", 10, "2026-03-01"); // the day before, out of the way
+        Json args{{"nodeId", node}, {"content", "<p>twelve</p>"}, {"wordCount", 12}, {"now", fixture_now}, {"today", day}};
+        if (!c.pasted.is_null())
+            args["pastedWords"] = c.pasted;
+        s.call("save_content", args);
+        EXPECT_EQ(s.sqlite("SELECT word_count FROM daily_progress WHERE date = '" + day + "'"), c.day);
+        EXPECT_EQ(s.sqlite("SELECT word_count FROM contents WHERE node_id = '" + node + "'"), "12\n");
+    }
+    EXPECT_EQ(s.fail("save_content", {{"nodeId", "W1"}, {"content", "x"}, {"wordCount", 1}, {"now", fixture_now},
+                                      {"today", "2026-04-30"}, {"pastedWords", -1}}),
+              "Invalid pasted word count: -1");
+}
+
 TEST(SaveRoad, CounterTextsThatAreNotNumbersCountAsZero)
 {
     // The stored text before one save, and the count the save leaves.
