@@ -136,5 +136,40 @@ TEST(ShapesPdf, EmsInsideMathScriptsAreEmsOfTheScript)
     }
 }
 
+
+// The stroke, inset and outset of a box or a block fold side by side over their set rules:
+// a side the element leaves unset, or a stroke's paint it leaves out, comes from the set
+// rule around it.
+TEST(ShapesPdf, BoxesAndBlocksFoldTheirSidesOverSetRules)
+{
+    const std::string page = "#set page(width: 200pt, height: 100pt, margin: 10pt)\n";
+    const std::string blue = "rgb(\"#0000ff\")";
+    const struct {
+        const char* name;
+        std::string body;
+        int width, height;  // of the blue pixels, in points (within 1)
+    } cases[] = {
+        {"a block's inset", "#set block(inset: (left: 30pt))\n#block(fill: " + blue +
+                                ", inset: (top: 10pt), box(width: 20pt, height: 10pt))",
+         50, 20},
+        {"a box's inset", "#set box(inset: (left: 15pt))\n#box(fill: " + blue +
+                              ", inset: (top: 5pt), rect(width: 10pt, height: 10pt, stroke: none))",
+         25, 15},
+        {"a block's outset", "#set block(outset: (left: 5pt))\n#block(width: 20pt, height: 10pt, fill: " + blue +
+                                 ", outset: (top: 5pt))",
+         25, 15},
+        {"a block's stroke", "#set block(stroke: (left: " + blue + "))\n#block(width: 50pt, height: 20pt, stroke: (left: 4pt))",
+         4, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = compile_to_pdf(page + c.body);
+        ASSERT_FALSE(bytes.empty());
+        const Bounds got = blue_bounds(render_first_page(pdft::write_temp_pdf(bytes)));
+        EXPECT_NEAR(got.x1 - got.x0 + 1, c.width, 1);
+        EXPECT_NEAR(got.y1 - got.y0 + 1, c.height, 1);
+    }
+}
+
 } // namespace
 } // namespace tessary::compile

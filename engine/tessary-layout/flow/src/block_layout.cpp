@@ -43,9 +43,9 @@ void decorate(Frame& frame, const fnd::Content& element, const fnd::StyleChain& 
     const auto& t = BlockElem::table;
     inline_::ContainerLook look;
     look.fill = own_or_style(fields.fill, styles, t, "fill", std::optional<visualize::Paint>());
-    look.stroke = own_or_style(fields.stroke, styles, t, "stroke", StrokeSides{});
-    look.radius = own_or_style(fields.radius, styles, t, "radius", fnd::CornerRadii{});
-    look.outset = own_or_style(fields.outset, styles, t, "outset", RelSides{});
+    look.stroke = inline_::container_field(fields.stroke, styles, t, "stroke");
+    look.radius = inline_::container_field(fields.radius, styles, t, "radius");
+    look.outset = inline_::container_field(fields.outset, styles, t, "outset");
     look.clip = own_or_style(fields.clip, styles, t, "clip", false);
     inline_::decorate_container(frame, look, element.label(), styles, element.span(), paint);
 }
@@ -62,7 +62,7 @@ BlockSettings settings_of(const fnd::Content& element, const fnd::StyleChain& st
     const auto& t = BlockElem::table;
     return {own_or_style(fields.width, styles, t, "width", fnd::Smart<Rel>()),
             own_or_style(fields.height, styles, t, "height", Sizing{}),
-            inline_::sides_or_zero(own_or_style(fields.inset, styles, t, "inset", RelSides{}))};
+            inline_::sides_or_zero(inline_::container_field(fields.inset, styles, t, "inset"))};
 }
 
 std::optional<BlockBody> body_of(const fnd::Content& element, const fnd::StyleChain& styles)

@@ -186,7 +186,7 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
     const auto& fields = fnd::content_fields<BoxElem>(element);
     const Sizing width = inline_box_own_or_style(fields.width, styles, "width", Sizing{});
     const fnd::Smart<Rel> height = inline_box_own_or_style(fields.height, styles, "height", fnd::Smart<Rel>());
-    const Sides<Rel> inset = sides_or_zero(inline_box_own_or_style(fields.inset, styles, "inset", RelSides{}));
+    const Sides<Rel> inset = sides_or_zero(container_field(fields.inset, styles, BoxElem::table, "inset"));
 
     ContainerExtent width_extent{width.is_auto(), std::nullopt};
     if (const Rel* rel = std::get_if<Rel>(&width.size))
@@ -216,9 +216,9 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
 
     ContainerLook look;
     look.fill = inline_box_own_or_style(fields.fill, styles, "fill", std::optional<visualize::Paint>());
-    look.stroke = inline_box_own_or_style(fields.stroke, styles, "stroke", StrokeSides{});
-    look.radius = inline_box_own_or_style(fields.radius, styles, "radius", fnd::CornerRadii{});
-    look.outset = inline_box_own_or_style(fields.outset, styles, "outset", RelSides{});
+    look.stroke = container_field(fields.stroke, styles, BoxElem::table, "stroke");
+    look.radius = container_field(fields.radius, styles, BoxElem::table, "radius");
+    look.outset = container_field(fields.outset, styles, BoxElem::table, "outset");
     look.clip = inline_box_own_or_style(fields.clip, styles, "clip", false);
     decorate_container(frame, look, element.label(), styles, element.span(), true);
 
