@@ -108,7 +108,77 @@ void run_properties(xml_node parent, const wml::RunProperties& p)
         parent.remove_child(rpr);
 }
 
-void run(xml_node parent, const wml::Run& r)
+// What the body's runs need of the document: its pictures, and the ids of the drawings
+// written so far.
+struct PictureContext {
+    const std::vector<wml::Picture>* pictures = nullptr;
+    int drawings = 0;
+};
+
+// Word processors show these kinds; a picture of any other is left out.
+bool shown_kind(const wml::Picture& picture)
+{
+    return picture.kind == "png" || picture.kind == "jpeg" || picture.kind == "gif";
+}
+
+std::string picture_part(std::size_t index, const wml::Picture& picture)
+{
+    return "picture" + std::to_string(index + 1) + "." + picture.kind;
+}
+
+std::string picture_relationship(std::size_t index) { return "rIdPicture" + std::to_string(index + 1); }
+
+// A picture in the line, as word processors write one (the prefixes wp, a and pic are
+// bound on the document's root, where readers look them up): its extent in EMU (635 to the
+// twip), its description on the drawing and on the picture, and its bytes by relationship.
+void drawing(xml_node parent, std::size_t index, PictureContext& context)
+{
+    if (!context.pictures || index >= context.pictures->size() || !shown_kind((*context.pictures)[index]))
+        return;
+    const auto& picture = (*context.pictures)[index];
+    const std::string cx = number(clamp(picture.width, 1, max_page_side) * 635);
+    const std::string cy = number(clamp(picture.height, 1, max_page_side) * 635);
+    const std::string id = number(++context.drawings);
+    const std::string name = "Picture " + id;
+    xml_node inline_node = child(child(parent, "w:drawing"), "wp:inline");
+    for (const char* distance : {"distT", "distB", "distL", "distR"})
+        inline_node.append_attribute(distance) = "0";
+    xml_node extent = child(inline_node, "wp:extent");
+    set(extent, "cx", cx);
+    set(extent, "cy", cy);
+    xml_node properties = child(inline_node, "wp:docPr");
+    set(properties, "id", id);
+    set(properties, "name", name);
+    set(properties, "descr", picture.description);
+    xml_node locks = child(child(inline_node, "wp:cNvGraphicFramePr"), "a:graphicFrameLocks");
+    locks.append_attribute("noChangeAspect") = "1";
+    xml_node graphic = child(inline_node, "a:graphic");
+    xml_node data = child(graphic, "a:graphicData");
+    data.append_attribute("uri") = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+    xml_node pic = child(data, "pic:pic");
+    xml_node names = child(pic, "pic:nvPicPr");
+    xml_node own = child(names, "pic:cNvPr");
+    set(own, "id", id);
+    set(own, "name", picture_part(index, picture));
+    set(own, "descr", picture.description);
+    child(names, "pic:cNvPicPr");
+    xml_node fill = child(pic, "pic:blipFill");
+    set(child(fill, "a:blip"), "r:embed", picture_relationship(index));
+    child(child(fill, "a:stretch"), "a:fillRect");
+    xml_node shape = child(pic, "pic:spPr");
+    xml_node transform = child(shape, "a:xfrm");
+    xml_node offset = child(transform, "a:off");
+    set(offset, "x", "0");
+    set(offset, "y", "0");
+    xml_node size = child(transform, "a:ext");
+    set(size, "cx", cx);
+    set(size, "cy", cy);
+    xml_node geometry = child(shape, "a:prstGeom");
+    set(geometry, "prst", "rect");
+    child(geometry, "a:avLst");
+}
+
+void run(xml_node parent, const wml::Run& r, PictureContext* pictures = nullptr)
 {
     xml_node node = child(parent, "w:r");
     run_properties(node, r.properties);
@@ -147,6 +217,10 @@ void run(xml_node parent, const wml::Run& r)
             t.text().set(xml::clean_text(item.text).c_str());
             break;
         }
+        case Kind::Picture:
+            if (pictures) // headers and footers carry none
+                drawing(node, item.picture, *pictures);
+            break;
         }
     }
 }
@@ -276,6 +350,7 @@ void paragraph_properties(xml_node ppr, const wml::ParagraphProperties& pp)
 struct BodyWriter {
     const HeaderFooterRefs* refs = nullptr;
     int bookmarks = 0;
+    PictureContext pictures;
 };
 
 void paragraph(xml_node parent, const wml::Paragraph& p, BodyWriter* writer = nullptr)
@@ -304,7 +379,7 @@ void paragraph(xml_node parent, const wml::Paragraph& p, BodyWriter* writer = nu
         set(runs, "w:history", "1");
     }
     for (const auto& r : p.runs)
-        run(runs, r);
+        run(runs, r, writer ? &writer->pictures : nullptr);
     if (bookmark_id)
         set(child(node, "w:bookmarkEnd"), "w:id", *bookmark_id);
 }
@@ -595,6 +670,17 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
                          "<Override PartName=\"/word/fontTable.xml\" ContentType=\"application/"
                          "vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/>";
     }
+    std::vector<std::string> picture_kinds;
+    for (std::size_t i = 0; i < d.pictures.size(); ++i) {
+        if (!shown_kind(d.pictures[i]))
+            continue;
+        const auto& kind = d.pictures[i].kind;
+        relationship(picture_relationship(i), "image", "media/" + picture_part(i, d.pictures[i]));
+        if (std::ranges::find(picture_kinds, kind) == picture_kinds.end()) {
+            picture_kinds.push_back(kind);
+            content_types += "<Default Extension=\"" + kind + "\" ContentType=\"image/" + kind + "\"/>";
+        }
+    }
     HeaderFooterRefs refs;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string id = "rId" + std::to_string(i + 4);
@@ -613,8 +699,11 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
 
     pugi::xml_document document;
     xml_node root = part_root(document, "w:document");
+    root.append_attribute("xmlns:wp") = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+    root.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    root.append_attribute("xmlns:pic") = "http://schemas.openxmlformats.org/drawingml/2006/picture";
     xml_node body = child(root, "w:body");
-    BodyWriter writer{&refs};
+    BodyWriter writer{&refs, 0, {&d.pictures, 0}};
     for (const auto& p : d.body)
         paragraph(body, p, &writer);
     section_properties(body, final_section, &refs);
@@ -633,6 +722,9 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     zip.add("word/numbering.xml", numbering_part(d));
     for (const auto& part : parts)
         zip.add("word/" + part.name, paragraphs_part(part.header ? "w:hdr" : "w:ftr", *part.paragraphs));
+    for (std::size_t i = 0; i < d.pictures.size(); ++i)
+        if (shown_kind(d.pictures[i]))
+            zip.add("word/media/" + picture_part(i, d.pictures[i]), d.pictures[i].bytes);
     if (!d.fonts.empty()) {
         zip.add("word/fontTable.xml", font_files.table);
         zip.add("word/_rels/fontTable.xml.rels", font_files.relationships);

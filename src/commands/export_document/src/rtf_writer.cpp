@@ -2,6 +2,7 @@
 
 #include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/tessary_converter/content_markup.hpp"
+#include "folvane/utils/tessary_converter/held_picture.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
 
@@ -54,6 +55,11 @@ struct RtfText {
     std::string_view align;       // every paragraph's ("\\qc"); empty: each its own
     bool italic = false;
     bool justify = false;         // a paragraph that names no alignment is justified
+    // The text's width and height in twips, which pictures are held to: by default those
+    // of the page a reader gives a file that sets none (US Letter, its margins 1.25 inches
+    // at the sides and 1 inch above and below).
+    int picture_width = 8640;
+    int picture_height = 12960;
 
     [[nodiscard]] std::string paragraph_format(bool indent) const
     {
@@ -137,6 +143,38 @@ void paragraph(const Json& node, std::string& out, RtfText& text)
 }
 
 void block(const Json& node, std::string& out, int depth, RtfText& text);
+
+// A picture the document holds, centred in a paragraph of its own: PNG and JPEG bytes as
+// hexadecimal, the size they are shown at and their description. Any other picture (GIF,
+// WebP, SVG, a picture by address), which RTF readers cannot show, gives its description
+// there instead, in italics, when it has one.
+void picture(const Json& node, std::string& out, const RtfText& text)
+{
+    const auto held = utils::tessary_converter::held_picture(node, text.picture_width, text.picture_height);
+    if (!held || held->kind == "gif") {
+        if (const auto alt = utils::image_alt(node)) {
+            out += "{\\pard\\qc" + text.paragraph_format(false) + "{\\i " + escape_rtf(*alt) + "}";
+            out += paragraph_end;
+        }
+        return;
+    }
+    out += "{\\pard\\qc" + text.paragraph_format(false) + "{\\pict";
+    if (!held->description.empty())
+        out += "{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv " + escape_rtf(held->description) + "}}}";
+    out += held->kind == "png" ? "\\pngblip" : "\\jpegblip";
+    out += "\\picw" + std::to_string(held->pixels.width) + "\\pich" + std::to_string(held->pixels.height)
+        + "\\picwgoal" + std::to_string(held->width) + "\\pichgoal" + std::to_string(held->height);
+    static constexpr char digits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < held->bytes.size(); ++i) {
+        if (i % 64 == 0)
+            out += "\r\n";
+        const auto byte = static_cast<unsigned char>(held->bytes[i]);
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    }
+    out += "}";
+    out += paragraph_end;
+}
 
 void list(const Json& list_node, bool ordered, int level, std::string& out, int depth, RtfText& text)
 {
@@ -224,6 +262,8 @@ void block(const Json& node, std::string& out, int depth, RtfText& text)
         list(node, false, 0, out, depth, text);
     } else if (type == "orderedList") {
         list(node, true, 0, out, depth, text);
+    } else if (type == "image") {
+        picture(node, out, text);
     } else if (type == "horizontalRule") {
         if (text.scene_break.empty())
             out += "{\\pard\\brdrb\\brdrs\\brdrw10 \\par}\r\n";
@@ -570,6 +610,10 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
     text.after = static_cast<int>(std::min<std::uint32_t>(layout.paragraph_spacing, 1000)) * 20;
     text.scene_break = records::scene_break_mark(layout);
     text.justify = true;
+    text.picture_width = std::max(1, twips(layout.trim_width) - twips(layout.margin_inside) - twips(layout.gutter)
+                                         - twips(layout.margin_outside));
+    text.picture_height
+        = std::max(1, twips(layout.trim_height) - twips(layout.margin_top) - twips(layout.margin_bottom));
     RtfText flush = text; // the front matter's pages: no indents
     flush.first_line = 0;
 

@@ -2,12 +2,15 @@
 // U+FFFC, an emoji as two halves), lists that keep paragraphs and nesting, a book's
 // pages, and pandoc reading the text back.
 #include "folvane/commands/export_document/rtf_writer.hpp"
+#include "folvane/utils/base64.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
+#include "folvane/utils/testing/picture_fixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
 
 namespace folvane::commands::export_document {
 namespace {
@@ -238,6 +241,64 @@ TEST(Rtf, BookFollowsItsLayout)
         for (const auto& piece : c.absent)
             EXPECT_EQ(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
     }
+}
+
+// A book's pictures travel inside the file as PNG or JPEG data at their own size, or the
+// size the editor gave them, never wider or taller than the text, with their
+// descriptions; LibreOffice prints them. A picture RTF cannot carry leaves its
+// description in its place.
+TEST(Rtf, BookCarriesItsPictures)
+{
+    const std::string png = utils::testing::two_colour_png_source();
+    const std::string gif = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+    const auto image = [](const std::string& src, const std::string& attrs) {
+        return R"({"type":"image","attrs":{"src":")" + src + "\"" + attrs + "}}";
+    };
+    auto chapter = node("Harbour", "body", std::nullopt,
+                        R"({"type":"doc","content":[)" + image(png, R"(,"alt":"The harbour at dawn")") + ","
+                            + image(png, R"(,"width":"50px")") + "," + image(png, R"(,"width":9000)") + ","
+                            + image(gif, R"(,"alt":"A small \"gif\"")") + "]}");
+    chapter.type = "chapter";
+    auto stored = node("Stored", "body", std::nullopt, "<p>Kept.</p><img src=\"" + png + "\" alt=\"In HTML\">");
+    stored.type = "chapter";
+    records::LayoutSettings layout;
+    layout.trim_width = 5;
+    layout.margin_inside = layout.margin_outside = 0.5;
+    layout.gutter = 0;
+    const std::vector<records::ExportNode> book = {chapter, stored};
+    const std::string rtf = export_book_rtf(book, "Pictures", "Ann", layout);
+
+    std::vector<std::string> pictures;
+    const std::regex pict(R"(\{\\pict(\{\\\*\\picprop\{\\sp\{\\sn wzDescription\}\{\\sv ([^}]*)\}\}\})?\\pngblip)"
+                          R"(\\picw200\\pich100\\picwgoal(\d+)\\pichgoal(\d+)([0-9a-f\r\n]*)\})");
+    std::string first_bytes;
+    for (std::sregex_iterator it(rtf.begin(), rtf.end(), pict), end; it != end; ++it) {
+        pictures.push_back((*it)[3].str() + "x" + (*it)[4].str() + " " + (*it)[2].str());
+        if (first_bytes.empty())
+            for (std::size_t i = 0, digits = 0; i < (*it)[5].length(); ++i) {
+                const char c = (*it)[5].str()[i];
+                if (c == '\r' || c == '\n')
+                    continue;
+                if (digits++ % 2 == 0)
+                    first_bytes += static_cast<char>(std::stoi((*it)[5].str().substr(i, 2), nullptr, 16));
+            }
+    }
+    // 200 x 100 pixels are 3000 x 1500 twips; 9000 pixels are held to the 4 inches of text.
+    EXPECT_EQ(pictures, (std::vector<std::string>{"3000x1500 The harbour at dawn", "750x375 ", "5760x2880 ",
+                                                  "3000x1500 In HTML"}));
+    EXPECT_EQ(first_bytes, utils::base64_decode(utils::testing::two_colour_png_base64));
+    EXPECT_NE(rtf.find("{\\i A small \"gif\"}\\par}"), std::string::npos);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("folvane-rtf-pictures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "pictures.rtf";
+    std::ofstream(file, std::ios::binary) << rtf;
+    // LibreOffice prints the four pictures: three on the first chapter's pages, one on the
+    // second's.
+    const auto pages = utils::testing::pdf_image_page_of_each(utils::testing::soffice_pdf(file, dir));
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_LT(pages[2], pages[3]);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Rtf, PandocReadsTheText)

@@ -68,7 +68,10 @@ TEST(ExportFullBook, EpubAndDocxOfTheFixtureBook)
     auto archive = platform::zip::Archive::open(read_file(docx));
     ASSERT_TRUE(archive);
     for (std::size_t i = 0; i < archive->names().size(); ++i)
-        utils::testing::expect_well_formed_xml(archive->read(i).value(), archive->names()[i]);
+        if (const auto& name = archive->names()[i]; name.ends_with(".xml") || name.ends_with(".rels"))
+            utils::testing::expect_well_formed_xml(archive->read(i).value(), name);
+    // The fixture's pictures travel inside the file.
+    EXPECT_TRUE(archive->find("word/media/picture1.png"));
     const auto docx_text = pandoc_plain(docx, "docx");
     for (const auto& title : book.chapter_titles)
         EXPECT_NE(docx_text.find(title), std::string::npos) << title;

@@ -4,6 +4,7 @@
 #include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/css_values.hpp"
+#include "folvane/utils/tessary_converter/held_picture.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include "folvane/utils/tessary_converter/json_access.hpp"
@@ -77,6 +78,24 @@ std::uint32_t heading_level(const Json& node)
 }
 
 void block(DocxBody& body, const Json& node, int depth);
+
+// A picture the document holds, centred on a line of its own. One a word processor
+// cannot show (WebP, SVG, data that is not a picture, a picture by address) gives its
+// description there instead, in italics, when it has one.
+void picture(DocxBody& body, const Json& node)
+{
+    const auto [width, height] = body.picture_box();
+    auto held = tessary_converter::held_picture(node, width, height);
+    if (!held) {
+        if (auto alt = image_alt(node))
+            body.append({{.justification = "center"}, {wml::Run::text(std::move(*alt), {.italic = true})}});
+        return;
+    }
+    wml::Run run = wml::Run::item(Kind::Picture);
+    run.items.front().picture = body.add_picture(
+        {std::move(held->bytes), std::move(held->kind), held->width, held->height, std::move(held->description)});
+    body.append({{.justification = "center"}, {std::move(run)}});
+}
 
 std::uint32_t list_start(const Json& list_node) { return static_cast<std::uint32_t>(ordered_list_start(list_node)); }
 
@@ -164,6 +183,8 @@ void block(DocxBody& body, const Json& node, int depth)
         body.append(body.scene_break());
     } else if (type == "pageBreak") {
         body.append({{}, {wml::Run::item(Kind::PageBreak)}});
+    } else if (type == "image") {
+        picture(body, node);
     } else {
         text_paragraph(body, node);
     }

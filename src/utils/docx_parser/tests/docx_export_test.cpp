@@ -3,7 +3,9 @@
 // pages and page set-up, and the files read back by xmllint, pandoc and LibreOffice.
 #include "folvane/utils/docx_parser/docx_export.hpp"
 #include "folvane/utils/run_program.hpp"
+#include "folvane/utils/base64.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
+#include "folvane/utils/testing/picture_fixtures.hpp"
 #include "platform/docx/writer.hpp"
 #include "platform/zip/archive.hpp"
 
@@ -596,6 +598,64 @@ TEST(BookDocx, ReadBackByIndependentTools)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const fs::path pdf = utils::testing::soffice_pdf(file, dir);
     EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
+    fs::remove_all(dir);
+}
+
+// A book's pictures travel inside its file at their own size, or the size the editor
+// gave them, never wider or taller than the text; each with its description. A picture
+// a word processor cannot show leaves its description in its place.
+TEST(BookDocx, CarriesItsPicturesWithTheirSizesAndDescriptions)
+{
+    const std::string png = utils::testing::two_colour_png_source();
+    const std::string svg = "data:image/svg+xml;base64," + std::string("PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4=");
+    const auto image = [](const std::string& src, const std::string& attrs) {
+        return R"({"type":"image","attrs":{"src":")" + src + "\"" + attrs + "}}";
+    };
+    const std::string chapter = R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"Before."}]},)"
+        + image(png, R"(,"alt":"The harbour at dawn")") + "," + image(png, R"(,"width":"50")") + ","
+        + image(png, R"(,"width":4000,"alt":"Wide")") + "," + image(svg, R"(,"alt":"A drawn map")") + ","
+        + image("asset://localhost/%2Fhome%2Fa.png", "")
+        + R"(,{"type":"paragraph","content":[{"type":"text","text":"After."}]}]})";
+    const std::vector<records::ExportNode> nodes = {
+        node("chapter", "Harbour", "body", {}, chapter),
+        node("chapter", "Stored", "body", {}, "<p>Kept.</p><img src=\"" + png + "\" alt=\"In HTML\" height=\"50\">")};
+    auto document = export_book_docx(nodes, "Pictures", "Ann", "", "", {.trim_width = 6, .trim_height = 9}, false);
+    ASSERT_TRUE(document) << document.error();
+    const auto& page = document->section;
+    const std::int64_t text_width = page.size.width - page.margins.left - page.margins.right - page.margins.gutter;
+    const std::string package = package_of(*document);
+    const std::string xml = part(package, "word/document.xml");
+    utils::testing::expect_well_formed_xml(xml, "word/document.xml");
+
+    // 200 x 100 pixels are 3000 x 1500 twips, 635 EMU to the twip; 50 pixels wide keep the
+    // proportions; 4000 are held to the text's width.
+    std::vector<std::string> seen;
+    const std::regex drawing(R"re(<wp:extent cx="(\d+)" cy="(\d+)"/><wp:docPr id="\d+" name="[^"]*" descr="([^"]*)")re");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), drawing), end; it != end; ++it)
+        seen.push_back((*it)[1].str() + "x" + (*it)[2].str() + " " + (*it)[3].str());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1905000x952500 The harbour at dawn", "476250x238125 ",
+                                              std::to_string(text_width * 635) + "x" + std::to_string(std::llround(text_width / 2.0) * 635)
+                                                  + " Wide",
+                                              "952500x476250 In HTML"}));
+    EXPECT_NE(xml.find("<w:i/><w:iCs/></w:rPr><w:t xml:space=\"preserve\">A drawn map</w:t>"), std::string::npos);
+    EXPECT_EQ(part(package, "word/media/picture1.png"), utils::base64_decode(utils::testing::two_colour_png_base64));
+    EXPECT_NE(part(package, "[Content_Types].xml").find(R"(<Default Extension="png" ContentType="image/png"/>)"),
+              std::string::npos);
+
+    const fs::path dir = fs::temp_directory_path() / ("folvane-docx-pictures-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "pictures.docx";
+    std::ofstream(file, std::ios::binary) << package;
+    const auto markdown = utils::testing::checks_detail::run(
+        {"pandoc", "--from", "docx", "--to", "markdown", "--wrap=none", file.string()}, "pandoc", std::chrono::seconds(60));
+    EXPECT_TRUE(std::regex_search(markdown.output,
+                                  std::regex(R"(!\[The harbour at dawn\]\(media/picture1\.png\)\{width="2\.08\d*in")")))
+        << markdown.output;
+    EXPECT_NE(markdown.output.find("![In HTML](media/picture4.png)"), std::string::npos) << markdown.output;
+    // LibreOffice prints the four pictures: three on the first chapter's page, one on the
+    // second's.
+    EXPECT_EQ(utils::testing::pdf_image_page_of_each(utils::testing::soffice_pdf(file, dir)),
+              (std::vector<int>{1, 1, 1, 2}));
     fs::remove_all(dir);
 }
 

@@ -130,12 +130,17 @@ public:
     }
 
     // An image stands between blocks, as in a tree, the paragraph around it cut in two.
-    void image(std::string src, std::string alt)
+    // It keeps the size its tag gives, as the tag gives it.
+    void image(std::string src, std::string alt, std::optional<std::string> width, std::optional<std::string> height)
     {
         close_textblock();
         Json attrs{{"src", std::move(src)}};
         if (!alt.empty())
             attrs["alt"] = std::move(alt);
+        if (width)
+            attrs["width"] = std::move(*width);
+        if (height)
+            attrs["height"] = std::move(*height);
         append(Json{{"type", "image"}, {"attrs", std::move(attrs)}});
     }
 
@@ -374,7 +379,8 @@ nlohmann::ordered_json html_to_document(std::string_view html)
         } else if (tag == "img") {
             const std::string_view attrs(attributes.data(), attributes.size());
             if (auto src = attribute_value(attrs, "src"); src && !src->empty())
-                tree.image(std::move(*src), attribute_value(attrs, "alt").value_or(""));
+                tree.image(std::move(*src), attribute_value(attrs, "alt").value_or(""), attribute_value(attrs, "width"),
+                           attribute_value(attrs, "height"));
         } else if (tag == "div") {
             tree.boundary();
         } else if (is_block_tag(tag)) {

@@ -3,8 +3,8 @@
 // The model holds what the program writes and nothing more: paragraphs of runs with
 // their properties, bookmarks and links within the document, fields as runs of field
 // characters and instructions, list numbering, paragraph styles with their paragraph and
-// run properties, the document's default fonts, size, spacing and language, the fonts it
-// carries inside it, the headers and footers (of every section, or a section's own) and
+// run properties, the document's default fonts, size, spacing and language, the fonts and
+// pictures it carries inside it, the headers and footers (of every section, or a section's own) and
 // the page set-up of the final section. Values are kept as the caller gives them and made valid
 // when written (write_package): a colour that is not six hexadecimal digits is left out,
 // font sizes and line spacing are held to the ranges word processors read, and texts
@@ -32,9 +32,23 @@ struct RunProperties {
 };
 
 struct RunItem {
-    enum class Kind : std::uint8_t { Text, PageBreak, LineBreak, FieldBegin, FieldSeparate, FieldEnd, Instruction, Tab };
+    enum class Kind : std::uint8_t {
+        Text, PageBreak, LineBreak, FieldBegin, FieldSeparate, FieldEnd, Instruction, Tab, Picture
+    };
     Kind kind = Kind::Text;
     std::string text; // Text and Instruction
+    std::size_t picture = 0; // Picture: its place in the document's pictures
+};
+
+// A picture set in the line of text: the bytes of a PNG, JPEG or GIF file, the size it
+// is shown at (twips, held to the page sides when written) and what it shows, for
+// readers who cannot see it.
+struct Picture {
+    std::string bytes;
+    std::string kind; // "png", "jpeg" or "gif"
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::string description;
 };
 
 struct Run {
@@ -175,6 +189,7 @@ struct Document {
     bool update_fields = false;           // the word processor updates the fields on opening
     bool mirror_margins = false;          // left and right margins are inside and outside on facing pages
     std::vector<EmbeddedFont> fonts;      // the families the document carries
+    std::vector<Picture> pictures;        // what the body's picture runs show
     std::vector<Paragraph> body;
     SectionProperties section; // the final section
     std::optional<std::vector<Paragraph>> default_header, even_header, first_header;

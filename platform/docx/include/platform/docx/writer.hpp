@@ -1,7 +1,8 @@
 // writer.hpp - a wml::Document written as the bytes of a DOCX package.
 //
 // The package holds the content types, the package and document relationships, the
-// document, its styles, settings and numbering, and one part per header and footer; it
+// document, its styles, settings and numbering, one part per header and footer and one
+// per picture (a picture of a kind other than PNG, JPEG or GIF is left out); it
 // is built in memory and zipped in one step, so a failure leaves nothing behind. Values
 // out of range are made valid as wml.hpp says. An even-page header turns on different
 // even and odd headers; a first-page header turns on the final section's first page.

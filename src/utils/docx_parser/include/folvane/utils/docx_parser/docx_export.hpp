@@ -4,7 +4,9 @@
 // Blocks become paragraphs: headings with the styles "Heading1" to "Heading6",
 // quotations indented and in italic, code in the character style "HTML Code", scene
 // breaks as a centred ornament (three asterisks unless the book names another), page
-// breaks as a break. Lists keep their
+// breaks as a break, pictures the document holds (PNG, JPEG, GIF) centred on lines of
+// their own, at their size within the text's width and height, with their descriptions;
+// a picture a word processor cannot show gives its description in its place. Lists keep their
 // paragraphs and nesting: an item's first paragraph carries its number, its further
 // paragraphs are indented to the same place, and a nested list is one level deeper
 // (levels 0 to 8 are defined). Bullets share one numbering instance; each ordered list
@@ -27,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace folvane::utils::docx_parser {
 
@@ -39,7 +42,15 @@ inline constexpr std::uint32_t bullet_numbering = 1;
 // The document being built, with the numbering instances handed out so far.
 class DocxBody {
 public:
-    explicit DocxBody(wml::Document& document) : m_document(document) {}
+    // Pictures fit the text area of the document's page as it stands now.
+    explicit DocxBody(wml::Document& document)
+        : m_document(document)
+        , m_picture_width(document.section.size.width - document.section.margins.left
+                          - document.section.margins.right - document.section.margins.gutter)
+        , m_picture_height(document.section.size.height - document.section.margins.top
+                           - document.section.margins.bottom)
+    {
+    }
 
     void append(wml::Paragraph paragraph)
     {
@@ -55,6 +66,15 @@ public:
         m_document.body.push_back(std::move(paragraph));
         m_after_text = true;
     }
+    // The place of a new picture in the document's pictures.
+    [[nodiscard]] std::size_t add_picture(wml::Picture picture)
+    {
+        m_document.pictures.push_back(std::move(picture));
+        return m_document.pictures.size() - 1;
+    }
+    // The largest size a picture is shown at, in twips: the text's width and height.
+    [[nodiscard]] std::pair<std::int64_t, std::int64_t> picture_box() const { return {m_picture_width, m_picture_height}; }
+
     // A new instance of the decimal numbering, counting from `start`.
     [[nodiscard]] std::uint32_t ordered_numbering(std::uint32_t start = 1);
 
@@ -73,6 +93,8 @@ public:
 
 private:
     wml::Document& m_document;
+    std::int64_t m_picture_width;
+    std::int64_t m_picture_height;
     std::optional<std::int64_t> m_indent;
     std::uint32_t m_heading_offset = 0;
     bool m_after_text = false;

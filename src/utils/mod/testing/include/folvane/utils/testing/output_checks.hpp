@@ -131,8 +131,8 @@ inline std::string pdf_fonts(const std::filesystem::path& pdf)
     return checks_detail::run({"pdffonts", pdf.string()}, "poppler-utils", std::chrono::seconds(60)).output;
 }
 
-// The pages of `pdf` that show an image, numbered from 1 (pdfimages' list).
-inline std::vector<int> pdf_image_pages(const std::filesystem::path& pdf)
+// The page of each image of `pdf`, numbered from 1, in pdfimages' order.
+inline std::vector<int> pdf_image_page_of_each(const std::filesystem::path& pdf)
 {
     const std::string list =
         checks_detail::run({"pdfimages", "-list", pdf.string()}, "poppler-utils", std::chrono::seconds(60)).output;
@@ -142,6 +142,15 @@ inline std::vector<int> pdf_image_pages(const std::filesystem::path& pdf)
     std::getline(lines, line);  // the heading
     std::getline(lines, line);  // its rule
     for (int page = 0; lines >> page; std::getline(lines, line))
+        pages.push_back(page);
+    return pages;
+}
+
+// The pages of `pdf` that show an image, numbered from 1 (pdfimages' list).
+inline std::vector<int> pdf_image_pages(const std::filesystem::path& pdf)
+{
+    std::vector<int> pages;
+    for (const int page : pdf_image_page_of_each(pdf))
         if (pages.empty() || pages.back() != page)
             pages.push_back(page);
     return pages;
