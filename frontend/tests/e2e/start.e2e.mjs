@@ -35,11 +35,9 @@ test('the front-end starts against a fresh data folder', async () => {
 			if (req.url().endsWith('/__invoke')) calls.push(JSON.parse(req.postData() ?? '{}').cmd);
 		});
 		await page.goto(await url);
-		// The start sequence asks for the database, then passes its gates.
-		await page.waitForFunction(() => document.querySelector('main, [role="dialog"], h1') !== null, null, {
-			timeout: 20000
-		});
-		await page.waitForTimeout(1000);
+		// The start sequence asks for the database, then passes its gates to the wizard's
+		// first screen, where a fresh data folder starts.
+		await page.locator('[data-screen="1"]').waitFor({ timeout: 60000 });
 		assert.ok(calls.includes('is_db_ready'), `the page asked: ${calls.join(', ')}`);
 		assert.deepEqual(violations, []);
 		mkdirSync(outputDir, { recursive: true });
