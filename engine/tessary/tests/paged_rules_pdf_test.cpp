@@ -1,9 +1,11 @@
-// The paged rules of elements end to end, read back from the PDF by pdftotext.
+// The paged rules of elements and the page settings end to end, read back from the PDF by
+// pdftotext.
 #include "compiled_pdf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace tessary::compile {
 namespace {
@@ -82,6 +84,38 @@ TEST(PagedRulesPdf, SpacingBetweenBlocksFollowsItsWeakness)
         ASSERT_TRUE(first && second && above && below);
         const double line = second->y_min - first->y_min - 1.2 * 11;
         EXPECT_NEAR(below->y_min - above->y_min - line, c.gap, 0.05);
+    }
+}
+
+
+// Page margins set in two rules fold side by side: a side the inner rule leaves out keeps
+// the outer rule's value, so the text stands where one rule giving both would put it.
+TEST(PagedRulesPdf, PageMarginsFoldSideBySide)
+{
+    const struct {
+        const char* two_rules;
+        const char* one_rule;
+    } cases[] = {
+        {"#set page(margin: (left: 40pt))\n#set page(margin: (top: 20pt))", "#set page(margin: (left: 40pt, top: 20pt))"},
+        {"#set page(margin: 30pt)\n#set page(margin: (top: 15pt))", "#set page(margin: (top: 15pt, rest: 30pt))"},
+        {"#set page(margin: (inside: 50pt, outside: 10pt))\n#set page(margin: (top: 15pt))",
+         "#set page(margin: (inside: 50pt, outside: 10pt, top: 15pt))"},
+        {"#set page(margin: (left: 60pt))\n#set page(margin: 30pt)", "#set page(margin: 30pt)"},
+    };
+    const auto place = [](const std::string& rules) {
+        const auto file = testing::compile_markup_file("#set page(width: 200pt, height: 200pt)\n" + rules + "\nWord",
+                                                       {}, testing::Warnings::Fail);
+        const auto words = testing::placed_words(file);
+        const auto* word = testing::find_word(words, "Word");
+        return word ? std::pair{word->x_min, word->y_min} : std::pair{-1.0, -1.0};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.two_rules);
+        const auto folded = place(c.two_rules);
+        const auto expected = place(c.one_rule);
+        ASSERT_GE(expected.first, 0);
+        EXPECT_NEAR(folded.first, expected.first, 0.01);
+        EXPECT_NEAR(folded.second, expected.second, 0.01);
     }
 }
 

@@ -37,13 +37,18 @@ namespace {
 
 constexpr AbsLength mm(double v) { return AbsLength::raw(v * 360.0); }
 
+// A page field from the set rules in force; a field that folds (the margin) takes, side by
+// side, the innermost rule that gives each part, the fallback where none does.
 template <typename T>
 T page_get(const fnd::StyleChain& styles, std::string_view name, T fallback)
 {
     const std::optional<std::uint8_t> id = PageElem::table.element_field_id(name);
     if (!id)
         throw utils::InternalFault("a page field that does not exist");
-    return fnd::style_chain_get<T>(styles, PageElem::table, *id, std::move(fallback));
+    if constexpr (fnd::FoldingType<T>)
+        return fnd::style_chain_get_folded<T>(styles, PageElem::table, *id, std::move(fallback), &fnd::FieldFold<T>::fold);
+    else
+        return fnd::style_chain_get<T>(styles, PageElem::table, *id, std::move(fallback));
 }
 
 AbsLength resolve(Length length, const fnd::StyleChain& styles)
