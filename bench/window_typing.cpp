@@ -153,16 +153,15 @@ int main(int argc, char** argv)
     require_hands();
 
     FreshDataFolder data("bench_window_typing");
-    const auto file = std::filesystem::temp_directory_path() / fmt::format("folvane_typing_{}.md", getpid());
-    std::ofstream(file) << long_chapter("The Harbour", o.words, o.paragraph) << short_chapter;
+    const ChooserHome home("bench_window_typing");
+    std::ofstream(home.path() / "harbour.md") << long_chapter("The Harbour", o.words, o.paragraph) << short_chapter;
 
     auto walk = after_the_wizard(typing_walk);
-    walk = replaced(walk, "@FILE@", file.string());
+    walk = replaced(walk, "@FILE@", ChooserHome::typed("harbour.md"));
     walk = replaced(walk, "@ROUNDS@", std::to_string(o.rounds));
     walk = replaced(walk, "@CHARS@", std::to_string(o.chars));
     walk = replaced(walk, "@RATE@", std::to_string(o.rate));
     const auto run = walk_program(data.path(), walk, "typing", std::chrono::seconds(120 + 60 * o.rounds));
-    std::filesystem::remove(file);
     if (!run.error.empty()) {
         fmt::print(stderr, "the walk failed: {}\n", run.error);
         return 1;

@@ -98,13 +98,13 @@ TEST(Window, ALongImportedChapterOpensAtItsStartAndEveryViewSaysWhatTheBookHolds
 {
     require_hands();
     FreshDataFolder data("window_long");
-    const auto file = std::filesystem::temp_directory_path() / ("folvane_long_" + std::to_string(getpid()) + ".md");
-    std::ofstream(file) << long_chapter("The Harbour", 20000)
-                        << "# The Quay\n\nThe lamp was lit at dusk. A second lamp glowed on the quay while the gulls "
-                           "turned over the grey water and the boats came home.\n";
-    const auto run = walk_program(data.path(), replaced(after_the_wizard(long_walk), "@FILE@", file.string()), "long",
-                                  std::chrono::seconds(270));
-    std::filesystem::remove(file);
+    const ChooserHome home("window_long");
+    std::ofstream(home.path() / "harbour.md")
+        << long_chapter("The Harbour", 20000)
+        << "# The Quay\n\nThe lamp was lit at dusk. A second lamp glowed on the quay while the gulls "
+           "turned over the grey water and the boats came home.\n";
+    const auto walk = replaced(after_the_wizard(long_walk), "@FILE@", ChooserHome::typed("harbour.md"));
+    const auto run = walk_program(data.path(), walk, "long", std::chrono::seconds(270));
     EXPECT_EQ(run.error, "");
     const auto& report = run.report;
 
