@@ -55,7 +55,7 @@ constexpr std::string_view template_walk = R"JS(
       w.report.heading = { text: heading.textContent, h2: w.byText(".format-bar button", "H2")?.classList.contains("active") };
       await w.find(() => w.saved("The Storm"), "the heading saved");
       await settle(3500);
-      w.report.written = { words: footerWords(), ranges: ranges() };
+      w.report.written = { words: footerWords(), ranges: ranges(), pages: w.$(".left-foot .pages")?.textContent ?? "" };
 
       // A scene break from the toolbar, drawn in the book's style in the editor and the preview.
       await w.keys("ctrl+End");
@@ -111,6 +111,7 @@ TEST(Window, ATemplateBookCountsOnlyTheWritersWordsAndDrawsItsSceneBreaksAlike)
     const auto written = report.value("written", Json::object());
     EXPECT_EQ(written.value("words", ""), "📝 8 words");
     EXPECT_EQ(written.value("ranges", Json::array()), Json::parse(R"(["Part 1: Setup [p. 1–1]"])"));
+    EXPECT_EQ(written.value("pages", ""), "~1 page");
 
     // Asterisks in both, no rule in either.
     const auto scene = report.value("sceneBreak", Json::object());
