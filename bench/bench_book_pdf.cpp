@@ -1,27 +1,39 @@
-// bench_book_pdf: a book's PDF export beside pandoc with xelatex on the same text.
+// bench_book_pdf: a book's PDF export beside pandoc with xelatex on the same text, and
+// beside the floor of that work.
 //
-//   bench_book_pdf [--cli PATH] [--words N | --sweep] [--chapters N] [--runs N] [--no-pandoc] [--keep]
+//   bench_book_pdf [--cli PATH] [--words N[,N...] | --sweep] [--chapters N] [--cores C[,C...]]
+//                  [--runs N] [--no-pandoc] [--no-floor] [--keep]
 //
 // Makes a book of N words (100,000 by default) in a temporary data folder through the
 // program's own commands (folvane-cli --batch): 2 parts of chapters (N / 3,300 of them,
 // at least 30 and at most 120, or as --chapters says) of 5 sections each; --chapters 0
-// makes it flat, one chapter of 100 sections. Then it times, each in a process of its
-// own, export_full_book "pdf" (typeset by Tessary) and pandoc --pdf-engine=xelatex on
-// the book's Markdown from export_book, and prints for each the wall time, the CPU time
-// (user and system, the child processes included), the pages and the peak memory. Last,
-// in one process as the program's window keeps it, it exports, then five times changes one
-// word of one section (set in italics every other time) and exports again, and prints the
-// median re-export's time (from the end of the edit's save) over the first export's, the
-// save's time, and whether the last re-export's bytes are those of an export of the edited
-// book in a fresh process.
+// makes it flat, one chapter of 100 sections. Then, for each number of cores C (1, 2 and
+// all by default; "all" is every core the bench may use, and C cores are the first C of
+// them), it times, each in a process of its own held to those cores, export_full_book
+// "pdf" (typeset by Tessary) and pandoc as a book designer would call it on the book's
+// Markdown from export_book:
+//   pandoc book.md -o x.pdf --pdf-engine=xelatex -V mainfont="EB Garamond"
+//          -V geometry:paperwidth=6in,paperheight=9in,margin=0.75in -V fontsize=11pt --toc
+// and, on one core, the floor (floor_book_pdf: the same text shaped with HarfBuzz, broken
+// first-fit and written as a PDF). The runs alternate (ours, pandoc, the floor, ours, ...)
+// so that the machine's drift falls on all alike, and each ratio is the median of the
+// ratios of the runs taken together. Every program runs in the bench's own folder. For
+// each it prints the median wall time, CPU time (user and system, the child processes
+// included), pages and peak memory (of the largest process).
+// Last, in one process as the program's window keeps it (on the most cores given), it
+// exports, then five times changes one word of one section (set in italics every other
+// time) and exports again, and prints the median re-export's time (from the end of the
+// edit's save) over the first export's, the save's time, and whether the last re-export's
+// bytes are those of an export of the edited book in a fresh process.
 // --sweep does all that for 25,000, 50,000, 100,000, 200,000 and 400,000 words; --runs
-// takes the median of N runs of each export. A missing program is named with its Debian
-// package. Nothing here is a test: the figures are printed, never judged.
+// sets how many times each program runs (3 by default). A missing program is named with
+// its Debian package. Nothing here is a test: the figures are printed, never judged.
 #include "bench_text.hpp"
 
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +50,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -52,9 +65,17 @@ struct Ran {
     std::vector<double> answered;  // when each line of the output arrived, in seconds from the start
 };
 
-// Runs `argv` with standard input from `input` and standard output captured;
+// The cores a run is held to; empty: those of the bench.
+using Cores = std::vector<int>;
+
+// The folder every program runs in (the bench's own): a program that lists its working
+// folder pays for the size of the caller's.
+fs::path g_folder = ".";
+
+// Runs `argv` with standard input from `input` and standard output captured, on `cores`;
 // a program that cannot be started is named with `package`. A failing run stops the bench.
-Ran run(const std::vector<std::string>& argv, const char* package, const fs::path& input = "/dev/null")
+Ran run(const std::vector<std::string>& argv, const char* package, const fs::path& input = "/dev/null",
+        const Cores& cores = {})
 {
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -70,6 +91,16 @@ Ran run(const std::vector<std::string>& argv, const char* package, const fs::pat
         throw std::runtime_error(fmt::format("cannot run {}: {}", argv[0], std::strerror(errno)));
     if (pid == 0) {
         ::close(pipe_ends[0]);
+        if (!cores.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (const int core : cores)
+                CPU_SET(core, &set);
+            if (::sched_setaffinity(0, sizeof set, &set) != 0)
+                ::_exit(125);
+        }
+        if (::chdir(g_folder.c_str()) != 0)
+            ::_exit(125);
         if (!std::freopen(input.c_str(), "r", stdin) || ::dup2(pipe_ends[1], STDOUT_FILENO) < 0)
             ::_exit(126);
         ::execvp(args[0], args.data());
@@ -105,16 +136,37 @@ Ran run(const std::vector<std::string>& argv, const char* package, const fs::pat
     return ran;
 }
 
-// The run of the median wall time among `runs` runs of `once`.
-template <class F>
-Ran median_of(int runs, F&& once)
+double median(std::vector<double> values)
 {
-    std::vector<Ran> all;
-    for (int i = 0; i < runs; ++i)
-        all.push_back(once());
-    std::sort(all.begin(), all.end(), [](const Ran& a, const Ran& b) { return a.seconds < b.seconds; });
-    return all[all.size() / 2];
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// Medians of a program's runs, each figure on its own.
+struct Runs {
+    std::vector<Ran> all;
+    [[nodiscard]] double seconds() const { return of(&Ran::seconds); }
+    [[nodiscard]] double cpu_seconds() const { return of(&Ran::cpu_seconds); }
+    [[nodiscard]] double peak_mib() const { return of(&Ran::peak_mib); }
+    [[nodiscard]] double of(double Ran::*figure) const
+    {
+        std::vector<double> values;
+        for (const Ran& r : all)
+            values.push_back(r.*figure);
+        return median(values);
+    }
+    // The median of the ratios this / other of one figure, run by run.
+    [[nodiscard]] double ratio_to(const Runs& other, double Ran::*figure) const
+    {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(all.size(), other.all.size()); ++i)
+            ratios.push_back(all[i].*figure / other.all[i].*figure);
+        return median(ratios);
+    }
+};
 
 using bench::editor_document;
 using bench::json_text;
@@ -134,12 +186,38 @@ int page_count(const fs::path& pdf)
 
 struct Options {
     fs::path cli = FOLVANE_CLI;
+    fs::path floor = FLOOR_BOOK_PDF;
+    fs::path fonts = FOLVANE_FONTS;
     std::vector<int> words{100000};
+    std::vector<int> cores{1, 2, 0};  // 0: all
     int chapters = -1;  // -1: from the words; 0: flat
-    int runs = 1;
+    int runs = 3;
     bool pandoc = true;
+    bool floor_run = true;
     bool keep = false;
 };
+
+// The cores the bench may use, in order.
+Cores allowed_cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    Cores cores;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set))
+            cores.push_back(c);
+    return cores;
+}
+
+std::string cores_text(const Cores& cores)
+{
+    std::string text;
+    for (const int c : cores)
+        text += (text.empty() ? "" : ",") + std::to_string(c);
+    return text;
+}
 
 struct Book {
     int words = 0;
@@ -199,9 +277,9 @@ Book make_book(const Options& options, int words, const fs::path& root, const fs
     return book;
 }
 
-void print_row(const char* what, const Ran& ran, int pages)
+void print_row(const char* what, const Runs& runs, int pages)
 {
-    std::printf("  %-32s %8.2f %8.2f %8d %9.0f\n", what, ran.seconds, ran.cpu_seconds, pages, ran.peak_mib);
+    std::printf("  %-34s %8.3f %8.3f %8d %9.0f\n", what, runs.seconds(), runs.cpu_seconds(), pages, runs.peak_mib());
 }
 
 void bench_size(const Options& options, int words, const fs::path& root)
@@ -219,21 +297,45 @@ void bench_size(const Options& options, int words, const fs::path& root)
     const std::string export_line = fmt::format(
         "export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n", json_text(pdf.string()));
     std::ofstream(root / "export.batch") << export_line;
-    const auto ours = median_of(options.runs, [&] {
-        return run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "export.batch");
-    });
-    std::printf("  %-32s %8s %8s %8s %9s\n", "", "wall s", "CPU s", "pages", "peak MiB");
-    print_row("export_full_book pdf (Tessary)", ours, page_count(pdf));
-    if (options.pandoc) {
-        const auto theirs = median_of(options.runs, [&] {
-            return run({"pandoc", markdown.string(), "--from", "markdown", "--to", "pdf", "--output",
-                        pandoc_pdf.string(), "--standalone", "--pdf-engine=xelatex"},
-                       "pandoc (and texlive-xetex)");
-        });
-        print_row("pandoc --pdf-engine=xelatex", theirs, page_count(pandoc_pdf));
-        std::printf("  %-32s %8.2f %8.2f\n", "pandoc / ours", theirs.seconds / ours.seconds,
-                    theirs.cpu_seconds / ours.cpu_seconds);
+    const fs::path floor_pdf = root / "floor.pdf";
+    const Cores allowed = allowed_cores();
+    Cores widest;
+    for (const int count : options.cores) {
+        const std::size_t n = count == 0 ? allowed.size() : std::min<std::size_t>(allowed.size(), count);
+        const Cores cores(allowed.begin(), allowed.begin() + static_cast<std::ptrdiff_t>(n));
+        if (cores.size() > widest.size())
+            widest = cores;
+        Runs ours, theirs, floor;
+        for (int i = 0; i < options.runs; ++i) {
+            ours.all.push_back(run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane",
+                                   root / "export.batch", cores));
+            if (options.pandoc)
+                theirs.all.push_back(run({"pandoc", markdown.string(), "-o", pandoc_pdf.string(), "--pdf-engine=xelatex",
+                                          "-V", "mainfont=EB Garamond", "-V",
+                                          "geometry:paperwidth=6in,paperheight=9in,margin=0.75in", "-V",
+                                          "fontsize=11pt", "--toc"},
+                                         "pandoc (and texlive-xetex, fonts-ebgaramond)", "/dev/null", cores));
+            if (options.floor_run && cores.size() == 1)
+                floor.all.push_back(run({options.floor.string(), markdown.string(),
+                                         (options.fonts / "CrimsonPro-400-normal.ttf").string(), floor_pdf.string()},
+                                        "floor_book_pdf (build it)", "/dev/null", cores));
+        }
+        std::printf("  on %zu core%s (%s), medians of %d run%s:\n", cores.size(), cores.size() == 1 ? "" : "s",
+                    cores_text(cores).c_str(), options.runs, options.runs == 1 ? "" : "s");
+        std::printf("  %-34s %8s %8s %8s %9s\n", "", "wall s", "CPU s", "pages", "peak MiB");
+        print_row("export_full_book pdf (Tessary)", ours, page_count(pdf));
+        if (!theirs.all.empty()) {
+            print_row("pandoc --pdf-engine=xelatex", theirs, page_count(pandoc_pdf));
+            std::printf("  %-34s %8.2f %8.2f %8s %9.2f\n", "pandoc / ours", theirs.ratio_to(ours, &Ran::seconds),
+                        theirs.ratio_to(ours, &Ran::cpu_seconds), "", ours.ratio_to(theirs, &Ran::peak_mib));
+        }
+        if (!floor.all.empty()) {
+            print_row("the floor (HarfBuzz, first-fit)", floor, page_count(floor_pdf));
+            std::printf("  %-34s %8.2f %8.2f %8s %9.2f\n", "ours / the floor", ours.ratio_to(floor, &Ran::seconds),
+                        ours.ratio_to(floor, &Ran::cpu_seconds), "", ours.ratio_to(floor, &Ran::peak_mib));
+        }
     }
+    std::printf("  (the ratios' peak column is ours over the other's peak memory)\n");
 
     // One process: the Markdown export marks the end of start-up, then the cold export,
     // and several times a one-word edit of the first section and the export again. The
@@ -280,7 +382,8 @@ void bench_size(const Options& options, int words, const fs::path& root)
         }
         batch.close();
         Ratio r;
-        r.ran = run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "again.batch");
+        r.ran = run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "again.batch",
+                    widest);
         // The answers: the marker, the cold export, then per edit the save, its marker and
         // the re-export.
         const std::vector<double>& at = r.ran.answered;
@@ -299,18 +402,18 @@ void bench_size(const Options& options, int words, const fs::path& root)
         std::ofstream(root / "fresh.batch") << fmt::format(
             "export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
             json_text(fresh_pdf.string()));
-        run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "fresh.batch");
+        run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "fresh.batch", widest);
         r.same = read_bytes(again_pdf(edits - 1)) == read_bytes(fresh_pdf);
         ratios.push_back(r);
     }
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.warm / a.cold < b.warm / b.cold; });
     const Ratio& median = ratios[ratios.size() / 2];
-    std::printf("  %-32s %8.2f s, then %.3f s after a one-word edit (median of %d): %.3f of the first (peak %.0f MiB)\n",
+    std::printf("  %-34s %8.2f s, then %.3f s after a one-word edit (median of %d): %.3f of the first (peak %.0f MiB)\n",
                 "re-export in one process", median.cold, median.warm, edits, median.warm / median.cold,
                 median.ran.peak_mib);
-    std::printf("  %-32s %8.3f s before each re-export\n", "the edit's save", median.saved);
+    std::printf("  %-34s %8.3f s before each re-export\n", "the edit's save", median.saved);
     const bool all_same = std::ranges::all_of(ratios, &Ratio::same);
-    std::printf("  %-32s %s\n", "re-export vs a fresh process",
+    std::printf("  %-34s %s\n", "re-export vs a fresh process",
                 all_same ? "the same bytes" : "DIFFERENT bytes (the reuse changed the output)");
 }
 
@@ -323,8 +426,22 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--cli" && i + 1 < argc)
             options.cli = argv[++i];
-        else if (arg == "--words" && i + 1 < argc)
-            options.words = {std::max(100, std::atoi(argv[++i]))};
+        else if (arg == "--words" && i + 1 < argc) {
+            options.words.clear();
+            for (std::string_view list = argv[++i]; !list.empty();) {
+                const std::size_t comma = std::min(list.find(','), list.size());
+                options.words.push_back(std::max(100, std::atoi(std::string(list.substr(0, comma)).c_str())));
+                list.remove_prefix(std::min(list.size(), comma + 1));
+            }
+        } else if (arg == "--cores" && i + 1 < argc) {
+            options.cores.clear();
+            for (std::string_view list = argv[++i]; !list.empty();) {
+                const std::size_t comma = std::min(list.find(','), list.size());
+                const std::string item(list.substr(0, comma));
+                options.cores.push_back(item == "all" ? 0 : std::max(1, std::atoi(item.c_str())));
+                list.remove_prefix(std::min(list.size(), comma + 1));
+            }
+        }
         else if (arg == "--sweep")
             options.words = {25000, 50000, 100000, 200000, 400000};
         else if (arg == "--chapters" && i + 1 < argc)
@@ -333,22 +450,24 @@ int main(int argc, char** argv)
             options.runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--no-pandoc")
             options.pandoc = false;
+        else if (arg == "--no-floor")
+            options.floor_run = false;
         else if (arg == "--keep")
             options.keep = true;
         else {
-            std::fprintf(stderr, "usage: bench_book_pdf [--cli PATH] [--words N | --sweep] [--chapters N] [--runs N] "
-                                 "[--no-pandoc] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_book_pdf [--cli PATH] [--words N[,N...] | --sweep] [--chapters N] "
+                                 "[--cores C[,C...]] [--runs N] [--no-pandoc] [--no-floor] [--keep]\n");
             return 2;
         }
     }
     std::string pattern = (fs::temp_directory_path() / "bench-book-pdf-XXXXXX").string();
     const fs::path root = ::mkdtemp(pattern.data());
+    g_folder = root;
     int status = 0;
     try {
         for (int words : options.words)
             bench_size(options, words, root);
-        std::printf("\n(the program's times include its start-up and the database reads; medians of %d run%s)\n",
-                    options.runs, options.runs == 1 ? "" : "s");
+        std::printf("\n(the program's times include its start-up and the database reads)\n");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_book_pdf: %s\n", error.what());
         status = 1;
