@@ -2,6 +2,8 @@
 // spacing, tracking and no-break spaces.
 #include "tessary/layout/inline/shaping.hpp"
 
+#include "raw_shaping.hpp"
+
 #include "tessary/foundations/values/regex.hpp"
 #include "tessary/layout/inline/bidi.hpp"
 #include "tessary/text/font_fallback.hpp"
@@ -294,51 +296,6 @@ ScriptShift apply_script_shift(ShapingState& state, const text::Font& font, std:
     return out;
 }
 
-struct BufferCloser {
-    void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
-};
-using ShapingBuffer = std::unique_ptr<hb_buffer_t, BufferCloser>;
-
-// Shaper buffers kept per thread for the next run: a buffer keeps its allocations across
-// runs, and a fallback run nested in another takes one of its own.
-class ShapingBufferLease {
-public:
-    ShapingBufferLease()
-    {
-        std::vector<ShapingBuffer>& idle = idle_buffers();
-        if (idle.empty()) {
-            m_buffer.reset(hb_buffer_create());
-        } else {
-            m_buffer = std::move(idle.back());
-            idle.pop_back();
-        }
-    }
-    ShapingBufferLease(const ShapingBufferLease&) = delete;
-    ShapingBufferLease& operator=(const ShapingBufferLease&) = delete;
-    ~ShapingBufferLease()
-    {
-        // A reset buffer is as a created one, its memory aside; one grown by a very long
-        // run is let go rather than kept for the thread's life.
-        const bool keep = hb_buffer_get_length(m_buffer.get()) <= max_kept_glyphs;
-        hb_buffer_reset(m_buffer.get());
-        std::vector<ShapingBuffer>& idle = idle_buffers();
-        if (keep && idle.size() < max_idle_buffers)
-            idle.push_back(std::move(m_buffer));
-    }
-
-    [[nodiscard]] hb_buffer_t* get() const noexcept { return m_buffer.get(); }
-
-private:
-    static constexpr std::size_t max_idle_buffers = 4;
-    static constexpr unsigned max_kept_glyphs = 1U << 16;
-    static std::vector<ShapingBuffer>& idle_buffers()
-    {
-        thread_local std::vector<ShapingBuffer> idle;
-        return idle;
-    }
-    ShapingBuffer m_buffer;
-};
-
 void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,
                              std::string_view text, std::size_t start_offset)
 {
@@ -382,29 +339,19 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     if (family == nullptr)
         state.used_fonts.push_back(*font);
 
-    const ShapingBufferLease buffer;
-    hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    hb_buffer_set_language(buffer.get(), text::shaping_language(state.styles));
-    if (const text::TextScript script = text::get_text_script(state.styles); script.script)
-        hb_buffer_set_script(buffer.get(), hb_script_from_string(script.script->as_str().data(),
-                                                                  static_cast<int>(script.script->as_str().size())));
     if (state.direction != Direction::Ltr && state.direction != Direction::Rtl)
         throw utils::InternalFault("not implemented: vertical text layout");
-    hb_buffer_set_direction(buffer.get(), state.direction == Direction::Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer.get());
-    hb_buffer_set_flags(buffer.get(), HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     const ScriptShift shift = apply_script_shift(state, *font, text);
-    static_assert(sizeof(text::ShapingFeature) == sizeof(hb_feature_t));
-    // The shaper keeps its plans with the face the font owns, so a plan is never reused
-    // for another font, even one loaded where a freed one was.
-    hb_shape(font->hb_font(), buffer.get(), reinterpret_cast<const hb_feature_t*>(state.features.data()),
-             static_cast<unsigned>(state.features.size()));
+    hb_script_t script = HB_SCRIPT_INVALID;
+    if (const text::TextScript chosen = text::get_text_script(state.styles); chosen.script)
+        script = hb_script_from_string(chosen.script->as_str().data(), static_cast<int>(chosen.script->as_str().size()));
+    const RawGlyphs raw = shape_raw(*font, text, state.direction, script, text::shaping_language(state.styles),
+                                    state.features);
     if (shift.feature_added)
         state.features.pop_back();
 
-    unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+    const auto count = raw.size();
+    const RawGlyph* infos = raw.data();
     const double upem = font->units_per_em();
     const bool ltr = state.direction == Direction::Ltr;
     // The cluster of the glyph that follows glyph i in logical order with another cluster.
@@ -430,15 +377,15 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
         if (good(i)) {
             const char32_t c = char_at(text, infos[i].cluster);
             PositionedGlyph glyph{.font = glyph_font};
-            glyph.advance = finite_or_zero(positions[i].x_advance / upem);
-            glyph.offset_x = finite_or_zero(positions[i].x_offset / upem + shift.x);
-            glyph.offset_y = finite_or_zero(positions[i].y_offset / upem + shift.y);
+            glyph.advance = finite_or_zero(infos[i].x_advance / upem);
+            glyph.offset_x = finite_or_zero(infos[i].x_offset / upem + shift.x);
+            glyph.offset_y = finite_or_zero(infos[i].y_offset / upem + shift.y);
             glyph.draw_size = finite_or_zero(state.text_size * shift.scale);
             glyph.cluster_start = start_offset + infos[i].cluster;
             glyph.cluster_end = start_offset + next_cluster(i);
             glyph.first_char = c;
             glyph.glyph_index = static_cast<std::uint16_t>(infos[i].codepoint);
-            glyph.break_safe_before = (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) == 0;
+            glyph.break_safe_before = !infos[i].unsafe_to_break;
             glyph.char_script = script_of(c);
             glyph.expands_on_justify = expands_on_justify(c, glyph.char_script, glyph.advance);
             state.output.push_back(std::move(glyph));

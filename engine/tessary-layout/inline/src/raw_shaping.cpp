@@ -1,0 +1,557 @@
+// raw_shaping.cpp - the shaper's glyphs for a text, shaped whole or a word at a time.
+//
+// Notes on shaping a word at a time. A book repeats its words, and shaping one again costs
+// as much as the first time; so where it gives the glyphs that shaping the whole text
+// gives, text is cut before and after each run of spaces and each word's shape is kept
+// per thread for the next texts. Two things decide it.
+//
+// The setting (font, script, language and features): the space must take part in no
+// substitution or positioning that reaches across it. Of the lookups the shaper applies
+// in the setting, those whose glyphs include the space (or a glyph the substitutions can
+// make of it) must be context-free substitutions (single, multiple, alternate) or single
+// and pair positionings; a class-based context lookup must not name the class the space
+// falls in (class 0 included, which no list of glyphs shows); no lookup may skip base
+// glyphs, and the space must be a base glyph, so that no lookup steps over it.
+//
+// The word: pair positionings with the space remain. The word is shaped alone and between
+// two spaces; it is kept for shaping apart only when both give its glyphs alike, the
+// spaces come out as a space alone does, and the shaper calls both cuts safe. Whatever
+// pairs then form across a space change nothing, however the pairs before them fell.
+#include "raw_shaping.hpp"
+
+#include "tessary/utils/internal_fault.hpp"
+
+#include "platform/memo/hash128.hpp"
+
+#include <hb-ot.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace tessary::layout::inline_ {
+
+namespace {
+
+struct BufferCloser {
+    void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
+};
+using ShapingBuffer = std::unique_ptr<hb_buffer_t, BufferCloser>;
+
+struct GlyphSetCloser {
+    void operator()(hb_set_t* set) const noexcept { hb_set_destroy(set); }
+};
+using GlyphSet = std::unique_ptr<hb_set_t, GlyphSetCloser>;
+
+// Shaper buffers kept per thread for the next run: a buffer keeps its allocations across
+// runs, and a fallback run nested in another takes one of its own.
+class ShapingBufferLease {
+public:
+    ShapingBufferLease()
+    {
+        std::vector<ShapingBuffer>& idle = idle_buffers();
+        if (idle.empty()) {
+            m_buffer.reset(hb_buffer_create());
+        } else {
+            m_buffer = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    ShapingBufferLease(const ShapingBufferLease&) = delete;
+    ShapingBufferLease& operator=(const ShapingBufferLease&) = delete;
+    ~ShapingBufferLease()
+    {
+        // A reset buffer is as a created one, its memory aside; one grown by a very long
+        // run is let go rather than kept for the thread's life.
+        const bool keep = hb_buffer_get_length(m_buffer.get()) <= max_kept_glyphs;
+        hb_buffer_reset(m_buffer.get());
+        std::vector<ShapingBuffer>& idle = idle_buffers();
+        if (keep && idle.size() < max_idle_buffers)
+            idle.push_back(std::move(m_buffer));
+    }
+
+    [[nodiscard]] hb_buffer_t* get() const noexcept { return m_buffer.get(); }
+
+private:
+    static constexpr std::size_t max_idle_buffers = 4;
+    static constexpr unsigned max_kept_glyphs = 1U << 16;
+    static std::vector<ShapingBuffer>& idle_buffers()
+    {
+        thread_local std::vector<ShapingBuffer> idle;
+        return idle;
+    }
+    ShapingBuffer m_buffer;
+};
+
+hb_direction_t hb_direction_of(Direction direction)
+{
+    if (direction != Direction::Ltr && direction != Direction::Rtl)
+        throw utils::InternalFault("not implemented: vertical text layout");
+    return direction == Direction::Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+}
+
+// Appends the glyphs of `text` shaped whole to `out`, their clusters moved by `base`. A
+// script of HB_SCRIPT_INVALID is left for the shaper to guess from the text.
+void shape_whole(hb_font_t* font, std::string_view text, hb_direction_t direction, hb_script_t script,
+                 hb_language_t language, std::span<const text::ShapingFeature> features, std::uint32_t base,
+                 RawGlyphs& out)
+{
+    const ShapingBufferLease buffer;
+    hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_language(buffer.get(), language);
+    hb_buffer_set_script(buffer.get(), script);
+    hb_buffer_set_direction(buffer.get(), direction);
+    hb_buffer_guess_segment_properties(buffer.get());
+    hb_buffer_set_flags(buffer.get(), HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+    static_assert(sizeof(text::ShapingFeature) == sizeof(hb_feature_t));
+    // The shaper keeps its plans with the face the font owns, so a plan is never reused
+    // for another font, even one loaded where a freed one was.
+    hb_shape(font, buffer.get(), reinterpret_cast<const hb_feature_t*>(features.data()),
+             static_cast<unsigned>(features.size()));
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+    out.reserve(out.size() + count);
+    for (unsigned i = 0; i < count; ++i)
+        out.push_back(RawGlyph{infos[i].codepoint, base + infos[i].cluster, positions[i].x_advance,
+                               positions[i].x_offset, positions[i].y_offset,
+                               (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0});
+}
+
+// The script the shaper takes for a text whose buffer sets none: that of its first
+// character of a script of its own.
+hb_script_t guessed_script(std::string_view text)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        const hb_script_t script = hb_unicode_script(unicode, c < 0 ? 0xFFFD : static_cast<hb_codepoint_t>(c));
+        if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN)
+            return script;
+    }
+    return HB_SCRIPT_INVALID;
+}
+
+// --- reading the lookups of a layout table ---
+
+// A table's bytes, read big-endian; every read past the end gives none.
+class TableBytes {
+public:
+    TableBytes(hb_face_t* face, hb_tag_t tag) : m_blob(hb_face_reference_table(face, tag), &hb_blob_destroy)
+    {
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(m_blob.get(), &length);
+        m_data = {reinterpret_cast<const std::uint8_t*>(data), length};
+    }
+    [[nodiscard]] bool empty() const noexcept { return m_data.empty(); }
+    [[nodiscard]] std::optional<std::uint16_t> u16(std::size_t at) const noexcept
+    {
+        if (at + 2 > m_data.size())
+            return std::nullopt;
+        return static_cast<std::uint16_t>(m_data[at] << 8 | m_data[at + 1]);
+    }
+    [[nodiscard]] std::optional<std::uint32_t> u32(std::size_t at) const noexcept
+    {
+        const auto high = u16(at), low = u16(at + 2);
+        if (!high || !low)
+            return std::nullopt;
+        return std::uint32_t{*high} << 16 | *low;
+    }
+
+private:
+    std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> m_blob;
+    std::span<const std::uint8_t> m_data;
+};
+
+constexpr std::uint16_t ignore_base_glyphs = 0x0002;
+
+// The class of `glyph` in the class definition at `at` (0 when it lists none).
+std::optional<std::uint16_t> class_of(const TableBytes& table, std::size_t at, std::uint32_t glyph)
+{
+    const auto format = table.u16(at);
+    if (format == 1) {
+        const auto start = table.u16(at + 2), count = table.u16(at + 4);
+        if (!start || !count)
+            return std::nullopt;
+        if (glyph < *start || glyph >= std::uint32_t{*start} + *count)
+            return std::uint16_t{0};
+        return table.u16(at + 6 + 2 * (glyph - *start));
+    }
+    if (format == 2) {
+        const auto count = table.u16(at + 2);
+        if (!count)
+            return std::nullopt;
+        for (std::size_t r = 0; r < *count; ++r) {
+            const std::size_t record = at + 4 + 6 * r;
+            const auto first = table.u16(record), last = table.u16(record + 2);
+            if (!first || !last)
+                return std::nullopt;
+            if (glyph >= *first && glyph <= *last)
+                return table.u16(record + 4);
+        }
+        return std::uint16_t{0};
+    }
+    return std::nullopt;
+}
+
+// Whether a rule of the class-based context subtable at `at` (of a context lookup, or of a
+// chained one) names a class that one of `glyphs` falls in: such a rule may match across
+// the glyph. A subtable it cannot read counts as naming it.
+bool class_context_names(const TableBytes& table, std::size_t at, bool chained, const std::vector<std::uint32_t>& glyphs)
+{
+    // The class definitions: input alone, or backtrack, input and lookahead.
+    const int definitions = chained ? 3 : 1;
+    std::array<std::vector<std::uint16_t>, 3> classes;  // the glyphs' classes, per definition
+    for (int d = 0; d < definitions; ++d) {
+        const auto offset = table.u16(at + 4 + 2 * static_cast<std::size_t>(d));
+        if (!offset)
+            return true;
+        for (const std::uint32_t glyph : glyphs) {
+            const auto c = *offset == 0 ? std::optional<std::uint16_t>(0) : class_of(table, at + *offset, glyph);
+            if (!c)
+                return true;
+            classes[static_cast<std::size_t>(d)].push_back(*c);
+        }
+    }
+    const std::size_t sets_at = at + 4 + 2 * static_cast<std::size_t>(definitions);
+    const auto set_count = table.u16(sets_at);
+    if (!set_count)
+        return true;
+    auto names = [&](std::size_t sequence, std::size_t length, int definition) -> std::optional<bool> {
+        const auto& wanted = classes[static_cast<std::size_t>(definition)];
+        for (std::size_t k = 0; k < length; ++k) {
+            const auto c = table.u16(sequence + 2 * k);
+            if (!c)
+                return std::nullopt;
+            if (std::ranges::find(wanted, *c) != wanted.end())
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t s = 0; s < *set_count; ++s) {
+        const auto set_offset = table.u16(sets_at + 2 + 2 * s);
+        if (!set_offset)
+            return true;
+        if (*set_offset == 0)
+            continue;
+        const std::size_t set = at + *set_offset;
+        const auto rule_count = table.u16(set);
+        if (!rule_count)
+            return true;
+        for (std::size_t r = 0; r < *rule_count; ++r) {
+            const auto rule_offset = table.u16(set + 2 + 2 * r);
+            if (!rule_offset)
+                return true;
+            std::size_t rule = set + *rule_offset;
+            if (chained) {
+                const auto backtrack = table.u16(rule);
+                if (!backtrack)
+                    return true;
+                const auto named_before = names(rule + 2, *backtrack, 0);
+                rule += 2 + 2 * std::size_t{*backtrack};
+                const auto input = table.u16(rule);
+                if (!named_before || !input || *input == 0)
+                    return true;
+                const auto named_input = names(rule + 2, *input - 1u, 1);
+                rule += 2 + 2 * (std::size_t{*input} - 1);
+                const auto lookahead = table.u16(rule);
+                if (!named_input || !lookahead)
+                    return true;
+                const auto named_after = names(rule + 2, *lookahead, 2);
+                if (!named_after || *named_before || *named_input || *named_after)
+                    return true;
+            } else {
+                const auto input = table.u16(rule);
+                if (!input || *input == 0)
+                    return true;
+                const auto named_input = names(rule + 4, *input - 1u, 0);
+                if (!named_input || *named_input)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+enum class LookupReach : std::uint8_t { Apart, Pairs, Across };
+
+// How far the lookup `index` of the table reaches from one of `glyphs`: not at all (it
+// does not read them, or only substitutes or moves them alone), to a neighbour in a pair
+// positioning, or across them (anything else; also a lookup it cannot read).
+LookupReach lookup_reach(const TableBytes& table, bool positioning, unsigned index, bool touches,
+                         const std::vector<std::uint32_t>& glyphs)
+{
+    const auto list_offset = table.u16(8);
+    if (!list_offset)
+        return LookupReach::Across;
+    const std::size_t list = *list_offset;
+    const auto count = table.u16(list);
+    if (!count || index >= *count)
+        return LookupReach::Across;
+    const auto lookup_offset = table.u16(list + 2 + 2 * std::size_t{index});
+    if (!lookup_offset)
+        return LookupReach::Across;
+    const std::size_t lookup = list + *lookup_offset;
+    const auto type = table.u16(lookup), flag = table.u16(lookup + 2), subtables = table.u16(lookup + 4);
+    if (!type || !flag || !subtables || (*flag & ignore_base_glyphs) != 0)
+        return LookupReach::Across;
+    LookupReach reach = LookupReach::Apart;
+    for (std::size_t s = 0; s < *subtables; ++s) {
+        const auto subtable_offset = table.u16(lookup + 6 + 2 * s);
+        if (!subtable_offset)
+            return LookupReach::Across;
+        std::size_t subtable = lookup + *subtable_offset;
+        std::uint16_t kind = *type;
+        if (kind == (positioning ? 9 : 7)) {  // an extension: the real type and place
+            const auto real = table.u16(subtable + 2);
+            const auto offset = table.u32(subtable + 4);
+            if (!real || !offset)
+                return LookupReach::Across;
+            kind = *real;
+            subtable += *offset;
+        }
+        const bool context = positioning ? kind == 7 || kind == 8 : kind == 5 || kind == 6;
+        if (context && table.u16(subtable) == 2 &&
+            class_context_names(table, subtable, kind == (positioning ? 8 : 6), glyphs))
+            return LookupReach::Across;
+        if (!touches)
+            continue;
+        const bool alone = positioning ? kind == 1 : kind == 1 || kind == 2 || kind == 3;
+        if (positioning && kind == 2)
+            reach = LookupReach::Pairs;
+        else if (!alone)
+            return LookupReach::Across;
+    }
+    return reach;
+}
+
+// Whether, in the setting, shaping cuts at spaces and a word's shapes alone and between
+// spaces can be trusted (see the notes at the top).
+bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t language,
+                       std::span<const text::ShapingFeature> features)
+{
+    const auto space = font.glyph_of(U' ');
+    if (!space)
+        return false;
+    hb_face_t* face = font.hb_face();
+    const hb_ot_layout_glyph_class_t space_class = hb_ot_layout_get_glyph_class(face, *space);
+    if (space_class != HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED && space_class != HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH)
+        return false;
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = HB_DIRECTION_LTR;
+    properties.script = script;
+    properties.language = language;
+    std::unique_ptr<hb_shape_plan_t, decltype(&hb_shape_plan_destroy)> plan(
+        hb_shape_plan_create_cached(face, &properties, reinterpret_cast<const hb_feature_t*>(features.data()),
+                                    static_cast<unsigned>(features.size()), nullptr),
+        &hb_shape_plan_destroy);
+    const GlyphSet substitutions(hb_set_create());
+    hb_ot_shape_plan_collect_lookups(plan.get(), HB_OT_TAG_GSUB, substitutions.get());
+    // The space and what the substitutions may make of it.
+    const GlyphSet spaces(hb_set_create());
+    hb_set_add(spaces.get(), *space);
+    hb_ot_layout_lookups_substitute_closure(face, substitutions.get(), spaces.get());
+    std::vector<std::uint32_t> space_glyphs;
+    for (hb_codepoint_t g = HB_SET_VALUE_INVALID; hb_set_next(spaces.get(), &g);)
+        space_glyphs.push_back(g);
+
+    const GlyphSet touched(hb_set_create());
+    for (const hb_tag_t tag : std::array<hb_tag_t, 2>{HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        const bool positioning = tag == HB_OT_TAG_GPOS;
+        const TableBytes table(face, tag);
+        const GlyphSet lookups(hb_set_create());
+        hb_ot_shape_plan_collect_lookups(plan.get(), tag, lookups.get());
+        if (table.empty() && !hb_set_is_empty(lookups.get()))
+            return false;
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);) {
+            hb_set_clear(touched.get());
+            hb_ot_layout_lookup_collect_glyphs(face, tag, lookup, touched.get(), touched.get(), touched.get(),
+                                               touched.get());
+            hb_set_intersect(touched.get(), spaces.get());
+            if (lookup_reach(table, positioning, lookup, !hb_set_is_empty(touched.get()), space_glyphs) ==
+                LookupReach::Across)
+                return false;
+        }
+    }
+    return true;
+}
+
+// --- the kept shapes of words ---
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+struct WordShape {
+    RawGlyphs glyphs;     // shaped alone
+    bool apart = false;   // shapes the same between spaces: may be cut out of a text
+};
+
+struct Setting {
+    platform::memo::Hash128 font;
+    hb_script_t script = HB_SCRIPT_INVALID;
+    hb_language_t language = nullptr;
+    std::vector<text::ShapingFeature> features;
+    bool apart = false;  // words_shape_apart
+    RawGlyphs space;     // one space, shaped alone
+    std::unordered_map<std::string, WordShape, TextHash, std::equal_to<>> words;
+};
+
+// The settings met on this thread, each with its words' shapes.
+class WordShapes {
+public:
+    static WordShapes& here()
+    {
+        thread_local WordShapes shapes;
+        return shapes;
+    }
+
+    Setting& setting(const text::Font& font, hb_script_t script, hb_language_t language,
+                     std::span<const text::ShapingFeature> features)
+    {
+        const platform::memo::Hash128 key = font.hash128();
+        for (Setting& s : m_settings)
+            if (s.font == key && s.script == script && s.language == language && std::ranges::equal(s.features, features))
+                return s;
+        Setting& s = m_settings.emplace_back();
+        s.font = key;
+        s.script = script;
+        s.language = language;
+        s.features.assign(features.begin(), features.end());
+        s.apart = words_shape_apart(font, script, language, features);
+        if (s.apart)
+            shape_whole(font.hb_font(), " ", HB_DIRECTION_LTR, script, language, features, 0, s.space);
+        return s;
+    }
+
+    // Counts `glyphs` more kept; past the bound every kept word is let go (the settings
+    // stay: a caller may hold one).
+    void note_kept(std::size_t glyphs)
+    {
+        m_kept += glyphs + 1;
+        if (m_kept <= max_kept_glyphs)
+            return;
+        for (Setting& s : m_settings)
+            s.words.clear();
+        m_kept = 0;
+    }
+
+private:
+    static constexpr std::size_t max_kept_glyphs = std::size_t{1} << 17;
+    std::deque<Setting> m_settings;
+    std::size_t m_kept = 0;
+};
+
+// Whether `framed` (a space, the word, a space) holds `alone` between two of `space`,
+// with both cuts safe.
+bool shapes_alike_framed(const RawGlyphs& framed, const RawGlyphs& alone, const RawGlyphs& space, std::size_t word_size)
+{
+    if (framed.size() != alone.size() + 2 * space.size())
+        return false;
+    for (std::size_t i = 0; i < space.size(); ++i) {
+        RawGlyph lead = space[i];
+        RawGlyph trail = space[i];
+        trail.cluster += static_cast<std::uint32_t>(1 + word_size);
+        if (framed[i] != lead || framed[space.size() + alone.size() + i] != trail)
+            return false;
+    }
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        RawGlyph g = alone[i];
+        g.cluster += 1;
+        if (framed[space.size() + i] != g)
+            return false;
+    }
+    const bool first_safe = alone.empty() || !framed[space.size()].unsafe_to_break;
+    const bool trail_safe = space.empty() || !framed[space.size() + alone.size()].unsafe_to_break;
+    return first_safe && trail_safe;
+}
+
+const WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font, std::string_view word)
+{
+    if (const auto found = setting.words.find(word); found != setting.words.end())
+        return found->second;
+    WordShape shape;
+    shape_whole(font, word, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, shape.glyphs);
+    std::string framed_text;
+    framed_text.reserve(word.size() + 2);
+    framed_text.append(" ").append(word).append(" ");
+    RawGlyphs framed;
+    shape_whole(font, framed_text, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, framed);
+    shape.apart = shapes_alike_framed(framed, shape.glyphs, setting.space, word.size());
+    cache.note_kept(shape.glyphs.size());
+    return setting.words.emplace(std::string(word), std::move(shape)).first->second;
+}
+
+} // namespace
+
+RawGlyphs shape_raw_whole(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
+                          hb_language_t language, std::span<const text::ShapingFeature> features)
+{
+    RawGlyphs out;
+    shape_whole(font.hb_font(), text, hb_direction_of(direction), script, language, features, 0, out);
+    return out;
+}
+
+bool shapes_word_by_word(const text::Font& font, hb_script_t script, hb_language_t language,
+                         std::span<const text::ShapingFeature> features)
+{
+    return WordShapes::here().setting(font, script, language, features).apart;
+}
+
+RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
+                    hb_language_t language, std::span<const text::ShapingFeature> features)
+{
+    const bool global = std::ranges::all_of(features, [](const text::ShapingFeature& f) {
+        return f.start == HB_FEATURE_GLOBAL_START && f.end == HB_FEATURE_GLOBAL_END;
+    });
+    if (direction != Direction::Ltr || !global || text.size() > std::numeric_limits<std::uint32_t>::max())
+        return shape_raw_whole(font, text, direction, script, language, features);
+    // The words are shaped in the script the whole text would be.
+    const hb_script_t whole_script = script != HB_SCRIPT_INVALID ? script : guessed_script(text);
+    if (whole_script != HB_SCRIPT_LATIN && whole_script != HB_SCRIPT_GREEK && whole_script != HB_SCRIPT_CYRILLIC &&
+        whole_script != HB_SCRIPT_INVALID)
+        return shape_raw_whole(font, text, direction, script, language, features);
+    WordShapes& cache = WordShapes::here();
+    Setting& setting = cache.setting(font, whole_script, language, features);
+    if (text.find(' ') == std::string_view::npos)  // one word: its kept shape is the text's
+        return word_shape(cache, setting, font.hb_font(), text).glyphs;
+    if (!setting.apart || text.find("  ") != std::string_view::npos)
+        return shape_raw_whole(font, text, direction, script, language, features);
+
+    RawGlyphs out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t at = 0; at < text.size();) {
+        const auto base = static_cast<std::uint32_t>(at);
+        if (text[at] == ' ') {
+            for (RawGlyph g : setting.space) {
+                g.cluster += base;
+                out.push_back(g);
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const WordShape& shape = word_shape(cache, setting, font.hb_font(), text.substr(at, end - at));
+        if (!shape.apart)
+            return shape_raw_whole(font, text, direction, script, language, features);
+        for (RawGlyph g : shape.glyphs) {
+            g.cluster += base;
+            out.push_back(g);
+        }
+        at = end;
+    }
+    return out;
+}
+
+} // namespace tessary::layout::inline_

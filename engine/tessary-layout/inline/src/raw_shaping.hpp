@@ -1,0 +1,50 @@
+// raw_shaping.hpp - the OpenType shaper's glyphs for a text in one font, shaped whole or,
+// where that gives the same glyphs, a word at a time from the words' kept shapes.
+#pragma once
+
+#include "tessary/geometry/direction.hpp"
+#include "tessary/text/font.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+
+#include <hb.h>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tessary::layout::inline_ {
+
+// A glyph as the shaper gives it: its cluster is a byte offset into the shaped text,
+// positions are in font units.
+struct RawGlyph {
+    std::uint32_t codepoint = 0;
+    std::uint32_t cluster = 0;
+    std::int32_t x_advance = 0;
+    std::int32_t x_offset = 0;
+    std::int32_t y_offset = 0;
+    bool unsafe_to_break = false;
+
+    friend bool operator==(const RawGlyph&, const RawGlyph&) = default;
+};
+using RawGlyphs = std::vector<RawGlyph>;
+
+// The glyphs of `text` in `font`, in visual order, shaped in the horizontal `direction`,
+// the `script` (HB_SCRIPT_INVALID: the one the shaper guesses from the text), the
+// `language` and with the `features`; default-ignorable characters are removed.
+[[nodiscard]] RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction direction,
+                                  hb_script_t script, hb_language_t language,
+                                  std::span<const text::ShapingFeature> features);
+
+// The same, always shaped whole: what shape_raw must give.
+[[nodiscard]] RawGlyphs shape_raw_whole(const text::Font& font, std::string_view text, Direction direction,
+                                        hb_script_t script, hb_language_t language,
+                                        std::span<const text::ShapingFeature> features);
+
+// Whether shape_raw cuts left-to-right text in the setting at its spaces (the words it
+// meets may still be shaped whole, each where its shape alone differs from its shape
+// between spaces).
+[[nodiscard]] bool shapes_word_by_word(const text::Font& font, hb_script_t script, hb_language_t language,
+                                       std::span<const text::ShapingFeature> features);
+
+} // namespace tessary::layout::inline_

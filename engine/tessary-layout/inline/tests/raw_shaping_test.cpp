@@ -1,0 +1,82 @@
+// raw_shaping_test.cpp - text shaped a word at a time from kept shapes gives the glyphs of
+// the text shaped whole, in fonts that kern with the space (Liberation Serif: "A ", " T")
+// and in fonts that do not.
+#include "raw_shaping.hpp"
+
+#include "font_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessary::layout::inline_ {
+namespace {
+
+struct Face {
+    const char* path;
+    const char* package;
+};
+
+const Face faces[] = {
+    {TESSARY_FONTS_DIR "/CrimsonPro-400-normal.ttf", "the build's fonts (target tessary_fonts)"},
+    {TESSARY_FONTS_DIR "/CrimsonPro-400-italic.ttf", "the build's fonts (target tessary_fonts)"},
+    {TESSARY_FONTS_DIR "/EBGaramond-400-normal.ttf", "the build's fonts (target tessary_fonts)"},
+    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", "fonts-ebgaramond"},
+    {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "fonts-liberation2"},
+    {libertine, "fonts-linuxlibertine"},
+    {dejavu_sans, "fonts-dejavu-core"},
+};
+
+// Texts whose words kern with the spaces around them, join into ligatures, carry marks,
+// hold other spaces, or have no script of their own.
+const char* const texts[] = {
+    "The river walked slowly under a grey morning, and she never looked back.",
+    "To Tav, \"Yes,\" AVA said. \xE2\x80\x9CWell\xE2\x80\x9D \xE2\x80\x94 T. Y. W. V. A. L\xE2\x80\x99 f. r. y, v, w.",
+    "office affluent ffi fl final shuffle 1st 2nd 10,000 3.14 (see p. 12) [sic] {x}",
+    "caf\xC3\xA9 cafe\xCC\x81 e\xCC\x81t\xC3\xA9 \xCC\x81mark na\xC3\xAFve",
+    "no\xC2\xA0" "break thin\xE2\x80\x89space zero\xE2\x80\x8Bwidth soft\xC2\xADhyphen two  spaces end ",
+    " leading space and a tab\there",
+    "123 456 -- ... !!! ???",
+    "A",
+    "",
+};
+
+std::string shown(const RawGlyphs& glyphs)
+{
+    std::string out;
+    for (const RawGlyph& g : glyphs)
+        out += std::to_string(g.codepoint) + "@" + std::to_string(g.cluster) + "+" + std::to_string(g.x_advance) +
+               (g.x_offset != 0 || g.y_offset != 0 ? "~" + std::to_string(g.x_offset) + "," + std::to_string(g.y_offset)
+                                                   : "") +
+               (g.unsafe_to_break ? "!" : "") + " ";
+    return out;
+}
+
+TEST(RawShaping, WordsShapedApartGiveTheWholeTextsGlyphs)
+{
+    const hb_language_t english = hb_language_from_string("en", -1);
+    const std::vector<text::ShapingFeature> kerning_off{{HB_TAG('k', 'e', 'r', 'n'), 0, 0, 0xFFFFFFFF}};
+    const std::vector<text::ShapingFeature> ranged{{HB_TAG('l', 'i', 'g', 'a'), 0, 2, 9}};
+    int by_words = 0;
+    for (const Face& face : faces) {
+        const std::optional<text::Font> font = load_font_file(face.path, face.package);
+        if (!font)
+            continue;
+        for (const auto& features : {std::vector<text::ShapingFeature>{}, kerning_off, ranged}) {
+            by_words += shapes_word_by_word(*font, HB_SCRIPT_LATIN, english, features) ? 1 : 0;
+            // Twice: the words shaped the first time, then taken from their kept shapes.
+            for (int round = 0; round < 2; ++round)
+                for (const char* text : texts)
+                    for (const hb_script_t script : {HB_SCRIPT_INVALID, HB_SCRIPT_LATIN})
+                        EXPECT_EQ(shown(shape_raw(*font, text, Direction::Ltr, script, english, features)),
+                                  shown(shape_raw_whole(*font, text, Direction::Ltr, script, english, features)))
+                            << face.path << " (" << features.size() << " features): \"" << text << "\"";
+        }
+    }
+    // The fonts of the program's books are shaped word by word, or nothing here tries it.
+    EXPECT_GE(by_words, 4);
+}
+
+} // namespace
+} // namespace tessary::layout::inline_
