@@ -13,6 +13,7 @@
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/syntax/lexer.hpp"
+#include "tessary/utils/text_hash.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -20,7 +21,12 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tessary::layout::inline_ {
 
@@ -121,6 +127,51 @@ std::optional<PieceHyphenation> piece_at(const BreakParagraph& paragraph, std::s
     return paragraph.piece_at(offset);
 }
 
+// The hyphenation points of the text between two line-break opportunities, offsets into
+// it, kept per thread and language for the next time the text is met: a book repeats its
+// words. Kept only for a paragraph that hyphenates throughout in one language, where the
+// points depend on nothing but the text.
+class StretchPoints {
+public:
+    static StretchPoints& here()
+    {
+        thread_local StretchPoints points;
+        return points;
+    }
+
+    const std::vector<BreakOpportunity>* find(const text::Lang& lang, std::string_view stretch)
+    {
+        Points& points = of(lang);
+        const auto found = points.find(stretch);
+        return found == points.end() ? nullptr : &found->second;
+    }
+
+    const std::vector<BreakOpportunity>& keep(const text::Lang& lang, std::string_view stretch,
+                                              std::vector<BreakOpportunity> points)
+    {
+        if (++m_kept > max_kept) {
+            for (auto& [kept_lang, kept] : m_langs)
+                kept.clear();
+            m_kept = 1;
+        }
+        return of(lang).emplace(std::string(stretch), std::move(points)).first->second;
+    }
+
+private:
+    using Points = std::unordered_map<std::string, std::vector<BreakOpportunity>, utils::TextHash, std::equal_to<>>;
+    Points& of(const text::Lang& lang)
+    {
+        for (auto& [kept_lang, points] : m_langs)
+            if (kept_lang == lang)
+                return points;
+        return m_langs.emplace_back(lang, Points{}).second;
+    }
+
+    static constexpr std::size_t max_kept = std::size_t{1} << 16;
+    std::deque<std::pair<text::Lang, Points>> m_langs;
+    std::size_t m_kept = 0;
+};
+
 } // namespace
 
 std::expected<void, diag::HintedString> enumerate_break_opportunities(const BreakParagraph& paragraph,
@@ -138,6 +189,7 @@ std::expected<void, diag::HintedString> enumerate_break_opportunities(const Brea
     if (!cursor)
         return std::unexpected(cursor.error());
     const bool hyphenate = paragraph.hyphenate != HyphenateMode::Off;
+    const bool reuse_points = paragraph.hyphenate == HyphenateMode::On && paragraph.lang.has_value();
     WordSplitter words(paragraph.units);
 
     std::size_t last = 0;
@@ -186,13 +238,27 @@ std::expected<void, diag::HintedString> enumerate_break_opportunities(const Brea
         }
 
         if (hyphenate && last < c) {
-            auto split = words.split(last, c, [&](std::size_t start, std::size_t end) {
-                const std::string_view piece = text.substr(start, end - start);
-                if (all_alphabetic(piece))
-                    hyphenation_opportunities(paragraph, start, piece, consumer);
-            });
-            if (!split)
-                return split;
+            const std::string_view stretch = text.substr(last, c - last);
+            const std::vector<BreakOpportunity>* points =
+                reuse_points ? StretchPoints::here().find(*paragraph.lang, stretch) : nullptr;
+            std::vector<BreakOpportunity> found;
+            if (points == nullptr) {
+                auto split = words.split(last, c, [&](std::size_t start, std::size_t end) {
+                    const std::string_view piece = text.substr(start, end - start);
+                    if (all_alphabetic(piece))
+                        hyphenation_opportunities(paragraph, start, piece, [&](BreakOpportunity o) {
+                            o.offset -= last;
+                            found.push_back(o);
+                        });
+                });
+                if (!split)
+                    return split;
+                points = reuse_points ? &StretchPoints::here().keep(*paragraph.lang, stretch, std::move(found)) : &found;
+            }
+            for (BreakOpportunity o : *points) {
+                o.offset += last;
+                consumer(o);
+            }
         }
         consumer({c, kind});
         last = c;

@@ -190,8 +190,9 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
 
 // make_hyphen_item through the paragraph's hyphens: found by the settings it reads, then
 // placed at `content_end`.
-std::optional<ShapingResult> hyphen_item(const InlineSetup& setup, const ShapingResult& from, bool at_end,
-                                         std::size_t content_end, bool fallback)
+// The paragraph's hyphen for the settings of `from`, at offset 0 (none when no font has one).
+const std::optional<ShapingResult>& hyphen_at_zero(const InlineSetup& setup, const ShapingResult& from, bool at_end,
+                                                   bool fallback)
 {
     std::vector<HyphenShapes::Entry>& entries = setup.hyphens.entries;
     auto found = std::find_if(entries.begin(), entries.end(), [&](const HyphenShapes::Entry& e) {
@@ -203,9 +204,16 @@ std::optional<ShapingResult> hyphen_item(const InlineSetup& setup, const Shaping
                            make_hyphen_item(*setup.fonts, from, at_end, 0, fallback)});
         found = entries.end() - 1;
     }
-    if (!found->hyphen)
+    return found->hyphen;
+}
+
+std::optional<ShapingResult> hyphen_item(const InlineSetup& setup, const ShapingResult& from, bool at_end,
+                                         std::size_t content_end, bool fallback)
+{
+    const std::optional<ShapingResult>& found = hyphen_at_zero(setup, from, at_end, fallback);
+    if (!found)
         return std::nullopt;
-    ShapingResult out = *found->hyphen;
+    ShapingResult out = *found;
     out.start_offset = content_end;
     for (PositionedGlyph& g : out.glyphs.all_mut()) {
         g.cluster_start += content_end;
@@ -531,92 +539,262 @@ LineMeasure measure_line(const ParagraphLine& line)
     return {line.natural_width, line_slack(line), line.justified, line.end_dash};
 }
 
-std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start, std::size_t end,
-                                              BreakOpportunity ending, LineEndDash before_dash, SliceCursor& cursor)
+namespace {
+
+// The char before `at` in the text, none at its start.
+std::optional<char32_t> char_before(std::string_view text, std::size_t at) noexcept
 {
-    // Each step mirrors build_line on the lines it takes; anything else is built.
+    if (at == 0)
+        return std::nullopt;
+    std::size_t start = 0;
+    return line_char_before(text, at, start);
+}
+
+// Where the shaper may cut a piece's text inside its words, found once per piece.
+const PieceCutting& piece_cutting(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
+{
+    if (setup.cutting.size() != setup.pieces.size())
+        setup.cutting.resize(setup.pieces.size());
+    std::optional<PieceCutting>& cutting = setup.cutting[index];
+    if (!cutting)
+        cutting.emplace(shaped);
+    return *cutting;
+}
+
+// The shape of bytes [from, to) of the piece's text as plan_unsafe_join takes it, from the
+// paragraph's fragments; none where the plan would give up on it.
+std::optional<const ShapingResult*> word_part(const InlineSetup& setup, const ShapingResult& shaped,
+                                              std::size_t from, std::size_t to)
+{
+    const ShapingResult* part = setup.fragments.find(from, to);
+    if (part == nullptr)
+        part = &setup.fragments.keep(
+            from, to,
+            shape_text_piece(*setup.fonts, shaped.text.substr(from - shaped.start_offset, to - from), from,
+                             shaped.styles, shaped.direction, setup.config->justification_limits));
+    if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
+        return std::nullopt;
+    return part;
+}
+
+// What measuring finds of a line's end alone.
+void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity ending, SliceEnd& at)
+{
+    const std::string_view text = setup.text;
+    at = SliceEnd{};
+    at.end = end;
+    at.kind = ending.kind;
+    const std::optional<char32_t> last = char_before(text, end);
+    at.justified = last == U'\u2028' || (setup.config->justify && ending.kind != BreakKind::Required);
+    if (ending.kind == BreakKind::Hyphenation || last == U'\u00AD')
+        at.end_dash = LineEndDash::SoftHyphen;
+    else if (last == U'-')
+        return;  // HardHyphen: the line after needs this one built
+    else if (last == U'\u2013' || last == U'\u2014')
+        at.end_dash = LineEndDash::OtherDash;
+    at.measurable = true;
+    // Trimmed back as far as the text goes; a line trims no further than its start.
+    at.content_end = ending.kind == BreakKind::Required ? trim_back(text, 0, end, is_forced_break_char) : end;
+    switch (ending.kind) {
+    case BreakKind::Plain: at.visible_end = trim_back(text, 0, end, is_white_space_or_zwsp); break;
+    case BreakKind::Required: at.visible_end = at.content_end; break;
+    case BreakKind::Hyphenation: at.visible_end = end; break;
+    }
+    at.final_char = char_before(text, at.visible_end);
+}
+
+// What measuring finds of a line's start alone, in the cursor.
+void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& cursor)
+{
+    cursor = SliceCursor{};
+    cursor.start = start;
+    const std::size_t index = start != 0 && start < setup.piece_at_byte.size() ? setup.piece_at_byte[start] : 0;
+    if (index >= setup.pieces.size())
+        return;
+    const SetupPiece& piece = setup.pieces[index];
+    const auto* run = std::get_if<TextRun>(&piece.piece);
+    if (run == nullptr || run->shaped.direction == Direction::Rtl)
+        return;
+    const ShapingResult& shaped = run->shaped;
+    cursor.piece = index;
+    cursor.cut_start = std::max(start, piece.start);
+    cursor.first_char = start < setup.text.size() ? line_char_at(setup.text, start) : U'\0';
+    cursor.measurable = true;
+    if (!(piece.start < start))
+        return;  // no cut at the start: the line starts with the piece
+    if (!foundations::is_char_boundary(shaped.text, cursor.cut_start - shaped.start_offset)) {
+        cursor.measurable = false;
+        return;
+    }
+    cursor.left = glyph_index_at_offset(shaped, cursor.cut_start);
+    if (cursor.left.safe)
+        return;
+    // The first word after the unsafe cut that starts at a safe one (see plan_unsafe_join).
+    const PieceCutting& cutting = piece_cutting(setup, index, shaped);
+    if (!cutting.alike)
+        return;
+    const std::size_t text_end = shaped.start_offset + shaped.text.size();
+    for (std::size_t at = cursor.cut_start + 1; at < text_end; ++at) {
+        if (shaped.text[at - 1 - shaped.start_offset] != ' ')
+            continue;
+        if (const GlyphCut cut = glyph_index_at_offset(shaped, at); cut.safe) {
+            cursor.middle_start = at;
+            cursor.from = cut;
+            break;
+        }
+    }
+    if (cursor.middle_start)
+        if (const auto part = word_part(setup, shaped, cursor.cut_start, *cursor.middle_start))
+            cursor.before = *part;
+}
+
+// The cut at `cut_end` of the piece, and where it is unsafe, the last word before it that
+// starts at a safe cut (see plan_unsafe_join), in `at`.
+void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped,
+                        std::size_t cut_end, SliceEnd& at)
+{
+    at.cut_piece = index;
+    at.cut_end = cut_end;
+    at.right = glyph_index_at_offset(shaped, cut_end);
+    at.middle_end.reset();
+    at.after = nullptr;
+    if (at.right.safe || !piece_cutting(setup, index, shaped).alike)
+        return;
+    for (std::size_t k = cut_end; k-- > shaped.start_offset + 1;) {
+        if (shaped.text[k - 1 - shaped.start_offset] != ' ')
+            continue;
+        if (const GlyphCut cut = glyph_index_at_offset(shaped, k); cut.safe) {
+            at.middle_end = k;
+            at.to = cut;
+            break;
+        }
+    }
+    if (at.middle_end)
+        if (const auto part = word_part(setup, shaped, *at.middle_end, cut_end))
+            at.after = *part;
+}
+
+} // namespace
+
+std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                              BreakOpportunity ending, LineEndDash before_dash, SliceCursor& cursor,
+                                              SliceEnd& at_end)
+{
+    // Each step mirrors build_line on the lines it takes; anything else is built. What
+    // depends on the start alone is found once in its cursor, what depends on the end
+    // alone once in `at_end`.
     const ParagraphConfig& config = *setup.config;
     const std::string_view text = setup.text;
     if (setup.bidi || config.dir == Direction::Rtl || before_dash == LineEndDash::HardHyphen ||
         has_tracking_limits(config.justification_limits) || start >= end || end > text.size())
         return std::nullopt;
-    const std::string_view full = text.substr(start, end - start);
-    const std::optional<char32_t> last = last_char(full);
+    if (at_end.end != end || at_end.kind != ending.kind)
+        find_slice_end(setup, end, ending, at_end);
+    if (cursor.start != start)
+        find_slice_start(setup, start, cursor);
+    if (!at_end.measurable || !cursor.measurable)
+        return std::nullopt;
     LineMeasure measure;
-    measure.justified = last == U'\u2028' || (config.justify && ending.kind != BreakKind::Required);
-    if (ending.kind == BreakKind::Hyphenation || last == U'\u00AD')
-        measure.end_dash = LineEndDash::SoftHyphen;
-    else if (last == U'-')
-        return std::nullopt;  // HardHyphen: the line after needs this one built
-    else if (last == U'\u2013' || last == U'\u2014')
-        measure.end_dash = LineEndDash::OtherDash;
-
-    Trim trim;
-    trim.content_end = ending.kind == BreakKind::Required ? trim_back(text, start, end, is_forced_break_char) : end;
-    switch (ending.kind) {
-    case BreakKind::Plain: trim.visible_end = trim_back(text, start, end, is_white_space_or_zwsp); break;
-    case BreakKind::Required: trim.visible_end = trim.content_end; break;
-    case BreakKind::Hyphenation: trim.visible_end = end; break;
-    }
+    measure.justified = at_end.justified;
+    measure.end_dash = at_end.end_dash;
+    const std::size_t content_end =
+        ending.kind == BreakKind::Required ? std::max(at_end.content_end, start) : at_end.content_end;
+    const std::size_t visible_end =
+        ending.kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
 
     // One text piece, and no other piece collected beside it.
-    const std::size_t index =
-        start != 0 && start < setup.piece_at_byte.size() ? setup.piece_at_byte[start] : 0;
-    if (index >= setup.pieces.size())
-        return std::nullopt;
+    const std::size_t index = cursor.piece;
     const SetupPiece& piece = setup.pieces[index];
-    const auto* run = std::get_if<TextRun>(&piece.piece);
-    if (run == nullptr || !(piece.start < end || piece.end <= end))
-        return std::nullopt;
+    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
     if (index + 1 < setup.pieces.size()) {
-        const SetupPiece& after = setup.pieces[index + 1];
-        if (after.start < end || after.end <= end)
+        const SetupPiece& next = setup.pieces[index + 1];
+        if (next.start < end || next.end <= end)
             return std::nullopt;
     }
-    const std::size_t cut_start = std::max(start, piece.start);
-    const std::size_t cut_end = std::min({piece.end, end, trim.content_end});
-    if (cut_start >= cut_end || run->shaped.direction == Direction::Rtl)
+    const std::size_t cut_start = cursor.cut_start;
+    const std::size_t cut_end = std::min({piece.end, end, content_end});
+    if (cut_start >= cut_end)
         return std::nullopt;
-    const ShapingResult& shaped = run->shaped;
     const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
     std::size_t first = 0, stop = glyphs.size();
+    // The words reshape_sub_range shapes again at an unsafe cut: before and after the glyphs.
+    const ShapingResult* before = nullptr;
+    const ShapingResult* after = nullptr;
     if (piece.start < start || cut_end < piece.end) {
-        // As reshape_sub_range takes a slice: both cuts safe, on character boundaries.
-        if (!foundations::is_char_boundary(shaped.text, cut_start - shaped.start_offset) ||
-            !foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset))
+        // As reshape_sub_range cuts: on character boundaries, a slice where both cuts are
+        // safe, else the words at an unsafe end shaped apart around a slice.
+        if (!foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset))
             return std::nullopt;
-        const GlyphCut left = glyph_index_at_offset(shaped, cut_start);
-        const GlyphCut right = glyph_index_at_offset(shaped, cut_end);
-        if (!left.safe || !right.safe || left.index > right.index)
-            return std::nullopt;
-        first = left.index;
-        stop = right.index;
+        if (at_end.cut_piece != index || at_end.cut_end != cut_end)
+            find_slice_cut_end(setup, index, shaped, cut_end, at_end);
+        const GlyphCut left = piece.start < start ? cursor.left : GlyphCut{true, 0};
+        const GlyphCut right = at_end.right;
+        if (left.safe && right.safe && left.index <= right.index) {
+            first = left.index;
+            stop = right.index;
+        } else {
+            // As plan_unsafe_join joins: the words shaped apart must exist and lie in order.
+            const PieceCutting& cutting = piece_cutting(setup, index, shaped);
+            if (!cutting.alike)
+                return std::nullopt;
+            std::size_t middle_start = cut_start;
+            GlyphCut from = left;
+            if (!left.safe) {
+                if (!cursor.middle_start || *cursor.middle_start >= cut_end || cursor.before == nullptr)
+                    return std::nullopt;
+                middle_start = *cursor.middle_start;
+                from = cursor.from;
+                before = cursor.before;
+            }
+            GlyphCut to = right;
+            if (!right.safe) {
+                if (!at_end.middle_end || *at_end.middle_end < middle_start || *at_end.middle_end <= cut_start ||
+                    at_end.after == nullptr)
+                    return std::nullopt;
+                to = at_end.to;
+                after = at_end.after;
+            }
+            if (from.index > to.index || left.index > right.index ||
+                !cutting.tallies.one_font_one_script(left.index, right.index))
+                return std::nullopt;
+            first = from.index;
+            stop = to.index;
+        }
     }
 
     // The edges: what compress_line_start and compress_line_end would change is built.
-    const std::string_view edge = text.substr(start, trim.visible_end > start ? trim.visible_end - start : 0);
-    if (!edge.empty()) {
-        const char32_t first_char = line_char_at(edge, 0);
+    if (visible_end > start) {
+        const char32_t first_char = cursor.first_char;
         if (is_mark_of(first_char, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first_char)))
             return std::nullopt;
-        const char32_t final_char = *last_char(edge);
+        const char32_t final_char = *at_end.final_char;
         if (is_mark_of(final_char, closing_marks) || (config.cjk_latin_spacing && is_cj_char(final_char)))
             return std::nullopt;
     }
 
     // The glyphs narrow_visible leaves shown: those up to the visible end, in order.
-    const bool narrowed = trim.visible_end < end;
+    const bool narrowed = visible_end < end;
     auto shown = [&](const PositionedGlyph& g) {
-        return !narrowed || g.cluster_end <= trim.visible_end ||
-               (g.cluster_start < trim.visible_end && only_ignorable(text, trim.visible_end, g.cluster_end));
+        return !narrowed || g.cluster_end <= visible_end ||
+               (g.cluster_start < visible_end && only_ignorable(text, visible_end, g.cluster_end));
     };
-    // A cursor from another piece or start, or past this line (or summing a glyph that
-    // this line hides), starts over.
-    if (cursor.piece != index || cursor.first != first || cursor.next > stop ||
+    // The words shaped apart: those before the glyphs all shown, none after them where the
+    // line hides its end (left to building).
+    if (narrowed && after != nullptr)
+        return std::nullopt;
+    if (narrowed && before != nullptr && !std::ranges::all_of(before->glyphs.visible(), shown))
+        return std::nullopt;
+    // Sums of a shorter line from this start that ran past this line (or summed a glyph
+    // that this line hides) start over; after a word shaped apart they start with its sums.
+    if (!cursor.summing || cursor.first != first || cursor.before_summed != before || cursor.next > stop ||
         (cursor.next > first && !shown(glyphs[cursor.next - 1]))) {
-        cursor = SliceCursor{};
-        cursor.piece = index;
+        cursor.summing = true;
         cursor.first = cursor.next = first;
+        cursor.before_summed = before;
+        cursor.sums = GlyphSums{};
+        if (before != nullptr)
+            for (const PositionedGlyph& g : before->glyphs.visible())
+                add_glyph(cursor.sums, g);
     }
     // Glyphs summed for a shorter line from this start stay shown in a longer one.
     while (cursor.next < stop && shown(glyphs[cursor.next])) {
@@ -632,16 +810,26 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
             if (shown(glyphs[i]))
                 return std::nullopt;
     }
-    if (cursor.next == first && narrowed)
+    if (cursor.next == first && before == nullptr && narrowed)
         return std::nullopt;  // nothing shown: the line is built
 
     // The entries' sums as sum_entries takes them: the run, then the added hyphen.
+    GlyphSums run_sums = cursor.sums;
+    if (after != nullptr)
+        for (const PositionedGlyph& g : after->glyphs.visible())
+            add_glyph(run_sums, g);
     GlyphSums sums;
-    add_entry(sums, cursor.sums);
+    add_entry(sums, run_sums);
     // The line's last glyph: the run's, or the added hyphen's.
-    bool ends_opportunity_taken = cursor.next > first && ends_opportunity(glyphs[cursor.next - 1]);
+    bool ends_opportunity_taken = false;
+    if (after != nullptr)
+        ends_opportunity_taken = ends_opportunity(after->glyphs.visible().back());
+    else if (cursor.next > first)
+        ends_opportunity_taken = ends_opportunity(glyphs[cursor.next - 1]);
+    else if (before != nullptr)
+        ends_opportunity_taken = ends_opportunity(before->glyphs.visible().back());
     if (measure.end_dash == LineEndDash::SoftHyphen) {
-        if (auto hyphen = hyphen_item(setup, shaped, true, trim.content_end, config.fallback)) {
+        if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, shaped, true, config.fallback)) {
             const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
             if (hyphen_glyphs.empty())
                 return std::nullopt;

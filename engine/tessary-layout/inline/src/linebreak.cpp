@@ -257,6 +257,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     for (const BreakOpportunity& o : opportunities) {
         std::optional<double> lower_bound;
         std::optional<BreakCandidate> best;
+        SliceEnd at_end;
         for (std::size_t i = active; i < table.size(); ++i) {
             BreakCandidate& entry = table[i];
             if (lower_bound && entry.total_cost + *lower_bound > upper_bound + bound_tolerance)
@@ -265,7 +266,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             // Most lines are slices of the paragraph's glyphs: measured without being built.
             std::optional<ParagraphLine> line;
             std::optional<LineMeasure> measure =
-                measure_slice_line(setup, entry.end, o.offset, o, entry.line.end_dash, entry.cursor);
+                measure_slice_line(setup, entry.end, o.offset, o, entry.line.end_dash, entry.cursor, at_end);
             if (!measure) {
                 line = build_line(setup, entry.end, o.offset, o, &entry.line);
                 measure = measure_line(*line);

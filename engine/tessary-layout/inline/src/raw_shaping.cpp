@@ -20,6 +20,7 @@
 #include "raw_shaping.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/text_hash.hpp"
 
 #include "platform/memo/hash128.hpp"
 
@@ -388,11 +389,6 @@ bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t
 
 // --- the kept shapes of words ---
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
-
 struct WordShape {
     RawGlyphs glyphs;     // shaped alone
     bool apart = false;   // shapes the same between spaces: may be cut out of a text
@@ -405,7 +401,7 @@ struct Setting {
     std::vector<text::ShapingFeature> features;
     bool apart = false;  // words_shape_apart
     RawGlyphs space;     // one space, shaped alone
-    std::unordered_map<std::string, WordShape, TextHash, std::equal_to<>> words;
+    std::unordered_map<std::string, WordShape, utils::TextHash, std::equal_to<>> words;
 };
 
 // The settings met on this thread, each with its words' shapes.

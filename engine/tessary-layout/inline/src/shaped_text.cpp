@@ -107,9 +107,8 @@ ShapingResult with_glyphs(const ShapingResult& shaped, std::size_t start, std::s
     return out;
 }
 
-// Whether every visible glyph of `glyphs` is a real glyph of one font with a character
-// of a script of its own (not Common, Inherited or Unknown) among them: text that the
-// shaper takes as one run, in that script, with no fallback font.
+} // namespace
+
 bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
 {
     bool scripted = false;
@@ -122,20 +121,38 @@ bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
     return scripted;
 }
 
-// Bytes [start, end) of left-to-right text whose cut at `start` or at `end` is unsafe,
-// shaped by shaping only the words at the unsafe ends and borrowing the glyphs between.
-// A line that ends at a hyphenation point would otherwise be shaped whole for every
-// line the breaker tries before it. The words are cut off after a space where the
-// shaper said the text may be cut: shaped apart, both sides give the glyphs that the
-// whole gives (its guarantee, on which borrowing any slice rests too). That also needs
-// what shaping decides over a whole text to be the same for a part: its script (the
-// shaper guesses it from the text), its font (a fallback is chosen for the text), the
-// tracking (added between the characters of one shaping) and the script shift (chosen
-// for the whole text). None when that does not hold, or no such space is there.
-std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, const FontHost& fonts,
-                                                  const model::JustificationLimits& limits, std::size_t start,
-                                                  std::size_t end, GlyphCut left, GlyphCut right,
-                                                  FragmentShapes* fragments)
+GlyphTallies::GlyphTallies(std::span<const PositionedGlyph> glyphs)
+    : m_missing(glyphs.size() + 1), m_font_changes(glyphs.size() + 1), m_scripted(glyphs.size() + 1)
+{
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PositionedGlyph& g = glyphs[i];
+        m_missing[i + 1] = m_missing[i] + (g.glyph_index == 0 ? 1 : 0);
+        m_font_changes[i + 1] = m_font_changes[i] + (i > 0 && g.font != glyphs[i - 1].font ? 1 : 0);
+        m_scripted[i + 1] = m_scripted[i] + (g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED &&
+                                                     g.char_script != USCRIPT_UNKNOWN
+                                                 ? 1
+                                                 : 0);
+    }
+}
+
+bool GlyphTallies::one_font_one_script(std::size_t first, std::size_t last) const noexcept
+{
+    if (first >= last || last >= m_missing.size())
+        return false;
+    return m_missing[last] == m_missing[first] && m_font_changes[last] == m_font_changes[first + 1] &&
+           m_scripted[last] != m_scripted[first];
+}
+
+PieceCutting::PieceCutting(const ShapingResult& shaped)
+    : tallies(shaped.glyphs.visible()),
+      alike(shaped.direction == Direction::Ltr && shapes_alike_in_parts(shaped.styles))
+{
+}
+
+std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const FontHost& fonts,
+                                           const model::JustificationLimits& limits, std::size_t start,
+                                           std::size_t end, GlyphCut left, GlyphCut right, FragmentShapes& fragments,
+                                           const GlyphTallies* tallies)
 {
     if (shaped.direction != Direction::Ltr || !shapes_alike_in_parts(shaped.styles))
         return std::nullopt;
@@ -150,39 +167,82 @@ std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, c
         const GlyphCut cut = glyph_index_at_offset(shaped, at);
         return cut.safe ? std::optional(cut) : std::nullopt;
     };
-    std::size_t middle_start = start;
+    UnsafeJoin join;
+    join.middle_start = start;
     GlyphCut from = left;
     if (!left.safe) {
         std::optional<GlyphCut> found;
         for (std::size_t at = start + 1; at < end && !found; ++at)
             if ((found = safe_word_start(at)))
-                middle_start = at;
+                join.middle_start = at;
         if (!found)
             return std::nullopt;
         from = *found;
     }
-    std::size_t middle_end = end;
+    join.middle_end = end;
     GlyphCut to = right;
     if (!right.safe) {
         std::optional<GlyphCut> found;
-        for (std::size_t at = end - 1; at >= middle_start && at > start && !found; --at)
+        for (std::size_t at = end - 1; at >= join.middle_start && at > start && !found; --at)
             if ((found = safe_word_start(at)))
-                middle_end = at;
+                join.middle_end = at;
         if (!found)
             return std::nullopt;
         to = *found;
     }
     if (from.index > to.index)
         return std::nullopt;
+    join.from = from.index;
+    join.to = to.index;
     // The glyphs of the range in the whole text must come from one font in one script,
     // so that its parts are shaped as it was.
     const std::size_t first = glyph_index_at_offset(shaped, start).index;
     const std::size_t last = glyph_index_at_offset(shaped, end).index;
-    if (first > last || !one_font_one_script(glyphs.subspan(first, last - first)))
+    if (first > last ||
+        !(tallies ? tallies->one_font_one_script(first, last) : one_font_one_script(glyphs.subspan(first, last - first))))
         return std::nullopt;
+    auto shaped_part = [&](std::size_t from_byte, std::size_t to_byte) -> std::optional<const ShapingResult*> {
+        if (from_byte == to_byte)
+            return nullptr;
+        const ShapingResult* part = fragments.find(from_byte, to_byte);
+        if (part == nullptr)
+            part = &fragments.keep(from_byte, to_byte,
+                                   shape_text_piece(fonts, text.substr(from_byte - base, to_byte - from_byte),
+                                                    from_byte, shaped.styles, shaped.direction, limits));
+        if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
+            return std::nullopt;
+        return part;
+    };
+    const auto before = shaped_part(start, join.middle_start);
+    if (!before)
+        return std::nullopt;
+    const auto after = shaped_part(join.middle_end, end);
+    if (!after)
+        return std::nullopt;
+    join.before = *before;
+    join.after = *after;
+    return join;
+}
 
+namespace {
+
+// Bytes [start, end) of left-to-right text whose cut at `start` or at `end` is unsafe,
+// shaped by shaping only the words at the unsafe ends and borrowing the glyphs between
+// (see plan_unsafe_join).
+std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, const FontHost& fonts,
+                                                  const model::JustificationLimits& limits, std::size_t start,
+                                                  std::size_t end, GlyphCut left, GlyphCut right,
+                                                  FragmentShapes* fragments)
+{
+    FragmentShapes own;
+    const std::optional<UnsafeJoin> join =
+        plan_unsafe_join(shaped, fonts, limits, start, end, left, right, fragments ? *fragments : own);
+    if (!join)
+        return std::nullopt;
+    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
     std::vector<PositionedGlyph> joined;
-    joined.reserve(last - first + 4);
+    joined.reserve((join->before ? join->before->glyphs.size() : 0) + (join->to - join->from) +
+                   (join->after ? join->after->glyphs.size() : 0));
     GlyphFonts kept;
     const text::Font* source = nullptr;
     const text::Font* target = nullptr;
@@ -196,26 +256,11 @@ std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, c
             joined.push_back(g);
         }
     };
-    auto append_shaped = [&](std::size_t from_byte, std::size_t to_byte) {
-        if (from_byte == to_byte)
-            return true;
-        const ShapingResult* part = fragments ? fragments->find(from_byte, to_byte) : nullptr;
-        std::optional<ShapingResult> fresh;
-        if (part == nullptr) {
-            fresh = shape_text_piece(fonts, text.substr(from_byte - base, to_byte - from_byte), from_byte,
-                                     shaped.styles, shaped.direction, limits);
-            part = fragments ? &fragments->keep(from_byte, to_byte, std::move(*fresh)) : &*fresh;
-        }
-        if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
-            return false;
-        append(part->glyphs.visible());
-        return true;
-    };
-    if (!append_shaped(start, middle_start))
-        return std::nullopt;
-    append(glyphs.subspan(from.index, to.index - from.index));
-    if (!append_shaped(middle_end, end))
-        return std::nullopt;
+    if (join->before)
+        append(join->before->glyphs.visible());
+    append(glyphs.subspan(join->from, join->to - join->from));
+    if (join->after)
+        append(join->after->glyphs.visible());
     return with_glyphs(shaped, start, end, GlyphList(std::move(joined), std::move(kept)));
 }
 

@@ -18,6 +18,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -38,11 +39,23 @@ char32_t char_at(std::string_view text, std::size_t at) noexcept
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
-std::uint8_t script_of(char32_t c) noexcept
+std::uint8_t looked_up_script(char32_t c) noexcept
 {
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
     return U_SUCCESS(status) ? static_cast<std::uint8_t>(script) : static_cast<std::uint8_t>(USCRIPT_UNKNOWN);
+}
+
+std::uint8_t script_of(char32_t c) noexcept
+{
+    // Most text is ASCII: its scripts are looked up once.
+    static const std::array<std::uint8_t, 128> ascii = [] {
+        std::array<std::uint8_t, 128> table{};
+        for (char32_t a = 0; a < 128; ++a)
+            table[a] = looked_up_script(a);
+        return table;
+    }();
+    return c < 128 ? ascii[c] : looked_up_script(c);
 }
 
 bool is_space(char32_t c) noexcept { return c == U' ' || c == U'\u00A0' || c == U'\u3000'; }
@@ -91,6 +104,8 @@ bool is_opening_cjk_mark(char32_t c, double advance) noexcept
 
 bool expands_on_justify(char32_t c, std::uint8_t script, double advance) noexcept
 {
+    if (c < U'\u00B7')  // no CJK script and no CJK mark below the middle dot
+        return c == U' ';
     if (is_space(c) || is_cjk_script(script, c))
         return true;
     return is_closing_cjk_mark(c, advance, 0.0, CjkPunctuation::Default) || is_opening_cjk_mark(c, advance) ||
@@ -121,30 +136,49 @@ bool is_compressible_cjk_mark(const PositionedGlyph& g) noexcept
 
 namespace {
 
-// The slack of a glyph before any compression, in em; `size_raw` is the text size.
-GlyphSlack initial_slack(const PositionedGlyph& g, CjkPunctuation convention, const model::JustificationLimits& limits,
-                         double size_raw, bool ends_cluster)
+// How glyphs of one text get their slack before any compression: the justification
+// limits at the text's size, in em.
+struct SlackRule {
+    SlackRule(CjkPunctuation convention, const model::JustificationLimits& limits, double size_raw)
+        : convention(convention)
+    {
+        const model::JustificationLimits defaults = model::justification_limits_default();
+        const auto& spacing = limits.spacing ? *limits.spacing : *defaults.spacing;
+        const auto& tracking = limits.tracking ? *limits.tracking : *defaults.tracking;
+        auto em_of = [&](AbsLength abs, Em em) { return finite_or_zero(abs.to_raw() / size_raw) + em.get(); };
+        space_min_len = em_of(spacing.min.abs.abs + tracking.min.abs, spacing.min.abs.em + tracking.min.em);
+        space_max_len = em_of(spacing.max.abs.abs + tracking.max.abs, spacing.max.abs.em + tracking.max.em);
+        space_min_rel = spacing.min.rel.value;
+        space_max_rel = spacing.max.rel.value;
+        cluster_stretch = std::max(0.0, em_of(tracking.max.abs, tracking.max.em));
+        cluster_shrink = -em_of(tracking.min.abs, tracking.min.em);
+    }
+
+    CjkPunctuation convention;
+    double space_min_len = 0, space_max_len = 0;  // em
+    double space_min_rel = 1, space_max_rel = 1;
+    double cluster_stretch = 0;  // em, right of a glyph that ends its cluster
+    double cluster_shrink = 0;   // em, before the bound by the glyph's advance
+};
+
+// The slack of a glyph before any compression, in em.
+GlyphSlack initial_slack(const PositionedGlyph& g, const SlackRule& rule, bool ends_cluster)
 {
-    const model::JustificationLimits defaults = model::justification_limits_default();
-    const auto& spacing = limits.spacing ? *limits.spacing : *defaults.spacing;
-    const auto& tracking = limits.tracking ? *limits.tracking : *defaults.tracking;
-    auto em_of = [&](AbsLength abs, Em em) { return finite_or_zero(abs.to_raw() / size_raw) + em.get(); };
     const double adv = g.advance;
     GlyphSlack slack;
-    if (is_space(g.first_char)) {
-        const double min_len = em_of(spacing.min.abs.abs + tracking.min.abs, spacing.min.abs.em + tracking.min.em);
-        const double max_len = em_of(spacing.max.abs.abs + tracking.max.abs, spacing.max.abs.em + tracking.max.em);
-        slack.stretch_right = std::max(0.0, finite_or_zero(adv * (spacing.max.rel.value - 1.0) + max_len));
-        slack.shrink_right = std::min(finite_or_zero(adv * (1.0 - spacing.min.rel.value) - min_len), 0.75 * adv);
-    } else if (is_closing_cjk_mark(g.first_char, adv, 0.0, convention)) {
+    const char32_t c = g.first_char;
+    if (is_space(c)) {
+        slack.stretch_right = std::max(0.0, finite_or_zero(adv * (rule.space_max_rel - 1.0) + rule.space_max_len));
+        slack.shrink_right = std::min(finite_or_zero(adv * (1.0 - rule.space_min_rel) - rule.space_min_len), 0.75 * adv);
+    } else if (c >= U'\u00B7' && is_closing_cjk_mark(c, adv, 0.0, rule.convention)) {
         slack.shrink_right = adv / 2;
-    } else if (is_opening_cjk_mark(g.first_char, adv)) {
+    } else if (c >= U'\u00B7' && is_opening_cjk_mark(c, adv)) {
         slack.shrink_left = adv / 2;
-    } else if (is_middle_cjk_mark(g.first_char, convention)) {
+    } else if (c >= U'\u00B7' && is_middle_cjk_mark(c, rule.convention)) {
         slack.shrink_left = slack.shrink_right = adv / 4;
     } else if (ends_cluster) {
-        slack.stretch_right = std::max(0.0, em_of(tracking.max.abs, tracking.max.em));
-        slack.shrink_right = std::min(-em_of(tracking.min.abs, tracking.min.em), 0.75 * adv);
+        slack.stretch_right = rule.cluster_stretch;
+        slack.shrink_right = std::min(rule.cluster_shrink, 0.75 * adv);
     }
     return slack;
 }
@@ -155,6 +189,8 @@ void compress_cjk_punctuation(std::vector<PositionedGlyph>& glyphs, CjkPunctuati
 {
     for (std::size_t i = 0; i + 1 < glyphs.size(); ++i) {
         PositionedGlyph& g = glyphs[i];
+        if (g.first_char < U'\u00B7')  // no compressible mark below the middle dot
+            continue;
         PositionedGlyph& next = glyphs[i + 1];
         const bool compressible = is_compressible_cjk_mark(g);
         if (convention == CjkPunctuation::TraditionalChinese && compressible)
@@ -536,9 +572,10 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     const text::Lang lang = text::get_text_lang(styles);
     const std::optional<text::Region> region = text::get_text_region(styles);
     const CjkPunctuation convention = cjk_punctuation_for(lang, region);
+    const SlackRule rule(convention, limits, size_raw);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const bool ends_cluster = i + 1 == glyphs.size() || glyphs[i + 1].cluster_start != glyphs[i].cluster_start;
-        glyphs[i].slack = initial_slack(glyphs[i], convention, limits, size_raw, ends_cluster);
+        glyphs[i].slack = initial_slack(glyphs[i], rule, ends_cluster);
     }
     compress_cjk_punctuation(glyphs, convention);
 

@@ -141,6 +141,26 @@ TEST(BreakOpportunities, Enumeration)
     }
 }
 
+// The points of a stretch between two line breaks are kept for the next paragraph that has
+// it: met again at another offset and in another language, each gives its own.
+TEST(BreakOpportunities, StretchesMetAgainKeepTheirOffsetAndLanguage)
+{
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<BreakOpportunity> english = opportunities({"hyphenation", "en", On});
+        EXPECT_EQ(english, (std::vector<BreakOpportunity>{{2, H, 2, 9}, {6, H, 6, 5}, {11, R}}));
+        EXPECT_EQ(opportunities({"ab hyphenation", "en", On}),
+                  (std::vector<BreakOpportunity>{{3, P}, {5, H, 2, 9}, {9, H, 6, 5}, {14, R}}));
+        const std::vector<BreakOpportunity> german = opportunities({"hyphenation", "de", On});
+        EXPECT_NE(german, english);
+        std::vector<BreakOpportunity> shifted{{3, P}};
+        for (BreakOpportunity o : german) {
+            o.offset += 3;
+            shifted.push_back(o);
+        }
+        EXPECT_EQ(opportunities({"ab hyphenation", "de", On}), shifted);
+    }
+}
+
 TEST(BreakOpportunities, SyllableEndingInAGlueCharacterIsNotUsed)
 {
     // Called on words directly, since the enumeration never hands over a word with one. The

@@ -227,9 +227,10 @@ TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
     }
 }
 
-// The breaker measures most lines without building them. Every line it measures so, from
-// each start in turn with one cursor as the breaker keeps it, must measure as the built
-// line does, to the last bit; what it cannot measure it leaves to building.
+// The breaker measures most lines without building them. Every line it measures so, each
+// end in turn from every start before it, with one cursor per start and one record per end
+// as the breaker keeps them, must measure as the built line does, to the last bit; what it
+// cannot measure it leaves to building.
 TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
 {
     Chains c;
@@ -272,12 +273,12 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
         for (const LineEndDash dash : {LineEndDash::None, LineEndDash::SoftHyphen, LineEndDash::OtherDash}) {
             ParagraphLine before;
             before.end_dash = dash;
-            for (const std::size_t start : starts) {
-                SliceCursor cursor;
-                for (const BreakOpportunity& o : *opportunities) {
-                    if (o.offset <= start)
-                        continue;
-                    const auto slice = measure_slice_line(p->setup, start, o.offset, o, dash, cursor);
+            std::vector<SliceCursor> cursors(starts.size());
+            for (const BreakOpportunity& o : *opportunities) {
+                SliceEnd at_end;
+                for (std::size_t k = 0; k < starts.size() && starts[k] < o.offset; ++k) {
+                    const std::size_t start = starts[k];
+                    const auto slice = measure_slice_line(p->setup, start, o.offset, o, dash, cursors[k], at_end);
                     if (!slice)
                         continue;
                     ++measured;

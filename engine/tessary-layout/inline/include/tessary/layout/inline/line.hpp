@@ -10,12 +10,14 @@
 #include "tessary/layout/inline/break_opportunities.hpp"
 #include "tessary/layout/inline/inline_piece.hpp"
 #include "tessary/layout/inline/prepare.hpp"
+#include "tessary/layout/inline/shaped_text.hpp"
 #include "tessary/geometry/length.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -106,24 +108,64 @@ struct GlyphSums {
     std::size_t justifiable = 0;
 };
 
-// The running sums of the lines the total-fit breaker tries from one start, over the
-// glyphs of the start's text piece: a longer line from that start adds only its new glyphs.
+// What measuring a line finds of its start alone, and the running sums of the lines the
+// total-fit breaker tries from that start over the glyphs of the start's text piece: a
+// longer line from that start adds only its new glyphs.
 struct SliceCursor {
-    std::size_t piece = SIZE_MAX;  // none yet
-    std::size_t first = 0;         // glyphs [first, next) of the piece's visible glyphs summed
+    std::size_t start = SIZE_MAX;  // none yet
+    bool measurable = false;       // whether a line from the start may be measured
+    std::size_t piece = 0;         // the start's text piece
+    std::size_t cut_start = 0;
+    char32_t first_char = 0;
+    GlyphCut left;  // the cut at the start, when the line starts inside the piece
+    // Where that cut is unsafe: the first word start after it at a safe cut, and the shape
+    // of the bytes between (none where plan_unsafe_join would give up on it).
+    std::optional<std::size_t> middle_start;
+    GlyphCut from;
+    const ShapingResult* before = nullptr;
+    // The sums: glyphs [first, next) of the piece's visible glyphs, after those of
+    // `before_summed`.
+    bool summing = false;
+    std::size_t first = 0;
     std::size_t next = 0;
+    const ShapingResult* before_summed = nullptr;
     GlyphSums sums;
+};
+
+// What measuring a line finds of its end alone, for every start it is tried from.
+struct SliceEnd {
+    std::size_t end = SIZE_MAX;  // none yet
+    BreakKind kind = BreakKind::Plain;
+    bool measurable = false;  // false: the line ends in a hyphen-minus
+    bool justified = false;
+    LineEndDash end_dash = LineEndDash::None;
+    // Where a forced break's newline and trailing white space are trimmed, as far back as
+    // the text goes (a line trims no further than its start), and the last visible
+    // character before that.
+    std::size_t content_end = 0;
+    std::size_t visible_end = 0;
+    std::optional<char32_t> final_char;
+    // The cut at the end within the last piece asked, and where it is unsafe, the last word
+    // start before it at a safe cut and the shape of the bytes between.
+    std::size_t cut_piece = SIZE_MAX;
+    std::size_t cut_end = 0;
+    GlyphCut right;
+    std::optional<std::size_t> middle_end;
+    GlyphCut to;
+    const ShapingResult* after = nullptr;
 };
 
 // What build_line and measure_line give for the line [start, end) ended by `ending`, after a
 // line that ended with `before_dash`, without building the line: when it is a slice of one
 // text piece of a left-to-right paragraph without bidirectional runs, cut where the shaper
-// may cut (no word of it shaped again), with nothing at its edges that building would
-// change (CJK marks, tracking, a repeated hyphen) and not ending in a hyphen-minus (the
-// next line would need it built). None otherwise: then build it. The cursor is the start's.
+// may cut or, at an unsafe cut, with the words there shaped apart as building would (see
+// plan_unsafe_join), with nothing at its edges that building would change (CJK marks,
+// tracking, a repeated hyphen) and not ending in a hyphen-minus (the next line would need
+// it built). None otherwise: then build it. The cursor is the start's, `at_end` the end's.
 [[nodiscard]] std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start,
                                                            std::size_t end, BreakOpportunity ending,
-                                                           LineEndDash before_dash, SliceCursor& cursor);
+                                                           LineEndDash before_dash, SliceCursor& cursor,
+                                                           SliceEnd& at_end);
 
 // Whether the character counts as Chinese or Japanese for spacing and compression: Han,
 // Hiragana, Katakana, and the prolonged sound mark.

@@ -7,6 +7,7 @@
 #include "tessary/layout/inline/bidi.hpp"
 #include "tessary/layout/inline/collect.hpp"
 #include "tessary/layout/inline/paragraph_config.hpp"
+#include "tessary/layout/inline/shaped_text.hpp"
 #include "tessary/layout/inline/shaping.hpp"
 
 #include <expected>
@@ -51,6 +52,9 @@ struct InlineSetup {
     // one thread at a time.
     mutable FragmentShapes fragments;
     mutable HyphenShapes hyphens;
+    // Per piece, what cutting a text piece inside its words asks of it, found when a line
+    // is first measured so.
+    mutable std::vector<std::optional<PieceCutting>> cutting;
 };
 
 // The collected paragraph prepared; `collected` gives up its segments and spans, its text

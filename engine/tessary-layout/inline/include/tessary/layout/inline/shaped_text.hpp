@@ -11,7 +11,10 @@
 #include "tessary/model_core/justification_limits.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace tessary::layout::inline_ {
 
@@ -33,6 +36,58 @@ struct GlyphCut {
 [[nodiscard]] ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fonts,
                                               const model::JustificationLimits& limits, std::size_t start,
                                               std::size_t end, FragmentShapes* fragments = nullptr);
+
+// Whether every glyph of `glyphs` is a real glyph of one font with a character of a script
+// of its own (not Common, Inherited or Unknown) among them: text that the shaper takes as
+// one run, in that script, with no fallback font.
+[[nodiscard]] bool one_font_one_script(std::span<const PositionedGlyph> glyphs);
+
+// Counts over a result's visible glyphs, for asking one_font_one_script of any stretch of
+// them at once.
+class GlyphTallies {
+public:
+    explicit GlyphTallies(std::span<const PositionedGlyph> glyphs);
+    // one_font_one_script of the visible glyphs [first, last).
+    [[nodiscard]] bool one_font_one_script(std::size_t first, std::size_t last) const noexcept;
+
+private:
+    std::vector<std::uint32_t> m_missing;       // before each index: glyphs missing from their font
+    std::vector<std::uint32_t> m_font_changes;  // glyphs of another font than the one before
+    std::vector<std::uint32_t> m_scripted;      // glyphs of a character of a script of its own
+};
+
+// What cutting a text piece inside its words asks of it: its glyph tallies, and whether
+// plan_unsafe_join may shape its words apart at all (left-to-right text whose styles shape
+// alike in parts).
+struct PieceCutting {
+    explicit PieceCutting(const ShapingResult& shaped);
+    GlyphTallies tallies;
+    bool alike = false;
+};
+
+// How reshape_sub_range shapes bytes [start, end) of left-to-right text whose cut at
+// `start` or at `end` (`left`, `right`) is unsafe, when it shapes only the words at the
+// unsafe ends: the shape of [start, middle_start), then the result's visible glyphs
+// [from, to) borrowed, then the shape of [middle_end, end). The words are cut off after a
+// space where the shaper said the text may be cut: shaped apart, both sides give the
+// glyphs that the whole gives (its guarantee, on which borrowing any slice rests too). That
+// also needs what shaping decides over a whole text to be the same for a part: its script
+// (the shaper guesses it from the text), its font (a fallback is chosen for the text), the
+// tracking (added between the characters of one shaping) and the script shift (chosen for
+// the whole text). None when that does not hold, or no such space is there: the range is
+// then shaped anew. The parts are shaped once into `fragments` and borrowed from there
+// (none for an empty part). `tallies`, when given, are the result's.
+struct UnsafeJoin {
+    std::size_t middle_start = 0, middle_end = 0;  // bytes
+    std::size_t from = 0, to = 0;                  // visible glyphs of the result
+    const ShapingResult* before = nullptr;
+    const ShapingResult* after = nullptr;
+};
+[[nodiscard]] std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const FontHost& fonts,
+                                                         const model::JustificationLimits& limits, std::size_t start,
+                                                         std::size_t end, GlyphCut left, GlyphCut right,
+                                                         FragmentShapes& fragments,
+                                                         const GlyphTallies* tallies = nullptr);
 
 // How far the text reaches above and below its baseline, from the fonts' edges at the text
 // size. Empty text measures with the first loadable font of its families; text whose
