@@ -162,7 +162,8 @@ std::optional<GlyphRunSlice> next_glyph_run(std::span<const PositionedGlyph>& gl
         return std::nullopt;
     const PositionedGlyph& first = glyphs.front();
     std::size_t n = 1;
-    while (n < glyphs.size() && text::font_eq(*glyphs[n].font, *first.font) && glyphs[n].offset_y == first.offset_y &&
+    while (n < glyphs.size() && (glyphs[n].font == first.font || text::font_eq(*glyphs[n].font, *first.font)) &&
+           glyphs[n].offset_y == first.offset_y &&
            glyphs[n].draw_size == first.draw_size)
         ++n;
     GlyphRunSlice slice{*first.font, first.offset_y, first.draw_size, glyphs.first(n)};

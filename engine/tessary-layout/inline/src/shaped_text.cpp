@@ -38,20 +38,34 @@ AbsLength text_size_of(const fnd::StyleChain& styles)
     return text::scaled_text_size(styles);
 }
 
-// The source of the byte: the span of the pair whose bytes hold it and the offset within
-// that pair (0 from 65536 on); a detached span past the last pair.
-std::pair<syntax::Span, std::size_t> span_at(std::span<const SpanEntry> spans, std::size_t byte)
-{
-    std::size_t start = 0;
-    for (const SpanEntry& entry : spans) {
-        if (byte < start + entry.len) {
-            const std::size_t within = byte - start;
-            return {entry.span, within < 65536 ? within : 0};
+// The sources of a paragraph's bytes, asked in mostly ascending order.
+class SpanCursor {
+public:
+    explicit SpanCursor(std::span<const SpanEntry> spans) : m_spans(spans) {}
+
+    // The source of the byte: the span of the pair whose bytes hold it and the offset
+    // within that pair (0 from 65536 on); a detached span past the last pair.
+    std::pair<syntax::Span, std::size_t> at(std::size_t byte)
+    {
+        if (byte < m_start) {
+            m_index = 0;
+            m_start = 0;
         }
-        start += entry.len;
+        for (; m_index < m_spans.size(); m_start += m_spans[m_index++].len) {
+            const SpanEntry& entry = m_spans[m_index];
+            if (byte < m_start + entry.len) {
+                const std::size_t within = byte - m_start;
+                return {entry.span, within < 65536 ? within : 0};
+            }
+        }
+        return {syntax::Span::detached(), 0};
     }
-    return {syntax::Span::detached(), 0};
-}
+
+private:
+    std::span<const SpanEntry> m_spans;
+    std::size_t m_index = 0;  // the entry that holds bytes from m_start on
+    std::size_t m_start = 0;
+};
 
 } // namespace
 
@@ -302,8 +316,17 @@ TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& font
             out.bottom = edges.bottom;
     };
     if (!shaped.glyphs.empty()) {
-        for (const PositionedGlyph& g : shaped.glyphs.visible())
-            raise(text::font_text_edges(*g.font, top_edge, bottom_edge, size, g.glyph_index));
+        // Edges from the glyphs' boxes differ per glyph; the others only per font.
+        const bool by_glyph = top_edge.metric == text::TopMetric::Bounds || bottom_edge.metric == text::BottomMetric::Bounds;
+        const text::Font* measured = nullptr;
+        for (const PositionedGlyph& g : shaped.glyphs.visible()) {
+            if (by_glyph) {
+                raise(text::font_text_edges(*g.font, top_edge, bottom_edge, size, g.glyph_index));
+            } else if (g.font != measured) {
+                measured = g.font;
+                raise(text::font_text_edges(*g.font, top_edge, bottom_edge, size, std::nullopt));
+            }
+        }
         return out;
     }
     const text::FontFamilies families = text::text_font_families(shaped.styles);
@@ -346,6 +369,7 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
     std::span<const PositionedGlyph> rest = shaped.glyphs.all();
     std::size_t counter = 0;
     double x = 0;  // pt
+    SpanCursor sources(spans);
     while (const auto slice = next_glyph_run(rest)) {
         std::size_t lo = std::numeric_limits<std::size_t>::max(), hi = 0;
         for (const PositionedGlyph& g : slice->glyphs) {
@@ -376,7 +400,7 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
                 out.offset_x = Em(shaped_text_finite_or_zero(g.offset_x + left));
                 width += shaped_text_finite_or_zero((left + right) * group_size);
             }
-            const auto [span, within] = span_at(spans, g.cluster_start);
+            const auto [span, within] = sources.at(g.cluster_start);
             out.span = span;
             out.span_offset = saturate16(within + span_offset);
             out.text_start = saturate16(g.cluster_start - lo);
