@@ -5,8 +5,13 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 namespace platform::pdf::detail {
+
+namespace {
+constexpr std::size_t max_kept_scratch = std::size_t{1} << 22;
+} // namespace
 
 void deflate(std::string_view data, std::string& out, DeflateLevel level)
 {
@@ -19,9 +24,15 @@ void deflate(std::string_view data, std::string& out, DeflateLevel level)
     const Compressor& compressor = level == DeflateLevel::Fast ? fast : balanced;
     if (!compressor)
         throw std::bad_alloc();
-    out.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
-    const std::size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
-    out.resize(size);
+    // Compressed into a buffer of the thread's and copied out: the bound is about the size
+    // of the data, and a stream kept until the file is written should not hold that much.
+    thread_local std::string scratch;
+    scratch.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), scratch.data(), scratch.size());
+    out.assign(scratch.data(), size);
+    if (scratch.capacity() > max_kept_scratch)
+        std::string().swap(scratch);
 }
 
 } // namespace platform::pdf::detail

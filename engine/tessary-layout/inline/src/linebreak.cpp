@@ -58,6 +58,24 @@ double hyphenation_term(const LineCostSettings& settings, BreakOpportunity endin
     return (1.0 + hyphen_edge_step * missing) * settings.hyphenation_penalty;
 }
 
+// adjustment_ratio in raw units, for the passes' inner loops.
+inline double raw_adjustment_ratio(double font_size, double available, double line_width, double stretchability,
+                                   double shrinkability, std::size_t justifiable) noexcept
+{
+    double d = nan_to_zero(available - nan_to_zero(line_width));
+    if (std::abs(d) < zero_tolerance)
+        d = 0;
+    const double a = d >= 0 ? stretchability : shrinkability;
+    double r = d / std::max(a, 0.0);
+    if (std::isnan(r))
+        r = 0;
+    if (r > 1) {
+        const double x = nan_to_zero((d - a) / static_cast<double>(std::max<std::size_t>(justifiable, 1)));
+        r = 1 + x / nan_to_zero(font_size * 0.5);
+    }
+    return std::clamp(nan_to_zero(r), min_ratio, max_ratio);
+}
+
 // A line that ends at a mandatory break.
 std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
                                                      std::span<const BreakOpportunity> opportunities)
@@ -148,47 +166,59 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     std::vector<EstimateCandidate> table{EstimateCandidate{}};
     std::size_t active = 0;
     std::size_t previous = 0;
+    const double font_size = config.font_size.to_raw();
+    const double available = width.to_raw();
     for (const BreakOpportunity& o : opportunities) {
-        std::optional<EstimateCandidate> best;
+        constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+        std::size_t best = none;
+        double best_total = 0;
+        bool best_single = false;
         // Trimming back from the end stops at the first character that is not white space,
         // or at the line's start: trimmed once for the opportunity, then bounded by each start.
         const std::size_t trimmed = trim_trailing_white_space(setup.text, 0, o.offset);
+        const bool required = o.kind == BreakKind::Required;
+        const bool hyphenation = o.kind == BreakKind::Hyphenation;
+        const double hyphen_term = hyphenation ? hyphenation_term(settings, o) : 0;
         for (std::size_t i = active; i < table.size(); ++i) {
-            const std::size_t s = table[i].end;
+            const EstimateCandidate& from = table[i];
+            const std::size_t s = from.end;
             const bool single_piece = s == previous;
             const std::size_t t = std::max(trimmed, s);
             double line_width = totals.width[t] - totals.width[s];
-            if (o.kind == BreakKind::Hyphenation)
+            if (hyphenation)
                 line_width += settings.estimated_hyphen_width.to_raw();
-            const double r = adjustment_ratio(config, width, AbsLength::raw(line_width),
-                                              AbsLength::raw(totals.stretch[t] - totals.stretch[s]),
-                                              AbsLength::raw(totals.shrink[t] - totals.shrink[s]),
-                                              totals.justifiable[t] - totals.justifiable[s]);
+            const double r = raw_adjustment_ratio(font_size, available, line_width,
+                                                  totals.stretch[t] - totals.stretch[s],
+                                                  totals.shrink[t] - totals.shrink[s],
+                                                  totals.justifiable[t] - totals.justifiable[s]);
             double base = 0;
             if (r < settings.estimate_overfull_ratio)
                 base = overfull_base;
-            else if (o.kind == BreakKind::Required && r >= 0)
+            else if (required && r >= 0)
                 base = 1;
             else
                 base = line_badness(r);
             double penalty = 0;
-            if (o.kind == BreakKind::Required && single_piece)
+            if (required && single_piece)
                 penalty += settings.runt_penalty;
-            if (o.kind == BreakKind::Hyphenation) {
-                penalty += hyphenation_term(settings, o);
-                if (table[i].ending.kind == BreakKind::Hyphenation)
+            if (hyphenation) {
+                penalty += hyphen_term;
+                if (from.ending.kind == BreakKind::Hyphenation)
                     penalty += settings.hyphenation_penalty;
             }
             if (r < settings.overfull_ratio && active == i)
                 active = i + 1;
-            const double total = (base + penalty) * (base + penalty) + table[i].total_cost;
-            if (!best || total <= best->total_cost)
-                best = EstimateCandidate{i, total, o.offset, o, single_piece};
+            const double total = (base + penalty) * (base + penalty) + from.total_cost;
+            if (best == none || total <= best_total) {
+                best = i;
+                best_total = total;
+                best_single = single_piece;
+            }
         }
-        if (o.kind == BreakKind::Required)
+        if (required)
             active = table.size();
-        if (best)
-            table.push_back(*best);
+        if (best != none)
+            table.push_back(EstimateCandidate{best, best_total, o.offset, o, best_single});
         previous = o.offset;
     }
 
@@ -327,18 +357,8 @@ LineCostSettings line_cost_settings(const ParagraphConfig& config)
 double adjustment_ratio(const ParagraphConfig& config, AbsLength available, AbsLength line_width,
                         AbsLength stretchability, AbsLength shrinkability, std::size_t justifiable)
 {
-    double d = nan_to_zero(available.to_raw() - nan_to_zero(line_width.to_raw()));
-    if (std::abs(d) < zero_tolerance)
-        d = 0;
-    const double a = d >= 0 ? stretchability.to_raw() : shrinkability.to_raw();
-    double r = d / std::max(a, 0.0);
-    if (std::isnan(r))
-        r = 0;
-    if (r > 1) {
-        const double x = nan_to_zero((d - a) / static_cast<double>(std::max<std::size_t>(justifiable, 1)));
-        r = 1 + x / nan_to_zero(config.font_size.to_raw() * 0.5);
-    }
-    return std::clamp(nan_to_zero(r), min_ratio, max_ratio);
+    return raw_adjustment_ratio(config.font_size.to_raw(), available.to_raw(), line_width.to_raw(),
+                                stretchability.to_raw(), shrinkability.to_raw(), justifiable);
 }
 
 LineRating rate_line(const ParagraphConfig& config, const LineCostSettings& settings, AbsLength width,

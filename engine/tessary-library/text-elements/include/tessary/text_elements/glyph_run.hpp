@@ -23,14 +23,15 @@
 
 namespace tessary::text {
 
+// A book holds millions of glyphs: the fields are ordered so that none is padded.
 struct Glyph {
-    // The source the glyph's text came from, and the byte offset into that source's text.
+    // The source the glyph's text came from (and below, the byte offset into its text).
     syntax::Span span = syntax::Span::detached();
-    std::uint16_t span_offset = 0;
     layout::Em advance_x;
     layout::Em offset_x;
     layout::Em advance_y;
     layout::Em offset_y;
+    std::uint16_t span_offset = 0;
     // The glyph's bytes within the run's text, start and end.
     std::uint16_t text_start = 0;
     std::uint16_t text_end = 0;
@@ -38,6 +39,7 @@ struct Glyph {
 
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
+static_assert(sizeof(Glyph) == 48);
 
 struct GlyphRun {
     Font font;
