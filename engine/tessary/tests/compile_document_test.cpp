@@ -107,7 +107,7 @@ TEST(CompileDocument, TheEnginesShowRulesApply)
         {"strong and emphasis style their bodies", "Plain *bold* and _slanted *both*_.",
          "par([Plain]space [bold #weight-delta=300]space [and]space [slanted #italic-toggle=true]space [both #weight-delta=300 #italic-toggle=true][.]) "},
         {"a heading becomes a block around its body", "= Intro *x*", "block "},
-        {"the title shows the document's title", "#set document(title: [Book])\n#title()", "par([Book]) "},
+        {"the title becomes a block around the document's title", "#set document(title: [Book])\n#title()", "block "},
         {"a title without one: the rule's error", "#title()", "document title was not set\n"},
     };
     for (const Case& c : cases) {

@@ -119,5 +119,23 @@ TEST(PagedRulesPdf, PageMarginsFoldSideBySide)
     }
 }
 
+
+// The document's title stands in a block of its own, between the text before and after it.
+TEST(PagedRulesPdf, TitleStandsOnItsOwnLines)
+{
+    const auto file = testing::compile_markup_file(
+        "#set page(width: 200pt, height: 200pt, margin: 10pt)\n#set document(title: [Title])\nBefore\n#title()\nAfter",
+        {}, testing::Warnings::Fail);
+    const auto words = testing::placed_words(file);
+    const auto* before = testing::find_word(words, "Before");
+    const auto* title = testing::find_word(words, "Title");
+    const auto* after = testing::find_word(words, "After");
+    ASSERT_TRUE(before && title && after);
+    EXPECT_NEAR(title->x_min, 10, 0.5);
+    EXPECT_GT(title->y_min, before->y_max);
+    EXPECT_NEAR(after->x_min, 10, 0.5);
+    EXPECT_GT(after->y_min, title->y_max);
+}
+
 } // namespace
 } // namespace tessary::compile

@@ -11,6 +11,7 @@
 #include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/counter.hpp"
+#include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model_core/document_elem.hpp"
@@ -53,10 +54,13 @@ diag::SourceResult<fnd::Content> show_emph(const fnd::Content& element, fnd::Eng
     return fnd::content_styled_with_map(fnd::content_fields<EmphElem>(element).body, std::move(italic));
 }
 
+// The title stands in a block of its own, which its default styles space and keep with
+// what follows.
 diag::SourceResult<fnd::Content> show_title_rule(const fnd::Content& element, fnd::EngineContext&,
                                                  const fnd::StyleChain& styles)
 {
-    return diag::result_at(show_title(element, styles), element.span());
+    fnd::Content body = TESSARY_TRY(diag::result_at(show_title(element, styles), element.span()));
+    return layout::content_block(layout::BlockBody{std::move(body)});
 }
 
 // A measured prefix is read back through the index; it shows nothing.
