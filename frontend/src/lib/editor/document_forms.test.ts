@@ -36,9 +36,13 @@ describe('DocumentFormCache', () => {
 	it('gives the forms of the whole document, before and after edits', () => {
 		editor = new Editor({ extensions: documentExtensions(), content: FIXTURE });
 		const cache = new DocumentFormCache(editor.schema);
+		// A second cache sees every document as typing does, but its texts are read only at
+		// the end: a block's texts are made from the document it was first seen in.
+		const unread = new DocumentFormCache(editor.schema);
 		const check = () => {
 			const forms = cache.of(editor.state.doc);
 			expect({ json: forms.json(), html: forms.html(), text: forms.text(), words: forms.words }).toEqual(whole(editor));
+			expect(unread.of(editor.state.doc).words).toBe(forms.words);
 		};
 		check();
 		// Typing inside a block, a new block, a block removed, a block changed in form.
@@ -50,9 +54,11 @@ describe('DocumentFormCache', () => {
 		check();
 		editor.chain().setTextSelection(3).toggleHeading({ level: 3 }).run();
 		check();
+		const late = unread.of(editor.state.doc);
+		expect({ json: late.json(), html: late.html(), text: late.text(), words: late.words }).toEqual(whole(editor));
 		const forms = cache.of(editor.state.doc);
-		expect(forms.htmlBlocks.join('')).toBe(forms.html());
-		expect(forms.htmlBlocks.length).toBe(editor.state.doc.childCount);
+		expect(forms.htmlBlocks().join('')).toBe(forms.html());
+		expect(forms.htmlBlocks().length).toBe(editor.state.doc.childCount);
 	});
 
 	it('reads an empty document as the editor does', () => {

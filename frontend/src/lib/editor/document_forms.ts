@@ -18,17 +18,21 @@ import { getHTMLFromFragment, getTextBetween, getTextSerializersFromSchema, type
 import { Fragment, type Node as PmNode, type Schema } from '@tiptap/pm/model';
 import { countedWords } from './extensions/guide_text';
 
-/** A block's forms; its text is what the document's plain text holds for it. */
+/**
+ * A block's forms; its text is what the document's plain text holds for it. The words are
+ * counted when the block is first seen, since every key asks for them; the texts are made
+ * when first read, since only a pause in typing or a reader asks for them.
+ */
 interface BlockForms {
-	json: string;
-	html: string;
-	text: string;
-	words: number;
+	readonly json: string;
+	readonly html: string;
+	readonly text: string;
+	readonly words: number;
 }
 
 export interface DocumentForms {
 	/** The HTML of each top-level block, in order. */
-	readonly htmlBlocks: readonly string[];
+	htmlBlocks(): readonly string[];
 	readonly words: number;
 	/** The document tree as JSON text. */
 	json(): string;
@@ -53,23 +57,22 @@ export class DocumentFormCache {
 	/** The forms of `doc`, reusing those of every block seen before. */
 	of(doc: PmNode): DocumentForms {
 		const blocks: BlockForms[] = [];
-		const htmlBlocks: string[] = [];
 		let words = 0;
 		doc.forEach((block, offset) => {
 			const forms = this.#block(doc, block, offset);
 			blocks.push(forms);
-			htmlBlocks.push(forms.html);
 			words += forms.words;
 		});
-		const once = (make: () => string) => {
-			let made: string | null = null;
+		const once = <T>(make: () => T) => {
+			let made: T | null = null;
 			return () => (made ??= make());
 		};
+		const htmlBlocks = once(() => blocks.map((b) => b.html));
 		return {
 			htmlBlocks,
 			words,
 			json: once(() => documentJson(doc, blocks.map((b) => b.json))),
-			html: once(() => htmlBlocks.join('')),
+			html: once(() => htmlBlocks().join('')),
 			text: once(() => blocks.map((b) => b.text).join(BLOCK_SEPARATOR))
 		};
 	}
@@ -77,17 +80,28 @@ export class DocumentFormCache {
 	#block(doc: PmNode, block: PmNode, offset: number): BlockForms {
 		const known = this.#blocks.get(block);
 		if (known) return known;
-		// A block's text within the document: its own start gets no separator (that goes
-		// between blocks), blocks inside it get theirs. It depends on no position, since
-		// the whole block is taken.
+		const schema = this.#schema;
+		const serializers = this.#serializers;
+		let json: string | undefined;
+		let html: string | undefined;
+		let text: string | undefined;
 		const forms: BlockForms = {
-			json: JSON.stringify(block.toJSON()),
-			html: getHTMLFromFragment(Fragment.from(block), this.#schema),
-			text: getTextBetween(doc, { from: offset, to: offset + block.nodeSize }, {
-				blockSeparator: BLOCK_SEPARATOR,
-				textSerializers: this.#serializers
-			}),
-			words: countedWords(block)
+			words: countedWords(block),
+			get json() {
+				return (json ??= JSON.stringify(block.toJSON()));
+			},
+			get html() {
+				return (html ??= getHTMLFromFragment(Fragment.from(block), schema));
+			},
+			// A block's text within the document where it was first seen: its own start gets
+			// no separator (that goes between blocks), blocks inside it get theirs. It depends
+			// on no position, since the whole block is taken.
+			get text() {
+				return (text ??= getTextBetween(doc, { from: offset, to: offset + block.nodeSize }, {
+					blockSeparator: BLOCK_SEPARATOR,
+					textSerializers: serializers
+				}));
+			}
 		};
 		this.#blocks.set(block, forms);
 		return forms;

@@ -62,6 +62,7 @@ describe('writing drafts', () => {
 		['{"type":"doc","content":[{"type":"paragraph","attrs":{"textAlign":null}}]}', true],
 		['{"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":" "}]}]}', false],
 		['{"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}]}', false],
+		[`{"type":"doc","content":[${'{"type":"paragraph"},'.repeat(400)}{"type":"paragraph"}]}`, false],
 		['<p>x</p>', false]
 	])('takes %j for blank: %s', (text, blank) => {
 		expect(isBlankDocument(text)).toBe(blank);

@@ -21,11 +21,15 @@ export const DRAFT_MS = 250;
 /** Long enough to be read; the notice tells of text that was nearly lost. */
 export const PUT_BACK_NOTICE_MS = 15000;
 
+// The longest JSON text an empty document has (no block, or one empty paragraph with its
+// few attributes) is far shorter: a longer text holds more, and is not read through.
+const BLANK_DOCUMENT_MAX = 4096;
+
 /** An empty document: nothing typed that a draft could keep. */
 export function isBlankDocument(text: string): boolean {
 	const trimmed = text.trim();
 	if (trimmed === '' || trimmed === '<p></p>' || trimmed === 'null' || trimmed === 'undefined') return true;
-	if (!trimmed.startsWith('{')) return false;
+	if (!trimmed.startsWith('{') || trimmed.length > BLANK_DOCUMENT_MAX) return false;
 	try {
 		const doc = JSON.parse(trimmed) as { type?: unknown; content?: unknown };
 		if (doc.type !== 'doc') return false;
