@@ -70,6 +70,16 @@ std::vector<std::uint8_t> compile_to_pdf(const std::string& markup)
     return testing::compile_markup_pdf(markup, {}, testing::Warnings::Fail);
 }
 
+// The pure blue pixels of the markup's first page span width x height points (within 1).
+void expect_blue_size(const std::string& markup, int width, int height)
+{
+    const auto bytes = compile_to_pdf(markup);
+    ASSERT_FALSE(bytes.empty());
+    const Bounds got = blue_bounds(render_first_page(pdft::write_temp_pdf(bytes)));
+    EXPECT_NEAR(got.x1 - got.x0 + 1, width, 1);
+    EXPECT_NEAR(got.y1 - got.y0 + 1, height, 1);
+}
+
 TEST(ShapesPdf, FillsRotationsAndTermLists)
 {
     struct Case {
@@ -128,14 +138,9 @@ TEST(ShapesPdf, EmsInsideMathScriptsAreEmsOfTheScript)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = compile_to_pdf(page + c.body);
-        ASSERT_FALSE(bytes.empty());
-        const Bounds got = blue_bounds(render_first_page(pdft::write_temp_pdf(bytes)));
-        EXPECT_NEAR(got.x1 - got.x0 + 1, c.width, 1);
-        EXPECT_NEAR(got.y1 - got.y0 + 1, c.height, 1);
+        expect_blue_size(page + c.body, c.width, c.height);
     }
 }
-
 
 // The stroke, inset and outset of a box or a block fold side by side over their set rules:
 // a side the element leaves unset, or a stroke's paint it leaves out, comes from the set
@@ -163,11 +168,7 @@ TEST(ShapesPdf, BoxesAndBlocksFoldTheirSidesOverSetRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = compile_to_pdf(page + c.body);
-        ASSERT_FALSE(bytes.empty());
-        const Bounds got = blue_bounds(render_first_page(pdft::write_temp_pdf(bytes)));
-        EXPECT_NEAR(got.x1 - got.x0 + 1, c.width, 1);
-        EXPECT_NEAR(got.y1 - got.y0 + 1, c.height, 1);
+        expect_blue_size(page + c.body, c.width, c.height);
     }
 }
 
