@@ -11,6 +11,8 @@
 
 #include "chinese_numeral.hpp"
 
+#include "tessary/utils/utf8_encode.hpp"
+
 #include <array>
 #include <span>
 
@@ -277,25 +279,17 @@ void append_symbol_cycle(std::string& out, std::uint64_t n)
         out += symbol;
 }
 
-void append_scalar(std::string& out, char32_t c)
-{
-    // Only the circled numbers reach here: all in the three-byte range.
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-}
-
 void append_circled(std::string& out, std::uint64_t n)
 {
     // Three runs of the Enclosed Alphanumerics and Enclosed CJK blocks, 51 entries in all.
     if (n == 0)
-        append_scalar(out, U'\u24EA');
+        utils::append_utf8(out, U'\u24EA');
     else if (n <= 20)
-        append_scalar(out, static_cast<char32_t>(U'\u2460' + (n - 1)));
+        utils::append_utf8(out, static_cast<char32_t>(U'\u2460' + (n - 1)));
     else if (n <= 35)
-        append_scalar(out, static_cast<char32_t>(U'\u3251' + (n - 21)));
+        utils::append_utf8(out, static_cast<char32_t>(U'\u3251' + (n - 21)));
     else if (n <= 50)
-        append_scalar(out, static_cast<char32_t>(U'\u32B1' + (n - 36)));
+        utils::append_utf8(out, static_cast<char32_t>(U'\u32B1' + (n - 36)));
     else
         append_positional(out, ascii_digits, n);
 }
@@ -304,7 +298,7 @@ void append_double_circled(std::string& out, std::uint64_t n)
 {
     // The table's zero entry is the plain digit: there is no double-circled zero.
     if (n >= 1 && n <= 10)
-        append_scalar(out, static_cast<char32_t>(U'\u24F5' + (n - 1)));
+        utils::append_utf8(out, static_cast<char32_t>(U'\u24F5' + (n - 1)));
     else
         append_positional(out, ascii_digits, n);
 }
