@@ -24,6 +24,7 @@ using namespace tessary::foundations;
 // An element with three named fields, for style lists to name.
 struct BenchElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         static constexpr auto members = std::tuple{};
     };
     static constexpr std::string_view debug_name = "BenchElem";
@@ -38,7 +39,7 @@ Content paragraph(int n)
     std::vector<Content> words;
     for (int i = 0; i < n; ++i)
         words.push_back(content_text(Str("word")));
-    return content_new<SequenceElem>({std::move(words)});
+    return content_new<SequenceElem>({.children = std::move(words)});
 }
 
 // Copying the handle (one count) and copying a shared record for a change (the element's

@@ -23,6 +23,7 @@ Str caption_default() { return Str("a caption long enough to live on the heap");
 // An element with a plain settable field and one whose default is a heap text.
 struct GetterElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Settable<std::int64_t> level;
         Settable<Str> caption;
         static constexpr auto members =

@@ -46,7 +46,7 @@ void page_runs(benchmark::State& state)
             contents.push_back(model::content_par(fnd::content_text(fnd::Str("paragraph " + std::to_string(par)))));
             items.push_back(realize::RealizedItem{&contents.back(), fnd::StyleChain(none)});
         }
-        contents.push_back(fnd::content_new<layout::PagebreakElem>({false, std::nullopt, std::nullopt}));
+        contents.push_back(fnd::content_new<layout::PagebreakElem>({.weak = false}));
         items.push_back(realize::RealizedItem{&contents.back(), fnd::StyleChain(none)});
     }
     for (auto _ : state) {

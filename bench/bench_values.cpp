@@ -61,6 +61,7 @@ namespace layout = tessary::layout;
 // An element with one settable field, for a style list to name.
 struct BenchElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         static constexpr auto members = std::tuple{};
     };
     static constexpr std::string_view debug_name = "BenchElem";
