@@ -277,29 +277,4 @@ diag::HintedResult<math::NumberAlign> Cast<math::NumberAlign>::cast(Value v)
     return math::NumberAlign{alignment};
 }
 
-Value FieldTraits<math::EquationLocale>::to_value(const math::EquationLocale& l)
-{
-    Dictionary out;
-    out.insert(Str("lang"), FieldTraits<text::Lang>::to_value(l.lang));
-    out.insert(Str("region"), l.region ? Value(Str(l.region->as_str())) : Value::none());
-    return Value(std::move(out));
-}
-
-void FieldTraits<math::EquationLocale>::hash(platform::memo::SipHasher& h, const math::EquationLocale& l)
-{
-    h.write_str(l.lang.as_str());
-    h.write_str(l.region ? l.region->as_str() : std::string_view());
-}
-
-void FieldTraits<math::EquationLocale>::debug(std::string& out, const math::EquationLocale& l)
-{
-    out += "Locale(";
-    out += l.lang.as_str();
-    if (l.region) {
-        out += "-";
-        out += l.region->as_str();
-    }
-    out += ")";
-}
-
 } // namespace tessary::foundations

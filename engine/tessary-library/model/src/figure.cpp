@@ -355,29 +355,4 @@ diag::HintedResult<model::FigureKind> Cast<model::FigureKind>::cast(Value v)
     return std::unexpected(cast_info_error(cast_info_union(describe(), CastSpec::of_kind(ValueKind::Auto)), v));
 }
 
-Value FieldTraits<model::FigureLocale>::to_value(const model::FigureLocale& l)
-{
-    Dictionary out;
-    out.insert(Str("lang"), FieldTraits<text::Lang>::to_value(l.lang));
-    out.insert(Str("region"), l.region ? Value(Str(l.region->as_str())) : Value::none());
-    return Value(std::move(out));
-}
-
-void FieldTraits<model::FigureLocale>::hash(platform::memo::SipHasher& h, const model::FigureLocale& l)
-{
-    h.write_str(l.lang.as_str());
-    h.write_str(l.region ? l.region->as_str() : std::string_view());
-}
-
-void FieldTraits<model::FigureLocale>::debug(std::string& out, const model::FigureLocale& l)
-{
-    out += "Locale(";
-    out += l.lang.as_str();
-    if (l.region) {
-        out += "-";
-        out += l.region->as_str();
-    }
-    out += ")";
-}
-
 } // namespace tessary::foundations

@@ -19,8 +19,7 @@
 #include "tessary/introspection/ref_settings.hpp"
 #include "tessary/math/class_elem.hpp"
 #include "tessary/math/math_style.hpp"
-#include "tessary/text/lang.hpp"
-#include "tessary/text/region.hpp"
+#include "tessary/text/text_locale.hpp"
 
 #include <optional>
 #include <tuple>
@@ -38,11 +37,7 @@ struct NumberAlign {
 };
 
 // The text language and region in force where the equation stands.
-struct EquationLocale {
-    text::Lang lang = text::Lang::english;
-    std::optional<text::Region> region;
-    friend bool operator==(const EquationLocale&, const EquationLocale&) = default;
-};
+using EquationLocale = text::TextLocale;
 
 struct EquationElem {
     struct Fields {
@@ -153,15 +148,6 @@ struct Cast<math::NumberAlign> {
     [[nodiscard]] static bool is(const Value& v) noexcept { return value_alignment(v).has_value(); }
     [[nodiscard]] static diag::HintedResult<math::NumberAlign> cast(Value v);
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(alignment_type()); }
-};
-
-template <>
-struct FieldTraits<math::EquationLocale> {
-    [[nodiscard]] static Value to_value(const math::EquationLocale& l);
-    [[nodiscard]] static bool equal(const math::EquationLocale& a, const math::EquationLocale& b) { return a == b; }
-    static void hash(platform::memo::SipHasher& h, const math::EquationLocale& l);
-    static void debug(std::string& out, const math::EquationLocale& l);
-    [[nodiscard]] static CastSpec describe() { return CastSpec::any_value(); }
 };
 
 } // namespace tessary::foundations

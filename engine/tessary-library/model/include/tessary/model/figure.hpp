@@ -16,17 +16,12 @@
 #include "tessary/model/figure_kind.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
-#include "tessary/text/lang.hpp"
-#include "tessary/text/region.hpp"
+#include "tessary/text/text_locale.hpp"
 
 namespace tessary::model {
 
 // The text language and region at a figure.
-struct FigureLocale {
-    text::Lang lang = text::Lang::english;
-    std::optional<text::Region> region;
-    friend bool operator==(const FigureLocale&, const FigureLocale&) = default;
-};
+using FigureLocale = text::TextLocale;
 
 struct FigureElem {
     // Plain content becomes the body of a new caption; a caption stays as it is, with its
@@ -107,14 +102,5 @@ void register_figure_image_element(const foundations::ElementTable& image) noexc
 } // namespace tessary::model
 
 namespace tessary::foundations {
-
-template <>
-struct FieldTraits<model::FigureLocale> {
-    [[nodiscard]] static Value to_value(const model::FigureLocale& l);
-    [[nodiscard]] static bool equal(const model::FigureLocale& a, const model::FigureLocale& b) { return a == b; }
-    static void hash(platform::memo::SipHasher& h, const model::FigureLocale& l);
-    static void debug(std::string& out, const model::FigureLocale& l);
-    [[nodiscard]] static CastSpec describe() { return CastSpec::any_value(); }
-};
 
 } // namespace tessary::foundations
