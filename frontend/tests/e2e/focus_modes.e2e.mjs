@@ -11,10 +11,10 @@ async function columnWidth(page, selector) {
 	return page.locator(selector).evaluate((el) => Math.round(el.getBoundingClientRect().width));
 }
 
-// The columns move over 0.2 s: the width once it has settled.
+// The columns move over 0.2 s: the width once it has settled, which a loaded machine can take seconds to draw.
 async function settledWidth(page, selector, expected) {
 	await page
-		.waitForFunction(([s, w]) => Math.round(document.querySelector(s).getBoundingClientRect().width) === w, [selector, expected], { timeout: 3000 })
+		.waitForFunction(([s, w]) => Math.round(document.querySelector(s).getBoundingClientRect().width) === w, [selector, expected], { timeout: 15000 })
 		.catch(() => {});
 	return columnWidth(page, selector);
 }

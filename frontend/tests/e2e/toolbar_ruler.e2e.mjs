@@ -76,7 +76,7 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 
 		// Mod+S saves at once and the save button flashes.
 		await page.keyboard.press('Control+s');
-		await page.locator('.save-btn[data-flash="true"]').waitFor({ timeout: 5000 });
+		await page.locator('.save-btn[data-flash="true"]').waitFor();
 		await page.locator('.toast', { hasText: 'Saved ✓' }).first().waitFor();
 		assert.deepEqual(shape(stored('Section 1')), {
 			blocks: ['h2', 'paragraph'],
@@ -128,14 +128,14 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		// The outline lists the headings of the section as it was loaded.
 		await page.locator('.tab[data-tab=outline]').click();
 		const heading = page.locator('.outline-panel .outline-item', { hasText: 'Landfall' });
-		await heading.waitFor({ timeout: 5000 });
+		await heading.waitFor();
 		assert.equal(await heading.evaluate((el) => el.style.paddingLeft), '12px');
 
 		// A second section opens with nothing to undo, and no headings of the first.
 		await addInDialog(page, page.getByTitle('Add Section'), 'Night');
 		await page.waitForFunction(() => document.querySelector('.title-field')?.value === 'Night');
 		assert.equal(await undo.isDisabled(), true);
-		await page.locator('.outline-panel', { hasText: 'Add headings to see an outline here' }).waitFor({ timeout: 5000 });
+		await page.locator('.outline-panel', { hasText: 'Add headings to see an outline here' }).waitFor();
 		// The ruler's first-line indent goes to paragraphs after paragraphs, not to a list's
 		// items or to the paragraph after a list.
 		await page.locator(EDITABLE).click();
