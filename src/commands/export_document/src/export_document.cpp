@@ -6,8 +6,8 @@
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/layout_settings.hpp"
 #include "folvane/records/record_args.hpp"
-#include "folvane/utils/docx_parser/docx_export.hpp"
-#include "folvane/utils/epub_parser/epub_export.hpp"
+#include "folvane/utils/docx_export/docx_export.hpp"
+#include "folvane/utils/epub_export/epub_export.hpp"
 #include "folvane/utils/export_errors.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
@@ -122,12 +122,12 @@ EpubNames epub_names(const platform::sql::Pool& pool, const records::ExportDocum
     return names;
 }
 
-std::expected<void, std::string> write_docx(const fs::path& path, const utils::docx_parser::Json& document,
+std::expected<void, std::string> write_docx(const fs::path& path, const utils::docx_export::Json& document,
                                             const records::ExportDocumentPayload& payload)
 {
     using utils::ExportStep;
     auto model = utils::map_export_error(ExportStep::DocumentDocxParse,
-                                         utils::docx_parser::export_docx(document, payload.section_title,
+                                         utils::docx_export::export_docx(document, payload.section_title,
                                                                          payload.book_title));
     if (!model)
         return Failure(std::move(model.error()));
@@ -138,7 +138,7 @@ std::expected<void, std::string> write_docx(const fs::path& path, const utils::d
     return utils::map_export_error(ExportStep::DocumentDocxCreate, utils::replace_file(path, *package));
 }
 
-std::expected<void, std::string> write_rtf(const fs::path& path, const utils::docx_parser::Json& document)
+std::expected<void, std::string> write_rtf(const fs::path& path, const utils::docx_export::Json& document)
 {
     using utils::ExportStep;
     auto rtf = utils::map_export_error(ExportStep::DocumentRtf, export_rtf(document));
@@ -197,7 +197,7 @@ std::expected<records::ExportResult, std::string> export_document_body(const pla
         std::expected<void, std::string> written;
         if (format == "epub") {
             const auto names = epub_names(**pool, payload);
-            written = utils::epub_parser::export_epub(document, names.title, payload.section_title, names.author,
+            written = utils::epub_export::export_epub(document, names.title, payload.section_title, names.author,
                                                       target->path.string(), layout->scene_break_style,
                                                       layout->scene_break_custom);
             if (!written)

@@ -5,8 +5,8 @@
 #include "folvane/lib/error_log.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/layout_settings.hpp"
-#include "folvane/utils/docx_parser/docx_export.hpp"
-#include "folvane/utils/epub_parser/epub_export.hpp"
+#include "folvane/utils/docx_export/docx_export.hpp"
+#include "folvane/utils/epub_export/epub_export.hpp"
 #include "folvane/utils/export_errors.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
@@ -113,7 +113,7 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
         return Failure(std::move(target.error()));
 
     if (format == "epub") {
-        const utils::epub_parser::EpubBookInfo info{.language = book.language.value_or("en"),
+        const utils::epub_export::EpubBookInfo info{.language = book.language.value_or("en"),
                                                     .identifier = request.book_id,
                                                     .structure = layout.structure,
                                                     .isbn = style.isbn,
@@ -123,17 +123,17 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
                                                     .cover_back_path = book.cover_back_path};
         auto written = utils::map_export_error(
             ExportStep::BookEpub,
-            utils::epub_parser::export_book_epub(*nodes, title, author, target->path.string(), info,
+            utils::epub_export::export_book_epub(*nodes, title, author, target->path.string(), info,
                                                  {style.body_font, style.heading_font, style.scene_break_style,
                                                   style.scene_break_custom,
-                                                  utils::epub_parser::epub_typography(layout, false)},
+                                                  utils::epub_export::epub_typography(layout, false)},
                                                  cover_folders(app)));
         if (!written)
             return Failure(std::move(written.error()));
     } else if (format == "docx") {
         auto document = utils::map_export_error(
             ExportStep::BookDocx,
-            utils::docx_parser::export_book_docx(*nodes, title, author, style.body_font, style.heading_font, layout,
+            utils::docx_export::export_book_docx(*nodes, title, author, style.body_font, style.heading_font, layout,
                                                  false,
                                                  app.paths().resource_dir
                                                      ? std::optional(*app.paths().resource_dir / "fonts")

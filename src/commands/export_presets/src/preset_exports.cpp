@@ -11,8 +11,8 @@
 #include "folvane/lib/app_state.hpp"
 #include "folvane/lib/command.hpp"
 #include "folvane/lib/error_log.hpp"
-#include "folvane/utils/docx_parser/docx_export.hpp"
-#include "folvane/utils/epub_parser/epub_export.hpp"
+#include "folvane/utils/docx_export/docx_export.hpp"
+#include "folvane/utils/epub_export/epub_export.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
@@ -50,7 +50,7 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
     }
     const auto& style = e.layout.style;
     if (format == "epub") {
-        const utils::epub_parser::EpubBookInfo info{.language = e.book.language.value_or("en"),
+        const utils::epub_export::EpubBookInfo info{.language = e.book.language.value_or("en"),
                                                     .identifier = e.identifier,
                                                     .structure = e.layout.structure,
                                                     .description = e.book.blurb,
@@ -62,10 +62,10 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
         const auto& layout = e.layout.layout;
         const std::string_view body_font = layout.font_family;
         const std::string_view heading_font = layout.heading_font ? std::string_view(*layout.heading_font) : body_font;
-        auto written = utils::epub_parser::export_book_epub(
+        auto written = utils::epub_export::export_book_epub(
             e.nodes, e.title, author, output_path, info,
             {body_font, heading_font, style.scene_break_style, style.scene_break_custom,
-             utils::epub_parser::epub_typography(layout, e.ebook_preset)},
+             utils::epub_export::epub_typography(layout, e.ebook_preset)},
             export_full_book::cover_folders(app));
         if (!written)
             return Failure("EPUB export failed: " + written.error());
@@ -74,7 +74,7 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
     // "docx"
     // The book's fonts travel with it, from the program's own.
     const auto& resources = app.paths().resource_dir;
-    auto document = utils::docx_parser::export_book_docx(
+    auto document = utils::docx_export::export_book_docx(
         e.nodes, e.title, author, style.body_font, style.heading_font, e.layout.layout, e.single_chapter,
         resources ? std::optional(*resources / "fonts") : std::nullopt);
     if (!document)
