@@ -29,17 +29,10 @@ constexpr std::int64_t level_indent = 720; // twips per list level
 using tessary_converter::detail::array_member;
 using tessary_converter::detail::attribute;
 using tessary_converter::detail::member;
-using tessary_converter::detail::string_or_null;
+using tessary_converter::detail::node_type;
+using tessary_converter::detail::string_attribute;
+using tessary_converter::detail::string_member_or_null;
 
-const std::string* string_member(const Json& node, const char* key) { return string_or_null(member(node, key)); }
-
-const std::string* string_attribute(const Json& node, const char* key) { return string_or_null(attribute(node, key)); }
-
-std::string_view type_of(const Json& node)
-{
-    const std::string* type = string_member(node, "type");
-    return type ? std::string_view(*type) : std::string_view();
-}
 
 // A CSS colour of the document as six hexadecimal digits, or nothing.
 std::optional<std::string> hex_colour(std::string_view css)
@@ -121,7 +114,7 @@ void list(DocxBody& body, const Json& list_node, std::uint32_t numbering, std::u
             continue;
         }
         for (const Json& child : *children) {
-            const std::string_view type = type_of(child);
+            const std::string_view type = node_type(child);
             if (depth > max_docx_depth) {
                 text_paragraph(body, child);
             } else if (type == "paragraph") {
@@ -146,7 +139,7 @@ void block(DocxBody& body, const Json& node, int depth)
         text_paragraph(body, node);
         return;
     }
-    const std::string_view type = type_of(node);
+    const std::string_view type = node_type(node);
     if (type == "paragraph") {
         wml::ParagraphProperties p;
         p.justification = docx_alignment(node).value_or("both");
@@ -170,7 +163,7 @@ void block(DocxBody& body, const Json& node, int depth)
     } else if (type == "blockquote") {
         if (const Json* content = array_member(node, "content"))
             for (const Json& child : *content) {
-                if (type_of(child) == "paragraph")
+                if (node_type(child) == "paragraph")
                     body.append(runs_paragraph(child, {.left = 720, .mark = wml::RunProperties{.italic = true}}));
                 else
                     block(body, child, depth + 1);
@@ -192,7 +185,7 @@ void block(DocxBody& body, const Json& node, int depth)
 
 void plain_text(const Json& node, std::string& out, int depth)
 {
-    if (const std::string* text = string_member(node, "text")) {
+    if (const std::string* text = string_member_or_null(node, "text")) {
         out += *text;
         return;
     }
@@ -247,14 +240,14 @@ void list_to_docx(DocxBody& body, const Json& list_node, std::uint32_t numbering
 
 wml::Run inline_to_docx_runs(const Json& node)
 {
-    if (type_of(node) == "hardBreak")
+    if (node_type(node) == "hardBreak")
         return wml::Run::item(Kind::LineBreak);
-    const std::string* text = string_member(node, "text");
+    const std::string* text = string_member_or_null(node, "text");
     wml::Run run = wml::Run::text(text ? *text : std::string());
     auto& p = run.properties;
     if (const Json* marks = array_member(node, "marks"))
         for (const Json& mark : *marks) {
-            const std::string_view type = type_of(mark);
+            const std::string_view type = node_type(mark);
             if (type == "bold")
                 p.bold = true;
             else if (type == "italic")

@@ -1,5 +1,6 @@
 #include "folvane/utils/docx_export/docx_export.hpp"
 
+#include "folvane/utils/tessary_converter/json_access.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/json_events.hpp"
 #include "folvane/utils/utf8.hpp"
@@ -451,10 +452,7 @@ void front_matter(DocxBody& body, const records::ExportNode& node, std::string_v
 std::expected<wml::Document, std::string> export_docx(const Json& document, std::string_view section_title,
                                                       std::string_view book_title)
 {
-    const Json* content = nullptr;
-    if (document.is_object())
-        if (const auto found = document.find("content"); found != document.end() && found->is_array())
-            content = &*found;
+    const Json* content = tessary_converter::detail::root_content(document);
     if (!content)
         return Failure("AST root must have a 'content' array");
     wml::Document out;

@@ -5,6 +5,7 @@
 #include "folvane/utils/epub_export/stylesheet.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/slugify.hpp"
+#include "folvane/utils/tessary_converter/json_access.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "platform/epub/builder.hpp"
 
@@ -165,10 +166,7 @@ std::expected<void, std::string> export_epub(const Json& document, std::string_v
                                              const std::string& output_path, std::string_view scene_break_style,
                                              std::string_view scene_break_custom)
 {
-    const Json* content = nullptr;
-    if (document.is_object())
-        if (const auto found = document.find("content"); found != document.end() && found->is_array())
-            content = &*found;
+    const Json* content = tessary_converter::detail::root_content(document);
     if (!content)
         return Failure("AST root must have a 'content' array");
 

@@ -24,17 +24,10 @@ namespace {
 using tessary_converter::detail::array_member;
 using tessary_converter::detail::attribute;
 using tessary_converter::detail::member;
-using tessary_converter::detail::string_or_null;
+using tessary_converter::detail::node_type;
+using tessary_converter::detail::string_attribute;
+using tessary_converter::detail::string_member_or_null;
 
-const std::string* string_member(const Json& node, const char* key) { return string_or_null(member(node, key)); }
-
-const std::string* string_attribute(const Json& node, const char* key) { return string_or_null(attribute(node, key)); }
-
-std::string_view type_of(const Json& node)
-{
-    const std::string* type = string_member(node, "type");
-    return type ? std::string_view(*type) : std::string_view();
-}
 
 // A font name fit to stand between single quotes in a style: no quote, backslash,
 // semicolon, brace or angle bracket could end the value or the attribute.
@@ -78,7 +71,7 @@ std::optional<std::string> css_colour(std::string_view text)
 
 std::string wrap_mark(const Json& mark, std::string text)
 {
-    const std::string_view type = type_of(mark);
+    const std::string_view type = node_type(mark);
     if (type == "bold")
         return "<strong>" + text + "</strong>";
     if (type == "italic")
@@ -207,9 +200,9 @@ std::string list(const Json& list_node, bool ordered, XhtmlContext& context, int
                 // One paragraph is the item's own text; several keep their own
                 // paragraphs, so their words do not run together.
                 const auto paragraphs = std::count_if(children->begin(), children->end(),
-                                                      [](const Json& c) { return type_of(c) == "paragraph"; });
+                                                      [](const Json& c) { return node_type(c) == "paragraph"; });
                 for (const Json& child : *children) {
-                    if (type_of(child) == "paragraph")
+                    if (node_type(child) == "paragraph")
                         inner += paragraphs > 1 ? "<p>" + inline_to_xhtml(child) + "</p>" : inline_to_xhtml(child);
                     else
                         inner += block(child, context, depth + 2);
@@ -226,7 +219,7 @@ std::string block(const Json& node, XhtmlContext& context, int depth)
 {
     if (depth > max_xhtml_depth)
         return text_paragraph(node);
-    const std::string_view type = type_of(node);
+    const std::string_view type = node_type(node);
     if (type == "paragraph") {
         const std::string inline_xhtml = inline_to_xhtml(node);
         if (inline_xhtml.empty())
@@ -256,7 +249,7 @@ std::string block(const Json& node, XhtmlContext& context, int depth)
 
 void plain_text(const Json& node, std::string& out, int depth)
 {
-    if (const std::string* text = string_member(node, "text")) {
+    if (const std::string* text = string_member_or_null(node, "text")) {
         out += *text;
         return;
     }
@@ -287,11 +280,11 @@ std::string inline_to_xhtml(const Json& node)
     if (!content)
         return out;
     for (const Json& child : *content) {
-        if (type_of(child) == "hardBreak") {
+        if (node_type(child) == "hardBreak") {
             out += "<br/>";
             continue;
         }
-        const std::string* text = string_member(child, "text");
+        const std::string* text = string_member_or_null(child, "text");
         if (!text || text->empty())
             continue;
         std::string piece = escape_xml(*text);
@@ -372,7 +365,7 @@ std::string xhtml_page(std::string_view title, std::string_view body, std::strin
 
 bool is_heading_level1(const Json& node)
 {
-    if (type_of(node) != "heading")
+    if (node_type(node) != "heading")
         return false;
     const Json* attrs = member(node, "attrs");
     const Json* level = attrs ? member(*attrs, "level") : nullptr;

@@ -49,4 +49,18 @@ using Json = nlohmann::ordered_json;
     return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
 }
 
+[[nodiscard]] inline const std::string* string_member_or_null(const Json& node, const char* key)
+{
+    return string_or_null(member(node, key));
+}
+
+[[nodiscard]] inline const std::string* string_attribute(const Json& node, const char* key)
+{
+    return string_or_null(attribute(node, key));
+}
+
+// The "content" array at the root of an editor document, or none when the root is not an
+// object holding one.
+[[nodiscard]] inline const Json* root_content(const Json& document) { return array_member(document, "content"); }
+
 } // namespace folvane::utils::tessary_converter::detail
