@@ -1,3 +1,8 @@
+// ai_commands.cpp - the AI assistant's command table and the calls behind it.
+//
+// Each command reads its arguments, and a chat the model (or Ollama's address) from the
+// settings, then hands the call to the provider's code; nothing of a chat is kept here.
+
 #include "folvane/commands/ai/ai_commands.hpp"
 
 #include "folvane/commands/ai/cloud_exchange.hpp"

@@ -1,3 +1,9 @@
+// ai_error_message.cpp - a provider's unsuccessful answer in the writer's words.
+//
+// Fixed texts for 401, 403, 404 and 429, the status for 500 and above, a plain "not
+// followed" for a redirect, and otherwise the status with the start of the body; the
+// provider's Retry-After, when it sends one, adds when to try again.
+
 #include "folvane/commands/ai/ai_error_message.hpp"
 
 #include "folvane/commands/ai/bounded_send.hpp"

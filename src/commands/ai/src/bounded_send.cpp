@@ -1,3 +1,6 @@
+// bounded_send.cpp - one HTTP exchange within its bounds, and the plain texts for its
+// failures, its bounds and a provider's Retry-After.
+
 #include "folvane/commands/ai/bounded_send.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,9 @@
+// cloud_exchange.cpp - one request to a hosted provider, from the call to its answer,
+// for the three chat commands and the connection test.
+//
+// Every failure becomes a text for the writer; none names the key, the headers or the
+// address.
+
 #include "folvane/commands/ai/cloud_exchange.hpp"
 
 #include "folvane/commands/ai/ai_error_message.hpp"

@@ -1,3 +1,9 @@
+// cloud_provider.cpp - the requests and answers of the three hosted providers: their
+// addresses, headers and bodies, and where each puts the reply text.
+//
+// The key goes in a header, never in the address, and a key or model name that would
+// break the header or the path is refused before anything is sent.
+
 #include "folvane/commands/ai/cloud_provider.hpp"
 
 #include "folvane/commands/ai/cloud_exchange.hpp"

@@ -1,3 +1,6 @@
+// ollama_address.cpp - an endpoint on the writer's Ollama server, from its http or https
+// address and a path.
+
 #include "folvane/commands/ai/ollama_address.hpp"
 
 namespace folvane::commands::ai {

@@ -1,3 +1,6 @@
+// ollama_chat.cpp - one chat turn with the writer's Ollama server, with texts that tell
+// a server that cannot be reached from one that is busy.
+
 #include "folvane/commands/ai/ollama_chat.hpp"
 
 #include "folvane/commands/ai/ai_error_message.hpp"

@@ -1,3 +1,6 @@
+// ollama_models.cpp - the models installed on an Ollama server, read from its
+// "/api/tags"; the settings page also uses it as Ollama's connection test.
+
 #include "folvane/commands/ai/ollama_models.hpp"
 
 #include "folvane/commands/ai/bounded_send.hpp"

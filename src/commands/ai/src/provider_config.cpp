@@ -1,3 +1,7 @@
+// provider_config.cpp - where the AI requests go: the hosted providers' base addresses
+// are the build's values, each overridden by an environment variable of the same name
+// when it is set; Ollama's default and download addresses are the build's alone.
+
 #include "folvane/commands/ai/provider_config.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// read_setting.cpp - one settings value for the AI commands, with the default taking
+// the place of a missing, empty or unreadable row.
+
 #include "folvane/commands/ai/read_setting.hpp"
 
 #include "platform/sql/pool.hpp"

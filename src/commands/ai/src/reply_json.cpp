@@ -1,3 +1,6 @@
+// reply_json.cpp - a provider's answer parsed as JSON with bounded nesting, and the
+// string found at a path in it.
+
 #include "folvane/commands/ai/reply_json.hpp"
 #include "platform/shell/json_depth.hpp"
 

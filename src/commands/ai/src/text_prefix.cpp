@@ -1,3 +1,5 @@
+// text_prefix.cpp - the first characters of a UTF-8 text, cut between code points.
+
 #include "folvane/commands/ai/text_prefix.hpp"
 
 namespace folvane::commands::ai {

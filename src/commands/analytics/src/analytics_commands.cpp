@@ -1,3 +1,9 @@
+// analytics_commands.cpp - the usage-event opt-in, track_event and the web service's
+// address, as commands.
+//
+// Only the stored text "1" turns the opt-in on; track_event answers null whether or not
+// it sent anything.
+
 #include "folvane/commands/analytics/analytics_commands.hpp"
 
 #include "folvane/commands/analytics/usage_event.hpp"

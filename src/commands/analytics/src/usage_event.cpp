@@ -1,3 +1,6 @@
+// usage_event.cpp - the allow-list of usage events, the system's short name, the
+// address events are posted to and the JSON body of one event.
+
 #include "folvane/commands/analytics/usage_event.hpp"
 
 #include "folvane/lib/endpoints.hpp"

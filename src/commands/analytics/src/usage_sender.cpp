@@ -1,3 +1,6 @@
+// usage_sender.cpp - posting a usage event on the runtime's blocking pool, bounded in
+// time, with a cap on posts in flight beyond which events are dropped, never queued.
+
 #include "folvane/commands/analytics/usage_sender.hpp"
 
 #include "folvane/commands/analytics/usage_event.hpp"

@@ -1,3 +1,9 @@
+// assets.cpp - save_asset and read_file_as_base64: a picked picture copied into the
+// book's asset folder, or read back as Base64 for the page.
+//
+// Both read only what PickedFile allows, and a copy is written under a temporary name
+// first.
+
 #include "folvane/commands/assets/assets.hpp"
 
 #include "folvane/store/command_support.hpp"

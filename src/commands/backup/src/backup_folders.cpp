@@ -1,3 +1,9 @@
+// backup_folders.cpp - the commands that show, check and open the backup folders, and
+// the home folder written as "~".
+//
+// The file manager is started without waiting for it; only a failure to start is an
+// error.
+
 #include "folvane/commands/backup/backup_folders.hpp"
 
 #include "folvane/commands/backup/backup_paths.hpp"

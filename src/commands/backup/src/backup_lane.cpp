@@ -1,3 +1,6 @@
+// backup_lane.cpp - the lane automatic backups run on: one backup at a time, and a
+// request for a book already waiting or running folded into one more run.
+
 #include "folvane/commands/backup/backup_lane.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// backup_markdown.cpp - the Markdown text of a backup file: the front block, the title
+// and the outline's headings with their texts, depth first.
+
 #include "folvane/commands/backup/backup_markdown.hpp"
 
 #include "folvane/utils/unicode_space.hpp"

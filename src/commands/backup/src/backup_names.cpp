@@ -1,3 +1,6 @@
+// backup_names.cpp - titles made into names of backup files and folders: slugs for the
+// default folder, readable cleaned titles for a chosen one.
+
 #include "folvane/commands/backup/backup_names.hpp"
 
 #include "folvane/utils/unicode_space.hpp"

@@ -1,3 +1,9 @@
+// backup_paths.cpp - where backups may go: the default folder, the checks on a chosen
+// one, and the texts that may become part of a backup's path.
+//
+// A chosen folder must not lie among the system's folders or the program's own files,
+// and a book id that is not one plain folder name never reaches the file system.
+
 #include "folvane/commands/backup/backup_paths.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,9 @@
+// backup_restore.cpp - a book's backup list, and putting a backup's texts back into the
+// book.
+//
+// A restore reads only backups of this book, reads the whole backup before it touches
+// anything, and changes nothing when the backup does not read or matches no section.
+
 #include "folvane/commands/backup/backup_restore.hpp"
 
 #include "folvane/store/command_support.hpp"

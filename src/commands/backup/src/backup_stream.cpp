@@ -1,3 +1,6 @@
+// backup_stream.cpp - a book's outline in reading order, from one recursive query whose
+// rows arrive as a depth-first walk, so that no text waits in memory.
+
 #include "backup_stream.hpp"
 
 #include "folvane/commands/backup/backup_markdown.hpp"

@@ -1,3 +1,9 @@
+// backup_writer.cpp - writing a backup of a whole book, as one Markdown file in the
+// default folder or as a folder tree in the writer's chosen folder.
+//
+// The outline is written as it is read; the backup is then logged, older automatic
+// backups beyond the limit are removed, and "backup-complete" is emitted.
+
 #include "folvane/commands/backup/backup_writer.hpp"
 
 #include "folder_names.hpp"

@@ -1,3 +1,6 @@
+// folder_names.cpp - the next free name of a part, chapter or section in a backup
+// folder, numbered "(2)", "(3)" and so on when a name repeats.
+
 #include "folder_names.hpp"
 
 #include "folvane/commands/backup/backup_names.hpp"

@@ -1,3 +1,6 @@
+// git_commit.cpp - committing a backup file when the data folder is a git work tree,
+// with git started from an argument vector and its outcome never failing the backup.
+
 #include "folvane/commands/backup/git_commit.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// new_file.cpp - writing a file or making a folder under the first free candidate name,
+// each name claimed atomically, so that no backup replaces another.
+
 #include "new_file.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,6 @@
+// restore_matching.cpp - which node of a book each text of a backup goes to, matched by
+// its place, title and occurrence, with the title alone as a fallback where it is unique.
+
 #include "restore_matching.hpp"
 
 #include "folder_names.hpp"

@@ -1,3 +1,6 @@
+// changelog.cpp - fetch_changelog: the program's release notes downloaded from its web
+// service, with bounds on the wait and the size so a stalled site cannot hold the task.
+
 #include "folvane/commands/changelog.hpp"
 
 #include "folvane/lib/endpoints.hpp"

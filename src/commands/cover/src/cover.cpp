@@ -1,3 +1,9 @@
+// cover.cpp - the commands that save and clear a book's front and back cover images and
+// save its cover texts.
+//
+// A new image is complete in the book's folder and recorded in its row before the
+// earlier images of that side are removed; a failure leaves the old cover in place.
+
 #include "folvane/commands/cover/cover.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,9 @@
+// book_duplication.cpp - a copy of a whole book: its live outline, section documents
+// and lore under fresh ids, and copies of its cover files.
+//
+// Rows are stored parents first, as the foreign keys demand, in one transaction; a
+// failure leaves no row behind and removes the cover files the copy had written.
+
 #include "folvane/commands/db/duplication.hpp"
 
 #include "folvane/commands/db/book_reads.hpp"

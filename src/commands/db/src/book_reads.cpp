@@ -1,3 +1,6 @@
+// book_reads.cpp - the readiness check and the reads of the book list and of one book,
+// with the texts of a locked book read as empty unless it was opened in this run.
+
 #include "folvane/commands/db/book_reads.hpp"
 
 #include "folvane/records/json_codec.hpp"

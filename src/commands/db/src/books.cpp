@@ -1,3 +1,6 @@
+// books.cpp - the book row commands: create, trash, touch, word count and master
+// context, each one statement, with the master context a new book starts with.
+
 #include "folvane/commands/db/books.hpp"
 
 #include "content_store.hpp"

@@ -1,3 +1,6 @@
+// column_upgrades.cpp - the columns start-up adds when they are missing, each probed in
+// the table's column list first; a column that cannot be added stays missing.
+
 #include "folvane/commands/db/column_upgrades.hpp"
 
 #include <algorithm>

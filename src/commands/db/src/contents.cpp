@@ -1,3 +1,9 @@
+// contents.cpp - the stored document of each section, and the save road: document, word
+// count, the day's tally and the book's save counter in one transaction.
+//
+// A blank document never replaces a stored text of more than 10 characters: the save
+// keeps the text and says how long it is. Every tenth save of a book starts its backup.
+
 #include "folvane/commands/db/contents.hpp"
 
 #include "content_store.hpp"

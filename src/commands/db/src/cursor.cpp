@@ -1,3 +1,6 @@
+// cursor.cpp - where the writer was: the cursor kept in memory on each report, written
+// to the book's row and "last_opened_book" on a persist, and read back for a book.
+
 #include "folvane/commands/db/cursor.hpp"
 
 #include "folvane/commands/db/book_reads.hpp"

@@ -1,3 +1,6 @@
+// db_commands.cpp - the database's start in the background and the commands that check
+// it and read the books.
+
 #include "folvane/commands/db/db_commands.hpp"
 
 #include "folvane/commands/db/book_reads.hpp"

@@ -1,3 +1,6 @@
+// db_init_task.cpp - the start-up task that opens the database: up to three attempts, a
+// timer between them, and a line on standard error for each failure.
+
 #include "folvane/commands/db/db_init_task.hpp"
 
 #include "folvane/commands/db/init_db.hpp"

@@ -1,3 +1,6 @@
+// default_settings.cpp - the settings rows seeded at every start, each inserted only
+// where it is missing, so a value the user changed is never reset.
+
 #include "folvane/commands/db/default_settings.hpp"
 
 namespace folvane::commands::db {

@@ -1,3 +1,6 @@
+// guide_book.cpp - seed_demo_book: the guide book that explains the program, written
+// once in one transaction from the embedded section texts.
+
 #include "folvane/commands/db/guide_book.hpp"
 
 #include "folvane/store/command_support.hpp"

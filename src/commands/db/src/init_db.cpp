@@ -1,3 +1,6 @@
+// init_db.cpp - one attempt at opening "folvane.db": the pool's options, the column
+// upgrades, the migrations and the default settings, in the order start-up needs.
+
 #include "folvane/commands/db/init_db.hpp"
 
 #include "folvane/commands/db/column_upgrades.hpp"

@@ -1,3 +1,6 @@
+// migrations.cpp - the built-in migrations of "folvane.db", built once from the embedded
+// texts with their checksums.
+
 #include "folvane/commands/db/migrations.hpp"
 
 #include "embedded_migrations.hpp"

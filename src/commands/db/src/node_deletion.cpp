@@ -1,3 +1,6 @@
+// node_deletion.cpp - delete_node: a node and its live subtree moved to the trash in one
+// transaction, with their contents; children already in the trash keep their own mark.
+
 #include "folvane/commands/db/nodes.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,9 @@
+// node_duplication.cpp - duplicate_node and duplicate_book as commands, and the copy of
+// a node with its live subtree, placed right after it.
+//
+// The subtree is read in full before anything is written, so a copy never lands among the
+// nodes being copied, and a node met twice is copied once.
+
 #include "folvane/commands/db/duplication.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,6 @@
+// node_moves.cpp - move_node and convert_and_move_node: a node re-hung under a new
+// parent (and retyped), its old and new siblings renumbered, all in one transaction.
+
 #include "folvane/commands/db/nodes.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,6 @@
+// nodes.cpp - the outline commands: read, add, rename, mark, reorder and fold the parts,
+// chapters and sections of a book.
+
 #include "folvane/commands/db/nodes.hpp"
 
 #include "folvane/store/command_support.hpp"

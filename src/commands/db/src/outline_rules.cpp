@@ -1,3 +1,6 @@
+// outline_rules.cpp - where a part, chapter or section may hang, and the checks of a
+// new parent before a node is added or moved.
+
 #include "outline_rules.hpp"
 
 #include <unordered_set>

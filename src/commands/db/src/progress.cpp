@@ -1,3 +1,6 @@
+// progress.cpp - the writer's progress: today's words, the day streak and the writing
+// sessions, with the strict reading of a "%Y-%m-%d" day.
+
 #include "folvane/commands/db/progress.hpp"
 
 #include "folvane/store/command_support.hpp"

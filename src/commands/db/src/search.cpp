@@ -1,3 +1,6 @@
+// search.cpp - search_book: the sections whose document or title holds the query as a
+// literal substring, with "%", "_" and "\" escaped for LIKE.
+
 #include "folvane/commands/db/search.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,6 @@
+// settings.cpp - the settings commands by key and a book's own settings fields; the
+// keys of the locks are refused here, since only the lock commands may touch them.
+
 #include "folvane/commands/db/settings.hpp"
 
 #include "folvane/store/command_support.hpp"

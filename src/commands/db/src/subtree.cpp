@@ -1,3 +1,6 @@
+// subtree.cpp - the ids of a row and every row below it, level by level, from one query
+// and a walk in memory that ends on a cycle and refuses a tree beyond the depth limit.
+
 #include "folvane/commands/db/subtree.hpp"
 
 #include "folvane/store/store_checks.hpp"
