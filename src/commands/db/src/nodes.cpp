@@ -1,5 +1,5 @@
-// nodes.cpp - the outline commands: read, add, rename, mark, reorder and fold the parts,
-// chapters and sections of a book.
+// nodes.cpp - the outline commands: read, add (front-matter pages too), rename, reorder
+// and fold the parts, chapters and sections of a book, and change a page's kind.
 
 #include "folvane/commands/db/nodes.hpp"
 

@@ -1,3 +1,6 @@
+// book_html.cpp - a whole book as one standalone HTML page: title page, contents,
+// front matter by its roles, chapters and sections, and part dividers.
+
 #include "folvane/commands/export/book_html.hpp"
 
 #include "folvane/utils/html/escape_html.hpp"

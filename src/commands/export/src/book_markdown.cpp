@@ -1,3 +1,6 @@
+// book_markdown.cpp - a whole book as one Markdown text, with each section's document
+// tree written as Markdown paragraphs, marks, headings, quotations and lists.
+
 #include "folvane/commands/export/book_markdown.hpp"
 
 #include "folvane/utils/document_attrs.hpp"

@@ -1,3 +1,9 @@
+// export_book.cpp - the export_book road: read the book, check the format, settle the
+// target, then write HTML or Markdown directly or hand PDF, EPUB, DOCX or RTF to pandoc.
+//
+// pandoc works in a folder of its own and writes a pending file that replaces the target
+// only when it succeeded, so a failed export leaves an existing file as it was.
+
 #include "folvane/commands/export/export_book.hpp"
 
 #include "folvane/store/store_checks.hpp"

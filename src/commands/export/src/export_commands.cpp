@@ -1,3 +1,6 @@
+// export_commands.cpp - the book export module's command table: export_book,
+// check_pandoc, the two folder openers and get_os_language.
+
 #include "folvane/commands/export/export_commands.hpp"
 
 #include "folvane/commands/export/export_book.hpp"

@@ -1,3 +1,6 @@
+// export_folders.cpp - opening the folder of an exported file, or the default export
+// folder, in the file manager, without waiting for it.
+
 #include "folvane/commands/export/export_folders.hpp"
 
 #include "folvane/utils/export_folder.hpp"

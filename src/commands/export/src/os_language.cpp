@@ -1,3 +1,6 @@
+// os_language.cpp - the short code of the language the user's system speaks, read from
+// the locale variables, with "en" for "C", "POSIX" or no setting.
+
 #include "folvane/commands/export/os_language.hpp"
 
 #include <array>

@@ -1,3 +1,9 @@
+// pandoc.cpp - a book's PDF, EPUB, DOCX and RTF through pandoc: the book as one HTML
+// document, its pictures put in pandoc's working folder, and the run itself.
+//
+// pandoc is found on the PATH, started with an argument vector and given a time limit;
+// its failures come back as texts for the writer.
+
 #include "folvane/commands/export/pandoc.hpp"
 
 #include "folvane/commands/export/book_html.hpp"

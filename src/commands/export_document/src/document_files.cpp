@@ -1,3 +1,6 @@
+// document_files.cpp - the fixed layouts of one exported section: a standalone HTML page
+// and a Markdown file with its front block.
+
 #include "folvane/commands/export_document/document_files.hpp"
 
 #include "folvane/utils/html/escape_html.hpp"

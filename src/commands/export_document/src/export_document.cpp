@@ -1,3 +1,9 @@
+// export_document.cpp - export_document: the section open in the editor written as one
+// file in the chosen format, with the book's layout settings.
+//
+// Files go through the shared writer, so a failed export leaves an existing file as it
+// was; every failure is also logged in "export_errors.log".
+
 #include "folvane/commands/export_document/export_document.hpp"
 
 #include "folvane/commands/export_document/document_files.hpp"

@@ -1,3 +1,6 @@
+// rtf_writer.cpp - the editor's document tree, a section or a whole book, as plain ASCII
+// RTF: the font table, paragraphs, headings, lists, pictures and scene breaks.
+
 #include "folvane/commands/export_document/rtf_writer.hpp"
 
 #include "folvane/utils/document_attrs.hpp"

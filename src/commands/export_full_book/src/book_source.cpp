@@ -1,3 +1,6 @@
+// book_source.cpp - what the whole-book and chapter exports share: the book row, the
+// folder of a chosen file, a DOCX file written whole, and the folders covers come from.
+
 #include "folvane/commands/export_full_book/book_source.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,6 @@
+// export_full_book.cpp - export_full_book: a whole book as one PDF, EPUB or DOCX file,
+// laid out by the book's own settings; a PDF is typeset by Tessary in the command's task.
+
 #include "folvane/commands/export_full_book/export_full_book.hpp"
 
 #include "folvane/commands/export/export_book.hpp"

@@ -1,3 +1,9 @@
+// export_presets.cpp - the built-in export presets read from their embedded texts, and
+// the commands get_export_presets, export_with_preset and export_chapter.
+//
+// A preset text that does not read is passed over; a failed export is logged in
+// "export_errors.log" before its text goes back to the page.
+
 #include "folvane/commands/export_presets.hpp"
 
 #include "embedded_presets.hpp"

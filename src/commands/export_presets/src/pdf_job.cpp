@@ -1,3 +1,6 @@
+// pdf_job.cpp - a book's PDF typeset as one job on the blocking pool, with a job that
+// threw or never ran reported as a failure, never as done.
+
 #include "folvane/commands/pdf_job.hpp"
 
 #include "platform/runtime/runtime.hpp"

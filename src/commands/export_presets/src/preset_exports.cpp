@@ -1,3 +1,6 @@
+// preset_exports.cpp - the bodies of export_with_preset and export_chapter: the book or
+// the chapter read, laid out by a preset and the book's settings, and handed to a writer.
+
 #include "folvane/commands/preset_exports.hpp"
 
 #include "folvane/commands/export/book_html.hpp"

@@ -1,3 +1,6 @@
+// preset_layout.cpp - the layout of a preset export: the preset's page, fonts and
+// openings with the typography's paragraph spacing, then the book's own choices on top.
+
 #include "folvane/commands/preset_layout.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,6 @@
+// docx_import.cpp - DOCX files read for import: the book outline from paragraph styles
+// and outline levels, its Markdown form, and the HTML of one section.
+
 #include "folvane/commands/import/docx_import.hpp"
 
 #include "folvane/commands/import/import_file.hpp"

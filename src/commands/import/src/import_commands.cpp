@@ -1,3 +1,10 @@
+// import_commands.cpp - preview_import, confirm_import and import_section_content: a
+// Markdown, text or DOCX file read as a book tree, made into a book, or read as the
+// open section's text.
+//
+// The previews and the section import only read the file; a format we do not read is
+// refused with the reason.
+
 #include "folvane/commands/import/import_commands.hpp"
 
 #include "folvane/commands/db/books.hpp"

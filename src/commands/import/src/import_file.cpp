@@ -1,3 +1,6 @@
+// import_file.cpp - the checks every imported file passes before its text is read: its
+// size from the metadata, its first bytes for PDF and binary files, and a bounded read.
+
 #include "folvane/commands/import/import_file.hpp"
 
 #include "folvane/lib/os_error.hpp"

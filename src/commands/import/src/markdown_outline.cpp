@@ -1,3 +1,9 @@
+// markdown_outline.cpp - the book tree of an imported text, with parts, chapters and
+// sections decided by the heading levels in use.
+//
+// Text outside every heading is kept as a leading section, and what the program's own
+// Markdown export adds around a book is left out when the text comes back.
+
 #include "folvane/commands/import/markdown_outline.hpp"
 
 #include "folvane/commands/import/section_html.hpp"

@@ -1,3 +1,6 @@
+// section_html.cpp - an imported section's text as the HTML it is stored in, line by
+// line: paragraphs, list items, quotations, scene breaks and three inline marks.
+
 #include "folvane/commands/import/section_html.hpp"
 
 #include "folvane/commands/import/text_sections.hpp"

@@ -1,3 +1,6 @@
+// text_sections.cpp - a text cut at its "#" heading lines into sections, with fenced
+// code never read as headings and the text before the first heading kept.
+
 #include "folvane/commands/import/text_sections.hpp"
 
 #include "folvane/commands/import/section_html.hpp"

@@ -1,3 +1,6 @@
+// lore.cpp - the lorebook commands: list, upsert, delete with descendants, and reorder
+// the notes that stand beside a book's manuscript.
+
 #include "folvane/commands/lore/lore.hpp"
 
 #include "folvane/store/command_support.hpp"

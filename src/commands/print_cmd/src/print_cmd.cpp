@@ -1,3 +1,6 @@
+// print_cmd.cpp - print_section, which asks the main window to print, and
+// get_print_data, the section the print page shows; a failure goes to the error log.
+
 #include "folvane/commands/print_cmd.hpp"
 
 #include "folvane/lib/error_log.hpp"

@@ -1,3 +1,8 @@
+// provider_keys.cpp - read_provider_key, write_provider_key and remove_provider_key: the
+// AI provider keys in the desktop's secret store, and nowhere else.
+//
+// Only the three provider entries may be named, and a key never appears in an error text.
+
 #include "folvane/commands/secrets/provider_keys.hpp"
 
 #include "platform/secrets/secret_store.hpp"

@@ -1,3 +1,6 @@
+// app_lock.cpp - the application lock's commands: its status, setting or removing its
+// password, and checking a password under the lockout rules.
+
 #include "folvane/commands/security/security.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,6 @@
+// book_locks.cpp - a single book's lock: its status, setting or removing its password,
+// and checking a password under the lockout rules.
+
 #include "folvane/commands/security/security.hpp"
 
 #include "folvane/store/command_support.hpp"

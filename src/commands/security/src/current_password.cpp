@@ -1,3 +1,6 @@
+// current_password.cpp - the check of the current password before a lock is changed,
+// counted under the lockout rules like any other check.
+
 #include "current_password.hpp"
 
 #include "folvane/commands/security/lockout.hpp"

@@ -1,3 +1,7 @@
+// journal_books.cpp - journal books: creating one (locked when a password is given),
+// and finding or making today's entry in one transaction, so two calls never make two
+// entries.
+
 #include "folvane/commands/security/security.hpp"
 
 #include "folvane/store/command_support.hpp"

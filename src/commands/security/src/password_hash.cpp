@@ -1,3 +1,6 @@
+// password_hash.cpp - the salt and hash texts of a lock's password: Argon2id with a random
+// salt, kept as hexadecimal, and a check that compares in constant time.
+
 #include "folvane/commands/security/password_hash.hpp"
 
 #include "folvane/utils/hex_encode.hpp"

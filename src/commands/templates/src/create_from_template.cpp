@@ -1,3 +1,6 @@
+// create_from_template.cpp - create_book_from_template: a new book with a template's
+// master context and outline, in one transaction that leaves no trace when it fails.
+
 #include "create_from_template.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,6 @@
+// templates.cpp - the built-in book templates read from their embedded texts, their
+// lookup by id, and the template command table.
+
 #include "folvane/commands/templates.hpp"
 
 #include "create_from_template.hpp"

@@ -1,3 +1,6 @@
+// permanent_deletion.cpp - deleting a book for good with every row it owns and then its
+// folders, and purging a trashed node with the trashed nodes below it.
+
 #include "folvane/commands/trash/permanent_deletion.hpp"
 
 #include "folvane/store/command_support.hpp"

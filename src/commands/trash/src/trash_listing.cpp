@@ -1,3 +1,6 @@
+// trash_listing.cpp - the trashed nodes and books of the trash, and bringing a node with
+// its trashed descendants, or a whole book, back.
+
 #include "folvane/commands/trash/trash_listing.hpp"
 
 #include "folvane/store/command_support.hpp"

@@ -1,3 +1,6 @@
+// trash_purge.cpp - emptying the trash: one node, or every node or book marked before a
+// cut-off, each candidate in a savepoint of its own so one that fails is left whole.
+
 #include "folvane/commands/trash/trash_purge.hpp"
 
 #include "folvane/store/command_support.hpp"

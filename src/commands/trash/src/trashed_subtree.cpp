@@ -1,3 +1,6 @@
+// trashed_subtree.cpp - a trashed node and the trashed nodes below it, walked level by
+// level without following a live child or going round a cycle.
+
 #include "trashed_subtree.hpp"
 
 #include "folvane/records/id_rows.hpp"
