@@ -4,8 +4,8 @@
 // picked image there as "cover-<side>-<milliseconds>.<extension>" (a temporary name
 // renamed when complete), records its path in the book's row, and only then removes
 // the earlier "cover-<side>-..." files of that side; a failure on the way leaves the
-// old cover in place and no new file behind. The side is "front" exactly when the
-// argument is the text "front", the back otherwise. The picked image is read under
+// old cover in place and no new file behind. The side is "front" or "back"; any other
+// text is refused with "Unknown cover side: <text>". The picked image is read under
 // the rules of PickedFile (home, data or temporary folder; a regular file; at most
 // 32 MiB).
 //
