@@ -1,3 +1,4 @@
+// backup_entry.cpp - a backup log row read from the database and written as JSON.
 #include "folvane/records/backup_entry.hpp"
 
 #include "folvane/records/json_codec.hpp"

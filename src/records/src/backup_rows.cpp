@@ -1,3 +1,4 @@
+// backup_rows.cpp - the node and book rows of the backup writer, read strictly.
 #include "folvane/records/backup_rows.hpp"
 
 #include "folvane/records/row_codec.hpp"

@@ -1,3 +1,4 @@
+// book.cpp - a book read from its row or from JSON, and written as JSON.
 #include "folvane/records/book.hpp"
 
 #include "folvane/records/json_codec.hpp"

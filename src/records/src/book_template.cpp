@@ -1,3 +1,4 @@
+// book_template.cpp - a shipped book template read from its JSON text, and written back as JSON.
 #include "folvane/records/book_template.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,4 @@
+// chat_msg.cpp - the turns of an AI conversation written as one JSON array.
 #include "folvane/records/chat_msg.hpp"
 
 #include "folvane/records/json_codec.hpp"

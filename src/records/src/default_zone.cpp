@@ -1,3 +1,4 @@
+// default_zone.cpp - a node's zone as read from its row, "body" when the read failed.
 #include "folvane/records/default_zone.hpp"
 
 namespace folvane::records {

@@ -1,3 +1,4 @@
+// export_document_payload.cpp - the argument of the one-document export read from JSON.
 #include "folvane/records/export_document_payload.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,4 @@
+// export_preset.cpp - a shipped export preset read from its JSON text, and written as JSON.
 #include "folvane/records/export_preset.hpp"
 
 #include "folvane/records/json_codec.hpp"

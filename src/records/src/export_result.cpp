@@ -1,3 +1,4 @@
+// export_result.cpp - the answer of an export command written as JSON.
 #include "folvane/records/export_result.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,7 @@
+// export_rows.cpp - the node and book rows that the exports read.
+// An export node is read leniently, from a whole row or a row read in place: a column
+// that is missing or does not read gives its default, so one bad value never stops a
+// book's export. The short node and the book's metadata are read strictly.
 #include "folvane/records/export_rows.hpp"
 
 #include "folvane/records/row_codec.hpp"

@@ -1,3 +1,4 @@
+// id_rows.cpp - the id column, or the first column, of a row as text.
 #include "folvane/records/id_rows.hpp"
 
 namespace folvane::records {

@@ -1,3 +1,4 @@
+// import_preview.cpp - the proposed book of an import, written as JSON and read back.
 #include "folvane/records/import_preview.hpp"
 
 #include "folvane/records/json_codec.hpp"

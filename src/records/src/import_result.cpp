@@ -1,3 +1,4 @@
+// import_result.cpp - the answer of a confirmed import written as JSON.
 #include "folvane/records/import_result.hpp"
 
 #include "folvane/records/json_codec.hpp"

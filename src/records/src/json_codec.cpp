@@ -1,3 +1,7 @@
+// json_codec.cpp - the record codec's error texts, its compact dump, and the strict JSON parser.
+// The parser builds the value as the library reports it, so a key given twice in one
+// object is refused before it would overwrite the first, and nesting past the given
+// depth is refused as well.
 #include "folvane/records/json_codec.hpp"
 
 namespace folvane::records {

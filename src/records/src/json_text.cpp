@@ -1,3 +1,6 @@
+// json_text.cpp - JSON strings, numbers and values appended to a text in the codec's form.
+// A string is escaped as the JSON library escapes it and written in one piece; text that
+// is not UTF-8 is left to the library, so its replacement characters match the codec's.
 #include "folvane/records/json_text.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,5 @@
+// last_opened_book.cpp - the book, section and cursor to resume at, read from JSON and
+// written as JSON.
 #include "folvane/records/last_opened_book.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,8 @@
+// layout_settings.cpp - a book's stored settings read into the layout values, and the
+// font and scene-break mark the layout uses.
+// Each value is taken under its own key first and then under the book settings page's
+// key (in millimetres where that page stores them); a key absent or of another kind
+// leaves the default.
 #include "folvane/records/layout_settings.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// lock_status.cpp - the state of the application lock written as JSON text.
 #include "folvane/records/lock_status.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,4 @@
+// lore_item.cpp - a lore entry and the row a book copy reads, from their rows and as JSON.
 #include "folvane/records/lore_item.hpp"
 
 #include "folvane/records/json_codec.hpp"

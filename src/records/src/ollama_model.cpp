@@ -1,3 +1,6 @@
+// ollama_model.cpp - the models a local model server lists, read leniently, and written as JSON.
+// An entry that is not an object, or whose name or size does not read, still gives a
+// model, with the empty name or size 0.
 #include "folvane/records/ollama_model.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,5 @@
+// outline_node.cpp - outline nodes from their rows and JSON, and the row turned into the
+// node the editor gets (collapsed as a boolean).
 #include "folvane/records/outline_node.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,4 @@
+// print_data.cpp - the print payload of a section written as JSON.
 #include "folvane/records/print_data.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,4 @@
+// recent_book.cpp - a book of the Open Recent submenu read leniently from its row.
 #include "folvane/records/recent_book.hpp"
 
 #include "folvane/records/row_codec.hpp"

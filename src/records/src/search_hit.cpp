@@ -1,3 +1,6 @@
+// search_hit.cpp - a book search hit from its row or JSON, and written as JSON.
+// The row is read leniently; a NULL parent title reads as the empty text, and only a
+// parent title that fails to read is left absent.
 #include "folvane/records/search_hit.hpp"
 
 #include "folvane/records/json_codec.hpp"

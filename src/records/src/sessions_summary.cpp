@@ -1,3 +1,4 @@
+// sessions_summary.cpp - today's session totals of a book written as JSON text.
 #include "folvane/records/sessions_summary.hpp"
 
 #include "folvane/records/json_codec.hpp"

@@ -1,3 +1,4 @@
+// trashed_book.cpp - a book in the trash read from its row and written as JSON.
 #include "folvane/records/trashed_book.hpp"
 
 #include "folvane/records/json_codec.hpp"

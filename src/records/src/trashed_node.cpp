@@ -1,3 +1,4 @@
+// trashed_node.cpp - a node in a book's trash read from its row and written as JSON.
 #include "folvane/records/trashed_node.hpp"
 
 #include "folvane/records/json_codec.hpp"

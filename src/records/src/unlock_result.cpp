@@ -1,3 +1,4 @@
+// unlock_result.cpp - the outcome of an application-password check written as JSON text.
 #include "folvane/records/unlock_result.hpp"
 
 #include "folvane/records/json_codec.hpp"
