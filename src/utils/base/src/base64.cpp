@@ -1,3 +1,6 @@
+// base64.cpp - Base64 encoding, and a strict decoding that refuses any text but one.
+// A text decodes only when its length is a multiple of four, "=" stands only at its
+// end, and the bits past the last byte are zero, so no two texts give the same bytes.
 #include "folvane/utils/base64.hpp"
 
 #include <array>

@@ -1,3 +1,7 @@
+// document_attrs.cpp - an ordered list's start number and an image's description, read
+// from the editor's node attributes.
+// A start that is no whole number in range reads as 1; a description that is empty or
+// only white space reads as none.
 #include "folvane/utils/document_attrs.hpp"
 
 #include "folvane/utils/unicode_space.hpp"

@@ -1,3 +1,7 @@
+// html_entities.cpp - the table of the 252 named character references of HTML 4, found
+// by binary search.
+// The table is sorted by name (case counts: "Aacute" before "aacute"); keep it sorted
+// when an entry is changed.
 #include "folvane/utils/html_entities.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// time_text.cpp - RFC 3339 times in UTC and local time, local strftime texts, and the
+// checks of day and time texts.
 #include "folvane/utils/time_text.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// unicode_space.cpp - the Unicode White_Space test, and trimming it from both ends of UTF-8 text.
 #include "folvane/utils/unicode_space.hpp"
 
 #include "folvane/utils/utf8.hpp"

@@ -1,3 +1,5 @@
+// utf8.cpp - decoding one UTF-8 character, checking a whole text, and appending a character
+// with the engine's encoder.
 #include "folvane/utils/utf8.hpp"
 
 #include "tessary/utils/utf8_encode.hpp"

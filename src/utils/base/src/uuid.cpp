@@ -1,3 +1,4 @@
+// uuid.cpp - a new random (version 4) id as lower-case text.
 #include "folvane/utils/uuid.hpp"
 
 #include <uuid/uuid.h>

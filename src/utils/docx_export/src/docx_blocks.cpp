@@ -1,3 +1,7 @@
+// docx_blocks.cpp - the blocks and marks of the editor's document tree as DOCX paragraphs
+// and runs: headings, lists with their numbering, pictures, quotations, code and breaks.
+// Colours, sizes and alignments are read whole from the document or left out; stored
+// HTML is read into a tree first and written by the same walk.
 #include "folvane/utils/docx_export/docx_export.hpp"
 
 #include "folvane/records/layout_settings.hpp"

@@ -1,3 +1,7 @@
+// docx_documents.cpp - the DOCX of one document and of a whole book: styles, page size,
+// sections with running heads and folios, front matter, contents and embedded fonts.
+// The book is set as the PDF sets it: chapters open on a recto, the front matter has
+// roman folios and no heads, and a page whose margins leave no room is refused.
 #include "folvane/utils/docx_export/docx_export.hpp"
 
 #include "folvane/utils/tessary_converter/json_access.hpp"

@@ -1,3 +1,7 @@
+// book_pages.cpp - the pages of a book's EPUB: chapters with their headings, part pages,
+// front matter by its subtype, and the front and back covers.
+// A cover that cannot be read, typed or added leaves the book without it; the export
+// goes on.
 #include "folvane/utils/epub_export/book_pages.hpp"
 
 #include "folvane/utils/tessary_converter/content_markup.hpp"

@@ -1,3 +1,7 @@
+// epub_export.cpp - the EPUB of a whole book and of one document, from the builder's
+// metadata and pages to the post-processed file written in one step.
+// The book's contents list nests each page one level below its parent's page; a part
+// that the structure hides has no page, and its chapters stand at the top level.
 #include "folvane/utils/epub_export/epub_export.hpp"
 
 #include "folvane/utils/epub_export/book_pages.hpp"

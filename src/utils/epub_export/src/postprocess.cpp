@@ -1,3 +1,5 @@
+// postprocess.cpp - the finished EPUB archive copied entry by entry, with the language
+// ids of its package document given their own prefix.
 #include "folvane/utils/epub_export/postprocess.hpp"
 
 #include "folvane/utils/utf8.hpp"

@@ -1,3 +1,7 @@
+// stylesheet.cpp - the base rules of every EPUB, and the book's fonts and typography
+// appended to them.
+// Values from the layout are kept within sane bounds and font names that could end
+// their CSS string are left out, since stored settings may hold anything.
 #include "folvane/utils/epub_export/stylesheet.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,7 @@
+// xhtml.cpp - the editor's document tree written as EPUB XHTML: blocks, lists, marks,
+// pictures held as data URLs, and the page around them.
+// Style values are checked whole before they reach an attribute, and links are kept only
+// when a reader may safely follow them.
 #include "folvane/utils/epub_export/xhtml.hpp"
 
 #include "folvane/utils/epub_export/book_pages.hpp"

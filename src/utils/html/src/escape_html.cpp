@@ -1,3 +1,4 @@
+// escape_html.cpp - "&", "<" and ">" escaped for HTML text, and "\"" as well for attribute values.
 #include "folvane/utils/html/escape_html.hpp"
 
 namespace folvane::utils::html {

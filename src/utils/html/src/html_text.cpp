@@ -1,3 +1,6 @@
+// html_text.cpp - the one scan of stored HTML into tags and text, and the pieces that the
+// text and Markdown converters share: entity decoding, tag names, block breaks, image
+// lines and the cleaning of lines.
 #include "html_text.hpp"
 
 #include "folvane/utils/html/html_to_text.hpp"

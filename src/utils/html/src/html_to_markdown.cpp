@@ -1,3 +1,7 @@
+// html_to_markdown.cpp - the tags of stored HTML turned into Markdown marks: headings,
+// emphasis, nested and numbered lists, quotations and images.
+// An emphasis or list closed without being opened writes nothing, and two numbered lists
+// in a row take different delimiters so that Markdown keeps them apart.
 #include "folvane/utils/html/html_to_markdown.hpp"
 
 #include "html_text.hpp"

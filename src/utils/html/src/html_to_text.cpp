@@ -1,3 +1,5 @@
+// html_to_text.cpp - stored HTML as plain text: block ends as line breaks, images as
+// their Markdown lines, every other tag dropped.
 #include "folvane/utils/html/html_to_text.hpp"
 
 #include "html_text.hpp"

@@ -1,3 +1,5 @@
+// node_to_html.cpp - the editor's document nodes written as simple HTML: blocks, lists,
+// marked text and pictures with a safe source.
 #include "folvane/utils/html/node_to_html.hpp"
 
 #include "folvane/utils/html/escape_html.hpp"

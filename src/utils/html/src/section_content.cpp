@@ -1,3 +1,5 @@
+// section_content.cpp - a section's stored content told apart as empty, a document tree
+// or HTML, and written as HTML (a tree rendered, HTML sanitised).
 #include "folvane/utils/html/section_content.hpp"
 
 #include "folvane/utils/html/node_to_html.hpp"

@@ -1,3 +1,7 @@
+// book_order.cpp - a book's export nodes put in reading order.
+// Front matter, body, back matter; each top-level node followed by its children, by
+// position. Nodes are marked by index, so repeated ids or a parent loop cannot stall
+// the walk, and nodes it never reaches are kept at the end.
 #include "folvane/utils/book_order.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// cover_file_name.cpp - a picked cover image stored in a book folder as "cover-<side>.<ext>".
 #include "folvane/utils/cover_file_name.hpp"
 
 #include "folvane/utils/file_extension.hpp"

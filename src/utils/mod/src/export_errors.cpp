@@ -1,3 +1,5 @@
+// export_errors.cpp - the prefix of each failed export and import step, and the failure
+// text made from it and its cause.
 #include "folvane/utils/export_errors.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,7 @@
+// export_folder.cpp - the default exports folder, the check of a chosen export target,
+// and the slug-and-date name of an export file.
+// A target is refused when it is one of the program's own files, lies in a dated backup
+// folder of the chosen backup folder, or is no file that can be replaced.
 #include "folvane/utils/export_folder.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,5 @@
+// file_extension.cpp - the extension of a file name, none for a name with no dot, a
+// hidden file's leading dot, or an extension that is not UTF-8.
 #include "folvane/utils/file_extension.hpp"
 
 #include <unicode/utf8.h>

@@ -1,3 +1,7 @@
+// file_writer.cpp - pending files committed over their target in one rename, and
+// scratch files that live as long as their object.
+// A large file that a commit replaces is first given a hidden name and removed on a
+// thread of its own; the process waits for those removals before it exits.
 #include "folvane/utils/file_writer.hpp"
 
 #include "folvane/lib/os_error.hpp"

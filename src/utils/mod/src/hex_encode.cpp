@@ -1,3 +1,4 @@
+// hex_encode.cpp - bytes appended as lower-case hexadecimal.
 #include "folvane/utils/hex_encode.hpp"
 
 namespace folvane::utils {

@@ -1,3 +1,4 @@
+// nodes_html.cpp - a run of editor blocks appended as HTML, block by block.
 #include "folvane/utils/nodes_html.hpp"
 
 #include "folvane/utils/html/node_to_html.hpp"

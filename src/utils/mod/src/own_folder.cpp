@@ -1,3 +1,5 @@
+// own_folder.cpp - opening the program's own folders below its data folder without
+// following links, and the files read and removed through them.
 #include "folvane/utils/own_folder.hpp"
 
 #include "folvane/lib/os_error.hpp"

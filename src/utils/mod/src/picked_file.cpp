@@ -1,3 +1,7 @@
+// picked_file.cpp - a file the user picked, opened for reading once it passes the checks,
+// and the refusal texts of files that may not be read or written over.
+// A path is judged as it resolves, links and ".." followed; the data folder's rules come
+// first, since it may lie inside the home or temporary folder.
 #include "folvane/utils/picked_file.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,5 @@
+// plain_folder_name.cpp - whether a name is one folder name: not empty, not "." or "..",
+// and without "/", "\", ":" or a NUL.
 #include "folvane/utils/plain_folder_name.hpp"
 
 namespace folvane::utils {

@@ -1,3 +1,7 @@
+// run_program.cpp - starting an external program, with or without network, reading its
+// output and ending it at its time limit.
+// A start without network is prepared whole before the fork, so the child makes only
+// calls that are safe after a fork in a process with threads.
 #include "folvane/utils/run_program.hpp"
 
 #include "folvane/lib/os_error.hpp"

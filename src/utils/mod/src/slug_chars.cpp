@@ -1,3 +1,5 @@
+// slug_chars.cpp - the character pass of a slug: ASCII letters lower-cased, other letters
+// and numbers kept, everything else a hyphen.
 #include "folvane/utils/slug_chars.hpp"
 
 #include <unicode/uchar.h>

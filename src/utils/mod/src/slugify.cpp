@@ -1,3 +1,4 @@
+// slugify.cpp - a title made into a slug, and a text cut at a character boundary.
 #include "folvane/utils/slugify.hpp"
 
 #include "folvane/utils/slug_chars.hpp"

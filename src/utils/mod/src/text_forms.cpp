@@ -1,3 +1,4 @@
+// text_forms.cpp - bytes made valid UTF-8, and text escaped for a double-quoted YAML string.
 #include "folvane/utils/text_forms.hpp"
 
 #include <fmt/format.h>

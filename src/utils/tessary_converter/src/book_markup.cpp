@@ -1,3 +1,8 @@
+// book_markup.cpp - the markup source of a whole book: page set-up on a line grid,
+// display titles, front matter, parts, chapter openings and running heads, with each
+// node's content converted on the shared pool and kept between exports.
+// When the contents stand apart, each content and each chapter is a file named by its
+// place, so an unchanged one is the same file with the same text in the next export.
 #include "folvane/utils/tessary_converter/book_markup.hpp"
 
 #include "markup_numbers.hpp"

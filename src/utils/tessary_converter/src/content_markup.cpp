@@ -1,3 +1,6 @@
+// content_markup.cpp - a section's stored content turned into markup: text starting with
+// "<" as HTML, with "{" as a document tree, anything else as nothing.
+// A tree that does not parse, or nests too deep, fails with the reader's message.
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 
 #include "folvane/utils/unicode_space.hpp"

@@ -1,3 +1,5 @@
+// css_color_names.cpp - the table of CSS colour names with their hex values, found by
+// binary search; keep it sorted by name.
 #include "css_color_names.hpp"
 
 #include <algorithm>

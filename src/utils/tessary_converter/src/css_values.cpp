@@ -1,3 +1,5 @@
+// css_values.cpp - CSS lengths, line heights and colours (hex, rgb() and named) read from
+// a document and written anew as markup values, or dropped.
 #include "folvane/utils/tessary_converter/css_values.hpp"
 
 #include "ascii_text.hpp"

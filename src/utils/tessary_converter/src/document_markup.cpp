@@ -1,3 +1,7 @@
+// document_markup.cpp - the block writer of the document tree: headings, chapter openings,
+// paragraphs, images, code, lists, quotations, page and scene breaks as markup.
+// Blocks nested past the limit are written flat, as paragraphs of their text, without
+// recursion.
 #include "folvane/utils/tessary_converter/document_markup.hpp"
 
 #include "page_setup.hpp"

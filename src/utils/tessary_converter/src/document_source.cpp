@@ -1,3 +1,5 @@
+// document_source.cpp - the main source of a one-section PDF: page set-up, the section's
+// title block over the book's title, then the body markup.
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
 #include "page_setup.hpp"

@@ -1,3 +1,6 @@
+// held_picture.cpp - a picture the document holds as a data URL, made ready for a word
+// processor's file: decoded, kept only as PNG, JPEG or GIF, and sized in twips from its
+// stored width and height (or its own pixels), scaled down to fit the box it is given.
 #include "folvane/utils/tessary_converter/held_picture.hpp"
 
 #include "folvane/utils/base64.hpp"

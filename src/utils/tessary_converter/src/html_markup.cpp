@@ -1,3 +1,5 @@
+// html_markup.cpp - stored HTML read into a document tree, forgiving as a browser is,
+// and written as markup by the document writer.
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 
 #include "ascii_text.hpp"

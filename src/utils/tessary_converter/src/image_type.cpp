@@ -1,3 +1,5 @@
+// image_type.cpp - an image's file extension told from its first bytes: PNG, JPEG, GIF,
+// WebP or SVG (an XML prologue looked through up to a bound).
 #include "folvane/utils/tessary_converter/image_type.hpp"
 
 namespace folvane::utils::tessary_converter {

@@ -1,3 +1,5 @@
+// inline_markup.cpp - a paragraph's text runs and hard breaks written as markup, each
+// run escaped and wrapped in its marks.
 #include "markup_writer.hpp"
 
 #include "folvane/utils/tessary_converter/json_access.hpp"

@@ -1,3 +1,7 @@
+// markup_escape.cpp - writer's text escaped for markup and for its string literals, and
+// a font family written as a literal.
+// Runs of plain bytes are copied whole; only a character that could open a construct,
+// end one or start a shorthand gets a backslash.
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 
 #include "ascii_text.hpp"

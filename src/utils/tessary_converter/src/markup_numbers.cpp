@@ -1,3 +1,5 @@
+// markup_numbers.cpp - decimal numbers read strictly, and written in the shortest or a
+// fixed form as markup numbers.
 #include "markup_numbers.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// page_setup.cpp - the level-1 heading show rule and the page size and margins that the
+// book and one-section sources share.
 #include "page_setup.hpp"
 
 #include "markup_numbers.hpp"

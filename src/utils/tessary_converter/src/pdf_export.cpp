@@ -1,3 +1,8 @@
+// pdf_export.cpp - compiling a markup source with its included files, images and the
+// program's fonts, and writing the PDF of a section or a book.
+// The fonts folder is read on a thread of its own while the markup is made, its parsed
+// faces kept while its files are unchanged; the last compile's source and index are kept
+// so the next export of the same book finds again what its unchanged chapters laid out.
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
 
 #include "folvane/lib/os_error.hpp"
