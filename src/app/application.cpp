@@ -1,3 +1,7 @@
+// application.cpp - the program's one list of command modules, with the lock guard, the
+// shutdown steps, the menu and the database start-up wired in.
+// A debug build stops at start when a command has no lock rule; a new command module is
+// added here and needs one.
 #include "application.hpp"
 
 #include "folvane/commands/ai/ai_commands.hpp"

@@ -1,3 +1,7 @@
+// bridge_routes.cpp - the test bridge's admission of each request (host, launch code,
+// origin, token) and the routing of what it admits.
+// The token and the launch code are compared in time that does not depend on where the
+// texts differ.
 #include "bridge_routes.hpp"
 
 #include <openssl/crypto.h>

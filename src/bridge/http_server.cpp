@@ -1,3 +1,5 @@
+// http_server.cpp - the loopback HTTP/1.1 server: the accepting thread, one thread per
+// connection, the head parsed and admitted before any of the body is read.
 #include "http_server.hpp"
 
 #include <arpa/inet.h>

@@ -1,3 +1,7 @@
+// app.cpp - the shell builder with the program's handlers, the setup step, and the
+// application context built on a thread with a large stack.
+// Before that, malloc is held to a few arenas and thresholds, unless the person running
+// the program set them.
 #include "folvane/lib/app.hpp"
 
 #include "folvane/lib/lockout_state.hpp"

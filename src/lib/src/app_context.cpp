@@ -1,3 +1,5 @@
+// app_context.cpp - the program's window, the plugin calls the page may make, the
+// content security policy and the updater's address and key.
 #include "folvane/lib/app.hpp"
 #include "folvane/lib/endpoints.hpp"
 

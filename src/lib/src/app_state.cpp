@@ -1,3 +1,5 @@
+// app_state.cpp - the guarded getters and setters of the state kept between commands:
+// the database pool, the cursor, the open book and the print payload.
 #include "folvane/lib/app_state.hpp"
 
 namespace folvane::lib {

@@ -1,3 +1,4 @@
+// args.cpp - the texts that describe a JSON argument of the wrong type or value.
 #include "folvane/lib/args.hpp"
 
 #include <fmt/format.h>

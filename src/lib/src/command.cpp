@@ -1,3 +1,5 @@
+// command.cpp - a command call's access to the program's state and to its arguments, and
+// the texts of a missing or mismatched argument and of a database failure.
 #include "folvane/lib/command.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,7 @@
+// dispatcher.cpp - the command table, and the running of a call on the main thread or in
+// a task, behind the lock guard.
+// A fault inside a command still answers the page; the access layer's texts go to the
+// error log, and the page gets what the command could not do.
 #include "folvane/lib/dispatcher.hpp"
 
 #include "folvane/lib/error_log.hpp"

@@ -1,3 +1,4 @@
+// endpoints.cpp - the web service's address: the environment's when set, else the build's.
 #include "folvane/lib/endpoints.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// error_log.cpp - the command and export logs: lines appended in one write, a log past
+// its size moved aside, and the command that gives the export log's path.
 #include "folvane/lib/error_log.hpp"
 
 #include "folvane/lib/os_error.hpp"

@@ -1,3 +1,5 @@
+// os_error.cpp - an errno, or a system error code, as the system's message with "(os error N)";
+// any other error code as its own message.
 #include "folvane/lib/os_error.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,7 @@
+// shutdown.cpp - the close and exit held back while a book is open, and the watcher of
+// console signals: pending requests cancelled, the page told to save, then the end.
+// The signal handler only writes the signal's number to a pipe; one watcher thread does
+// the rest.
 #include "folvane/lib/shutdown.hpp"
 
 #include "platform/http/client.hpp"

@@ -1,3 +1,7 @@
+// app_menu.cpp - the menu bar's labels and entries, its rebuilds for recent books, a new
+// language and the lock, and the menu commands of the page.
+// While the application is locked, the entries it refuses are disabled and their
+// choices dropped.
 #include "folvane/menu/app_menu.hpp"
 
 #include <algorithm>
