@@ -45,7 +45,7 @@ namespace {
 
 constexpr std::size_t max_stdin_bytes = 256u << 20; // an import preview can be large, not unbounded
 
-std::expected<std::string, std::string> read_stdin()
+[[nodiscard]] std::expected<std::string, std::string> read_stdin()
 {
     std::string text;
     char buf[65536];
@@ -73,7 +73,7 @@ struct Call {
 
 // The arguments of a call: one JSON object. A saved document is one long string in
 // them, which the lean reader copies in runs. Their nesting is bounded as they are read.
-std::expected<platform::shell::Json, std::string> parse_args(std::string_view text, std::string_view command)
+[[nodiscard]] std::expected<platform::shell::Json, std::string> parse_args(std::string_view text, std::string_view command)
 {
     auto args = folvane::utils::parse_json(text, platform::shell::max_json_depth);
     if (!args && args.error() == folvane::utils::JsonFault::TooDeep)
@@ -96,7 +96,7 @@ public:
     BatchReader(const BatchReader&) = delete;
     BatchReader& operator=(const BatchReader&) = delete;
 
-    std::expected<std::optional<Call>, std::string> next()
+    [[nodiscard]] std::expected<std::optional<Call>, std::string> next()
     {
         std::string_view line;
         for (;;) {

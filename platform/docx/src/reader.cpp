@@ -33,7 +33,7 @@ constexpr std::string_view wordprocessing_namespaces[] = {
 
 // The part that the relationships part `rels` names with a type ending in `type`,
 // resolved against `folder`; none when there is no such relationship.
-std::expected<std::optional<std::string>, Error> related_part(const zip::Archive& archive, std::size_t rels,
+[[nodiscard]] std::expected<std::optional<std::string>, Error> related_part(const zip::Archive& archive, std::size_t rels,
                                                               std::string_view folder, std::string_view type)
 {
     auto doc = package::parse_part(archive, rels);
@@ -56,7 +56,7 @@ std::expected<std::optional<std::string>, Error> related_part(const zip::Archive
 }
 
 // The main part named by the package relationships.
-std::expected<std::string, Error> main_part_name(const zip::Archive& archive)
+[[nodiscard]] std::expected<std::string, Error> main_part_name(const zip::Archive& archive)
 {
     auto rels = package::find_part(archive, "_rels/.rels");
     if (!rels)
@@ -183,7 +183,7 @@ public:
         return out;
     }
 
-    std::expected<Document, Error> document(const pugi::xml_node& root)
+    [[nodiscard]] std::expected<Document, Error> document(const pugi::xml_node& root)
     {
         if (!is(root, "document"))
             return std::unexpected(Error(m_part + " is not a WordprocessingML document"));

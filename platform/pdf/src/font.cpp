@@ -158,7 +158,7 @@ std::string subset_tag(const FontUse& use)
     return out;
 }
 
-std::expected<std::string, std::string> subset(const FontUse& use)
+[[nodiscard]] std::expected<std::string, std::string> subset(const FontUse& use)
 {
     const Font::Record& font = use.font.record();
     hb_subset_input_t* input = hb_subset_input_create_or_fail();

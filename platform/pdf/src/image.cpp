@@ -53,7 +53,7 @@ struct JpegHeader {
     bool adobe = false;
 };
 
-std::expected<JpegHeader, std::string> read_jpeg_header(std::span<const std::uint8_t> d)
+[[nodiscard]] std::expected<JpegHeader, std::string> read_jpeg_header(std::span<const std::uint8_t> d)
 {
     if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8)
         return std::unexpected(std::string("not a JPEG file"));

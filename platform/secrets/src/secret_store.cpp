@@ -64,7 +64,7 @@ const std::expected<Secret, std::string>& secret_library()
 
 // The library, or the store's unavailability when it cannot be loaded (it is what
 // talks to the service).
-std::expected<const Secret*, SecretError> secret_api()
+[[nodiscard]] std::expected<const Secret*, SecretError> secret_api()
 {
     const auto& library = secret_library();
     if (!library)

@@ -14,33 +14,33 @@ public:
 
     const std::string& label() const override { return m_label; }
 
-    std::expected<void, std::string> emit(std::string_view event, const Json& payload) override
+    [[nodiscard]] std::expected<void, std::string> emit(std::string_view event, const Json& payload) override
     {
         m_shell.record({m_label, std::string(event), payload});
         return {};
     }
 
-    std::expected<void, std::string> close() override
+    [[nodiscard]] std::expected<void, std::string> close() override
     {
         m_shell.request_close(m_label);
         return {};
     }
 
-    std::expected<void, std::string> print() override
+    [[nodiscard]] std::expected<void, std::string> print() override
     {
         std::lock_guard lock(m_shell.m_mutex);
         ++m_shell.m_prints;
         return {};
     }
 
-    std::expected<void, std::string> set_zoom(double factor) override
+    [[nodiscard]] std::expected<void, std::string> set_zoom(double factor) override
     {
         std::lock_guard lock(m_shell.m_mutex);
         m_shell.m_zoom = factor;
         return {};
     }
 
-    std::expected<void, std::string> set_fullscreen(bool on) override
+    [[nodiscard]] std::expected<void, std::string> set_fullscreen(bool on) override
     {
         std::lock_guard lock(m_shell.m_mutex);
         m_fullscreen = on;

@@ -31,7 +31,7 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 // Prepares the first statement of `sql`; `tail` receives the offset after it. A text
 // holding only comments or white space gives a null statement.
-Result<StmtPtr> prepare(sqlite3* db, std::string_view sql, std::size_t* tail = nullptr)
+[[nodiscard]] Result<StmtPtr> prepare(sqlite3* db, std::string_view sql, std::size_t* tail = nullptr)
 {
     sqlite3_stmt* raw = nullptr;
     const char* end = nullptr;
@@ -44,7 +44,7 @@ Result<StmtPtr> prepare(sqlite3* db, std::string_view sql, std::size_t* tail = n
     return stmt;
 }
 
-Result<void> bind_all(sqlite3* db, sqlite3_stmt* stmt, const Params& params)
+[[nodiscard]] Result<void> bind_all(sqlite3* db, sqlite3_stmt* stmt, const Params& params)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != static_cast<int>(params.size()))
@@ -200,7 +200,7 @@ private:
 
 // The statement of `sql`, kept from an earlier run or prepared now, with `params`
 // bound; nothing (no error) when the text holds only comments.
-Result<std::optional<Lease>> statement(sqlite3* db, StatementCache& cache, std::string_view sql,
+[[nodiscard]] Result<std::optional<Lease>> statement(sqlite3* db, StatementCache& cache, std::string_view sql,
                                        const Params& params)
 {
     auto stmt = cache.take(sql);
@@ -219,7 +219,7 @@ Result<std::optional<Lease>> statement(sqlite3* db, StatementCache& cache, std::
 }
 
 // Binds and steps one statement, collecting at most `limit` rows.
-Result<std::vector<Row>> run(sqlite3* db, StatementCache& cache, std::string_view sql, const Params& params,
+[[nodiscard]] Result<std::vector<Row>> run(sqlite3* db, StatementCache& cache, std::string_view sql, const Params& params,
                              std::size_t limit)
 {
     auto lease = statement(db, cache, sql, params);

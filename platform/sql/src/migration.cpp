@@ -44,7 +44,7 @@ struct Applied {
     Blob checksum;
 };
 
-Result<void> ensure_table(Connection& conn)
+[[nodiscard]] Result<void> ensure_table(Connection& conn)
 {
     auto r = conn.execute(fmt::format("CREATE TABLE IF NOT EXISTS {} (\n"
                                       "    version BIGINT PRIMARY KEY,\n"
@@ -60,7 +60,7 @@ Result<void> ensure_table(Connection& conn)
     return {};
 }
 
-Result<std::vector<Applied>> read_applied(Connection& conn)
+[[nodiscard]] Result<std::vector<Applied>> read_applied(Connection& conn)
 {
     auto partial = conn.fetch_optional(
         fmt::format("SELECT version FROM {} WHERE success = false ORDER BY version LIMIT 1", migration_table));
@@ -96,7 +96,7 @@ bool same_checksum(const Blob& recorded, const Checksum& builtin)
         && std::memcmp(recorded.data(), builtin.data(), builtin.size()) == 0;
 }
 
-Result<void> apply(Connection& conn, const Migration& m)
+[[nodiscard]] Result<void> apply(Connection& conn, const Migration& m)
 {
     const auto started = std::chrono::steady_clock::now();
     if (auto r = conn.execute("BEGIN"); !r)

@@ -132,7 +132,7 @@ bool is_valid_utf8(std::string_view s)
     return true;
 }
 
-Result<std::int64_t> integer_of(const CellView& v, const ColumnLabel& column)
+[[nodiscard]] Result<std::int64_t> integer_of(const CellView& v, const ColumnLabel& column)
 {
     if (v.storage == StorageClass::Null)
         return 0;

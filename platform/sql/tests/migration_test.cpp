@@ -36,7 +36,7 @@ protected:
     {
     }
 
-    Result<void> run(const std::vector<Migration>& list, std::vector<std::int64_t>* applied = nullptr)
+    [[nodiscard]] Result<void> run(const std::vector<Migration>& list, std::vector<std::int64_t>* applied = nullptr)
     {
         auto lease = ok(pool.acquire());
         MigrateOptions options;

@@ -19,9 +19,9 @@ struct DrawingEntries {
 };
 
 // The module's drawings, each in its own file.
-std::expected<RenderedSvg, RenderFailure> draw_svg_as_pdf(std::span<const std::uint8_t> svg, const FontSet& fonts,
+[[nodiscard]] std::expected<RenderedSvg, RenderFailure> draw_svg_as_pdf(std::span<const std::uint8_t> svg, const FontSet& fonts,
                                                           bool has_filters, std::uint64_t canvas_budget);
-std::expected<std::string, std::string> draw_pdf_page_as_svg(std::span<const std::uint8_t> pdf, std::uint64_t page);
+[[nodiscard]] std::expected<std::string, std::string> draw_pdf_page_as_svg(std::span<const std::uint8_t> pdf, std::uint64_t page);
 
 // The name of the one symbol the module exports, folvane_drawing_entries below.
 inline constexpr const char* drawing_entries_symbol = "folvane_drawing_entries";

@@ -33,7 +33,7 @@ class Compiler {
 public:
     Compiler(SetData& data, const YamlNode& root) : m_data(data), m_root(root) {}
 
-    std::expected<void, ParseError> run()
+    [[nodiscard]] std::expected<void, ParseError> run()
     {
         if (!m_root.is_mapping())
             return std::unexpected(error_at(m_root, "a syntax definition must be a mapping"));
@@ -108,7 +108,7 @@ private:
         return static_cast<ContextId>(m_data.contexts.size() - 1);
     }
 
-    std::expected<std::string, ParseError> substitute(const YamlNode& node, std::string_view text, int depth)
+    [[nodiscard]] std::expected<std::string, ParseError> substitute(const YamlNode& node, std::string_view text, int depth)
     {
         if (depth > max_variable_depth)
             return std::unexpected(error_at(node, "variables refer to each other in a cycle"));
@@ -136,7 +136,7 @@ private:
         return out;
     }
 
-    static std::expected<bool, ParseError> boolean(const YamlNode& node, std::string_view key)
+    [[nodiscard]] static std::expected<bool, ParseError> boolean(const YamlNode& node, std::string_view key)
     {
         if (node.is_scalar() && (node.text == "true" || node.text == "false"))
             return node.text == "true";
@@ -151,7 +151,7 @@ private:
         return static_cast<std::uint32_t>(std::stoul(node.text));
     }
 
-    std::expected<void, ParseError> fill_context(ContextId id, const YamlNode& list)
+    [[nodiscard]] std::expected<void, ParseError> fill_context(ContextId id, const YamlNode& list)
     {
         if (!list.is_sequence())
             return std::unexpected(error_at(list, "expected a list of rules for a context"));
@@ -164,7 +164,7 @@ private:
         return {};
     }
 
-    std::expected<void, ParseError> fill_item(ContextId id, const YamlNode& item)
+    [[nodiscard]] std::expected<void, ParseError> fill_item(ContextId id, const YamlNode& item)
     {
         if (const YamlNode* node = item.get("meta_scope")) {
             if (!node->is_scalar())
@@ -214,7 +214,7 @@ private:
 
     // "name", "scope:source.x" or "scope:source.x#name"; other forms (file paths) name
     // nothing in the set and are passed over when it is built.
-    std::expected<ContextRef, ParseError> context_ref(const YamlNode& node)
+    [[nodiscard]] std::expected<ContextRef, ParseError> context_ref(const YamlNode& node)
     {
         if (node.is_sequence()) {
             auto anonymous = anonymous_context(node);
@@ -240,7 +240,7 @@ private:
         return ContextRef{found->second, {}, text, node.where};
     }
 
-    std::expected<ContextId, ParseError> anonymous_context(const YamlNode& list)
+    [[nodiscard]] std::expected<ContextId, ParseError> anonymous_context(const YamlNode& list)
     {
         const ContextId id = new_context(false);
         if (auto done = fill_context(id, list); !done)
@@ -250,7 +250,7 @@ private:
 
     // A push target: one context, a list of contexts (names or anonymous lists), or one
     // anonymous context (a list of mappings).
-    std::expected<std::vector<ContextRef>, ParseError> targets(const YamlNode& node)
+    [[nodiscard]] std::expected<std::vector<ContextRef>, ParseError> targets(const YamlNode& node)
     {
         std::vector<ContextRef> out;
         if (node.is_sequence() && !node.items.empty() && !node.items.front().is_mapping()) {
@@ -269,7 +269,7 @@ private:
         return out;
     }
 
-    std::expected<std::vector<Capture>, ParseError> captures(const YamlNode& node)
+    [[nodiscard]] std::expected<std::vector<Capture>, ParseError> captures(const YamlNode& node)
     {
         if (!node.is_mapping())
             return std::unexpected(error_at(node, "expected a mapping of captures"));
@@ -285,7 +285,7 @@ private:
 
     // The regex of `node`; a pattern that refers to groups it does not have refers to
     // those of the match that pushed its context, and is checked with them empty.
-    std::expected<Regex, ParseError> regex(const YamlNode& node, const std::string& pattern, bool& backrefs,
+    [[nodiscard]] std::expected<Regex, ParseError> regex(const YamlNode& node, const std::string& pattern, bool& backrefs,
                                            bool always_backrefs)
     {
         backrefs = false;
@@ -303,7 +303,7 @@ private:
         return std::move(*placeholder);
     }
 
-    std::expected<Rule, ParseError> compile_rule(const YamlNode& item, const YamlNode& match)
+    [[nodiscard]] std::expected<Rule, ParseError> compile_rule(const YamlNode& item, const YamlNode& match)
     {
         if (!match.is_scalar())
             return std::unexpected(error_at(match, "expected a string for `match`"));

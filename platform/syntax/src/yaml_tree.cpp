@@ -32,7 +32,7 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    std::expected<YamlNode, ParseError> document()
+    [[nodiscard]] std::expected<YamlNode, ParseError> document()
     {
         for (;;) {
             auto event = next();
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    std::expected<yaml_event_t, ParseError> next()
+    [[nodiscard]] std::expected<yaml_event_t, ParseError> next()
     {
         yaml_event_t event;
         if (!yaml_parser_parse(&m_parser, &event)) {
@@ -71,7 +71,7 @@ private:
     }
 
     // The node that `event` starts; takes the event over.
-    std::expected<YamlNode, ParseError> node(yaml_event_t& event, std::size_t depth)
+    [[nodiscard]] std::expected<YamlNode, ParseError> node(yaml_event_t& event, std::size_t depth)
     {
         YamlNode out;
         out.where = location_of(event.start_mark);

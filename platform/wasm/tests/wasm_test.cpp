@@ -61,7 +61,7 @@ struct Running {
     }
     ~Running() { instance.reset(); }  // before the store
 
-    Result<std::vector<Value>> call(std::string_view name, std::vector<Value> params = {})
+    [[nodiscard]] Result<std::vector<Value>> call(std::string_view name, std::vector<Value> params = {})
     {
         auto func = instance->func(name);
         EXPECT_TRUE(func) << name;

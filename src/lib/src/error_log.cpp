@@ -82,7 +82,7 @@ void write_log(const platform::shell::AppHandle& app, std::string_view name, std
         std::fprintf(stderr, "[logger] could not write to %s: %s\n", file.c_str(), ok.error().c_str());
 }
 
-CommandResult get_export_log_path(CommandCall& call)
+[[nodiscard]] CommandResult get_export_log_path(CommandCall& call)
 {
     auto path = export_log_path(call.app());
     if (!path)

@@ -12,7 +12,7 @@ namespace {
 
 std::thread::id g_main_thread;
 
-CommandResult typed(CommandCall& c)
+[[nodiscard]] CommandResult typed(CommandCall& c)
 {
     TRY_ARG(text, c.arg<std::string>("text"));
     TRY_ARG(big, c.arg<std::int64_t>("big"));
@@ -23,18 +23,18 @@ CommandResult typed(CommandCall& c)
     return Json::array({text, big, small, offset, flag, maybe ? Json(*maybe) : Json()});
 }
 
-CommandResult get_book(CommandCall&) { return Json("one"); }
-CommandResult get_books(CommandCall&) { return Json("many"); }
-CommandResult needs_db(CommandCall& c)
+[[nodiscard]] CommandResult get_book(CommandCall&) { return Json("one"); }
+[[nodiscard]] CommandResult get_books(CommandCall&) { return Json("many"); }
+[[nodiscard]] CommandResult needs_db(CommandCall& c)
 {
     auto pool = c.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
     return Json(true);
 }
-CommandResult where(CommandCall&) { return Json(std::this_thread::get_id() == g_main_thread); }
-CommandResult throws(CommandCall&) { throw std::runtime_error("broken"); }
-CommandResult fails_with(CommandCall& c)
+[[nodiscard]] CommandResult where(CommandCall&) { return Json(std::this_thread::get_id() == g_main_thread); }
+[[nodiscard]] CommandResult throws(CommandCall&) { throw std::runtime_error("broken"); }
+[[nodiscard]] CommandResult fails_with(CommandCall& c)
 {
     TRY_ARG(text, c.arg<std::string>("text"));
     return std::unexpected(text);

@@ -289,7 +289,7 @@ void apply_menu_lock(const AppHandle& app, bool locked)
 
 namespace {
 
-lib::CommandResult refresh_recent_books(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult refresh_recent_books(lib::CommandCall& call)
 {
     auto pool = call.state().pool();
     if (!pool)
@@ -311,7 +311,7 @@ lib::CommandResult refresh_recent_books(lib::CommandCall& call)
 constexpr std::string_view check_item_ids[] = {"format.drop_caps", "view.typewriter_mode", "view.focus_mode",
                                                "view.toggle_sidebar"};
 
-lib::CommandResult set_menu_checkbox(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_menu_checkbox(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(checked, call.arg<bool>("checked"));
@@ -322,7 +322,7 @@ lib::CommandResult set_menu_checkbox(lib::CommandCall& call)
     return lib::Json();
 }
 
-lib::CommandResult set_menu_locale(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_menu_locale(lib::CommandCall& call)
 {
     TRY_ARG(labels, call.arg<MenuLabels>("labels"));
     if (auto ok = apply_menu_locale(call.app(), std::move(labels)); !ok)

@@ -13,7 +13,7 @@ namespace folvane::records {
 namespace {
 
 template <class T>
-std::expected<T, std::string> read(const char* text)
+[[nodiscard]] std::expected<T, std::string> read(const char* text)
 {
     return lib::ArgType<T>::read(Json::parse(text));
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* id_key = "folvane-menu-id";
 constexpr const char* standard_key = "folvane-menu-editing-command";
 
-std::expected<void, std::string> check_items(const std::vector<MenuItem>& items)
+[[nodiscard]] std::expected<void, std::string> check_items(const std::vector<MenuItem>& items)
 {
     for (const auto& item : items) {
         if (item.accelerator) {

@@ -43,11 +43,11 @@ public:
 
     // --- Window, any thread ---
     const std::string& label() const override { return m_label; }
-    std::expected<void, std::string> emit(std::string_view event, const Json& payload) override;
-    std::expected<void, std::string> close() override;
-    std::expected<void, std::string> print() override;
-    std::expected<void, std::string> set_zoom(double factor) override;
-    std::expected<void, std::string> set_fullscreen(bool on) override;
+    [[nodiscard]] std::expected<void, std::string> emit(std::string_view event, const Json& payload) override;
+    [[nodiscard]] std::expected<void, std::string> close() override;
+    [[nodiscard]] std::expected<void, std::string> print() override;
+    [[nodiscard]] std::expected<void, std::string> set_zoom(double factor) override;
+    [[nodiscard]] std::expected<void, std::string> set_fullscreen(bool on) override;
 
     // --- main thread ---
     void set_menu(const MenuBar* menu); // null removes the bar
@@ -66,7 +66,7 @@ private:
     void request_close();
     void apply_fullscreen(bool on);
     // Runs `work` on the main thread while the window is still open.
-    std::expected<void, std::string> on_main_thread(std::move_only_function<void(GtkShellWindow&)> work);
+    [[nodiscard]] std::expected<void, std::string> on_main_thread(std::move_only_function<void(GtkShellWindow&)> work);
     void on_message(WebKitJavascriptResult* result);
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

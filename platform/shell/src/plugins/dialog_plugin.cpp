@@ -9,7 +9,7 @@ namespace {
 using namespace plugin_args;
 
 // Reads filters: [{name, extensions: [text]}]; a leading "." of an extension is dropped.
-std::expected<std::vector<Dialogs::FileFilter>, std::string> read_filters(const Json& args, std::string_view command)
+[[nodiscard]] std::expected<std::vector<Dialogs::FileFilter>, std::string> read_filters(const Json& args, std::string_view command)
 {
     std::vector<Dialogs::FileFilter> filters;
     const Json* value = given(args, "filters");
@@ -39,7 +39,7 @@ std::expected<std::vector<Dialogs::FileFilter>, std::string> read_filters(const 
     return filters;
 }
 
-std::expected<Dialogs::FileRequest, std::string> read_file_request(const Json& args, std::string_view command,
+[[nodiscard]] std::expected<Dialogs::FileRequest, std::string> read_file_request(const Json& args, std::string_view command,
                                                                    bool save)
 {
     Dialogs::FileRequest request{.save = save};
@@ -73,7 +73,7 @@ struct MessageArgs {
     std::string message;
 };
 
-std::expected<MessageArgs, std::string> read_message(const Json& args, std::string_view command)
+[[nodiscard]] std::expected<MessageArgs, std::string> read_message(const Json& args, std::string_view command)
 {
     auto title = optional_text(args, command, "title");
     if (!title)

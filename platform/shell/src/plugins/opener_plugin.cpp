@@ -42,7 +42,7 @@ std::string lower_ascii(std::string_view s)
 }
 
 // A path command's path: absolute, and present on disk.
-std::expected<std::filesystem::path, std::string> existing_path(const Json& args, std::string_view command)
+[[nodiscard]] std::expected<std::filesystem::path, std::string> existing_path(const Json& args, std::string_view command)
 {
     auto text = required_text(args, command, "path");
     if (!text)

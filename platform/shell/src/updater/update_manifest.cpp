@@ -23,7 +23,7 @@ bool is_rfc3339(const std::string& text)
 }
 
 // Absent and null count as not given; anything else must be a text.
-std::expected<std::optional<std::string>, std::string> optional_text(const json& object, std::string_view field)
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> optional_text(const json& object, std::string_view field)
 {
     auto it = object.find(field);
     if (it == object.end() || it->is_null())

@@ -102,7 +102,7 @@ struct SignatureFile {
     std::string comment;
 };
 
-std::expected<SignatureFile, std::string> read_signature_file(std::string_view text)
+[[nodiscard]] std::expected<SignatureFile, std::string> read_signature_file(std::string_view text)
 {
     constexpr std::string_view malformed = "the update's signature is malformed";
     auto file = from_base64(text);
@@ -128,7 +128,7 @@ std::expected<SignatureFile, std::string> read_signature_file(std::string_view t
 }
 
 // The trusted comment is bound to the package's signature: neither can be swapped on its own.
-std::expected<SignatureFile, std::string> checked_signature_file(const PublicKey& key, std::string_view text)
+[[nodiscard]] std::expected<SignatureFile, std::string> checked_signature_file(const PublicKey& key, std::string_view text)
 {
     if (!sodium_ready())
         return std::unexpected(std::string("the signature library could not start"));

@@ -43,7 +43,7 @@ std::string failure_text(std::string_view doing, const http::Error& error)
 // The package must be signed as the version it is offered as, and that version must be
 // newer than the running one: a validly signed older package is never installed as a
 // newer one. Its trusted comment alone tells, before anything is downloaded.
-std::expected<void, std::string> signed_as_offered(const updater::PublicKey& key, const updater::UpdateManifest& offer,
+[[nodiscard]] std::expected<void, std::string> signed_as_offered(const updater::PublicKey& key, const updater::UpdateManifest& offer,
                                                    std::string_view current_text)
 {
     auto comment = updater::trusted_comment(key, offer.signature);

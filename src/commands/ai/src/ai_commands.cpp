@@ -20,7 +20,7 @@ namespace {
 using records::ChatMsg;
 
 template <Provider provider>
-lib::CommandResult chat(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult chat(lib::CommandCall& call)
 {
     TRY_ARG(api_key, call.arg<std::string>("apiKey"));
     TRY_ARG(system, call.arg<std::string>("system"));
@@ -31,7 +31,7 @@ lib::CommandResult chat(lib::CommandCall& call)
     return cloud_chat(provider, api_key, model, system, messages);
 }
 
-lib::CommandResult chat_ollama(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult chat_ollama(lib::CommandCall& call)
 {
     TRY_ARG(system, call.arg<std::string>("system"));
     TRY_ARG(messages, call.arg<std::vector<ChatMsg>>("messages"));
@@ -41,13 +41,13 @@ lib::CommandResult chat_ollama(lib::CommandCall& call)
     return ollama_chat(url, model, system, messages);
 }
 
-lib::CommandResult list_models(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult list_models(lib::CommandCall& call)
 {
     TRY_ARG(base_url, call.arg<std::string>("baseUrl"));
     return list_ollama_models(base_url);
 }
 
-lib::CommandResult test_ai_connection(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult test_ai_connection(lib::CommandCall& call)
 {
     TRY_ARG(provider, call.arg<std::string>("provider"));
     TRY_ARG(api_key, call.arg<std::string>("apiKey"));

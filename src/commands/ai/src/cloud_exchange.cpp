@@ -16,7 +16,7 @@ namespace folvane::commands::ai {
 namespace {
 
 // The answer of any status, or the writer's text for an exchange that failed.
-std::expected<platform::http::Response, std::string> exchange(Provider provider, std::string_view api_key,
+[[nodiscard]] std::expected<platform::http::Response, std::string> exchange(Provider provider, std::string_view api_key,
                                                               std::string_view model, const Json& body,
                                                               const RequestBounds& bounds)
 {

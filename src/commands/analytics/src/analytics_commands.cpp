@@ -19,7 +19,7 @@ namespace {
 
 // Whether the opt-in is on; a query that fails is the database's error, a missing
 // row or a value that is not text counts as off.
-std::expected<bool, std::string> opted_in(const platform::sql::Pool& pool)
+[[nodiscard]] std::expected<bool, std::string> opted_in(const platform::sql::Pool& pool)
 {
     auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = 'analytics_enabled'");
     if (!row)
@@ -30,14 +30,14 @@ std::expected<bool, std::string> opted_in(const platform::sql::Pool& pool)
     return value && *value == "1";
 }
 
-lib::CommandResult get_analytics_enabled(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_analytics_enabled(lib::CommandCall& call)
 {
     TRY_ARG(pool, call.state().pool());
     TRY_ARG(enabled, opted_in(*pool));
     return Json(enabled);
 }
 
-lib::CommandResult set_analytics_enabled(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_analytics_enabled(lib::CommandCall& call)
 {
     TRY_ARG(enabled, call.arg<bool>("enabled"));
     TRY_ARG(pool, call.state().pool());
@@ -48,7 +48,7 @@ lib::CommandResult set_analytics_enabled(lib::CommandCall& call)
     return Json(nullptr);
 }
 
-lib::CommandResult track_event(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult track_event(lib::CommandCall& call)
 {
     TRY_ARG(event_type, call.arg<std::string>("eventType"));
     TRY_ARG(payload, call.optional_arg<Json>("payload"));
@@ -63,7 +63,7 @@ lib::CommandResult track_event(lib::CommandCall& call)
 // The base address of the program's web service, as the build or the environment
 // configured it: the page posts its usage events and the contact form there, and the
 // back-end its own events, so all of them reach the same service.
-lib::CommandResult get_web_service_url(lib::CommandCall&)
+[[nodiscard]] lib::CommandResult get_web_service_url(lib::CommandCall&)
 {
     std::string base = lib::web_service_url();
     while (base.ends_with('/'))

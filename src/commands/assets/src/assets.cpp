@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-lib::CommandResult save_asset(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_asset(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(source_path, call.arg<std::string>("sourcePath"));
@@ -50,7 +50,7 @@ lib::CommandResult save_asset(lib::CommandCall& call)
     return lib::Json(stored->string());
 }
 
-lib::CommandResult read_file_as_base64(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult read_file_as_base64(lib::CommandCall& call)
 {
     TRY_ARG(path, call.arg<std::string>("path"));
     constexpr std::string_view prefix = "Cannot read file: ";

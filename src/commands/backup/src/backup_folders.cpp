@@ -46,7 +46,7 @@ std::optional<std::string> home_folder()
     return std::nullopt;
 }
 
-lib::CommandResult get_default_backup_path(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_default_backup_path(lib::CommandCall& call)
 {
     auto folder = default_backup_folder(call.app());
     if (!folder)
@@ -54,7 +54,7 @@ lib::CommandResult get_default_backup_path(lib::CommandCall& call)
     return lib::Json(folder->string());
 }
 
-lib::CommandResult validate_backup_path(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult validate_backup_path(lib::CommandCall& call)
 {
     TRY_ARG(path, call.arg<std::string>("path"));
     if (auto place = check_backup_folder_place(path, call.app().paths().data_dir); !place)
@@ -70,7 +70,7 @@ lib::CommandResult validate_backup_path(lib::CommandCall& call)
     return lib::Json(true);
 }
 
-lib::CommandResult get_readable_path(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_readable_path(lib::CommandCall& call)
 {
     TRY_ARG(path, call.arg<std::string>("path"));
     auto home = home_folder();
@@ -79,7 +79,7 @@ lib::CommandResult get_readable_path(lib::CommandCall& call)
 
 // Starts the file manager on `folder` without waiting for it; only a failure to start
 // is an error (what the program does afterwards is its own affair).
-std::expected<void, std::string> start_file_manager(const fs::path& folder)
+[[nodiscard]] std::expected<void, std::string> start_file_manager(const fs::path& folder)
 {
     // launch_program refuses a program that cannot start before it returns, on this
     // thread; a later answer (the opener's exit status) comes from its reaper thread
@@ -104,7 +104,7 @@ std::expected<void, std::string> start_file_manager(const fs::path& folder)
     return {};
 }
 
-lib::CommandResult open_backup_folder(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult open_backup_folder(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     auto pool = call.state().pool();

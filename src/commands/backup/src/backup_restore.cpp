@@ -79,7 +79,7 @@ std::vector<std::string_view> split_lines(std::string_view text)
     return lines;
 }
 
-std::expected<std::string, std::string> read_text_file(const fs::path& path)
+[[nodiscard]] std::expected<std::string, std::string> read_text_file(const fs::path& path)
 {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -134,7 +134,7 @@ struct BackupPlace {
 // The backup must be one of this book's: below the book's folder in the default backup
 // folder, or a path that the backup log names for the book (a backup in a chosen
 // folder). So a restore never reads files elsewhere, nor another book's backup by mistake.
-std::expected<BackupPlace, std::string> confined_backup_path(const lib::CommandCall& call,
+[[nodiscard]] std::expected<BackupPlace, std::string> confined_backup_path(const lib::CommandCall& call,
                                                              const platform::sql::Pool& pool,
                                                              const std::string& backup_path, const std::string& book_id)
 {
@@ -187,7 +187,7 @@ std::optional<std::string> front_block_title(std::string_view text)
     return std::nullopt;
 }
 
-std::expected<ReadBackup, std::string> read_backup(const fs::path& path)
+[[nodiscard]] std::expected<ReadBackup, std::string> read_backup(const fs::path& path)
 {
     std::error_code ec;
     ReadBackup backup;
@@ -214,7 +214,7 @@ std::expected<ReadBackup, std::string> read_backup(const fs::path& path)
 
 // A backup shorter than it was written was cut off somewhere: its last section, or all
 // of them, would come back shortened.
-std::expected<void, std::string> check_complete(const BackupPlace& place, const ReadBackup& backup,
+[[nodiscard]] std::expected<void, std::string> check_complete(const BackupPlace& place, const ReadBackup& backup,
                                                 const std::string& shown)
 {
     if (!place.written || backup.bytes >= static_cast<std::uintmax_t>(std::max<std::int64_t>(*place.written, 0)))
@@ -226,7 +226,7 @@ std::expected<void, std::string> check_complete(const BackupPlace& place, const 
 // A backup file cut short (by a full disk, a crash, a copy that stopped) ends inside a
 // line; restoring it would put the cut text of its last section over the whole one.
 // One that names another book of the library, not this one, is that book's.
-std::expected<void, std::string> check_sound(const platform::sql::Pool& pool, const std::string& book_id,
+[[nodiscard]] std::expected<void, std::string> check_sound(const platform::sql::Pool& pool, const std::string& book_id,
                                              const ReadBackup& backup, const std::string& shown)
 {
     if (backup.ends_inside_line)
@@ -249,7 +249,7 @@ std::expected<void, std::string> check_sound(const platform::sql::Pool& pool, co
 }
 
 // The book's whole outline as the backup writer reads it, trashed nodes included.
-std::expected<std::vector<BackupNode>, std::string> read_outline(const platform::sql::Pool& pool,
+[[nodiscard]] std::expected<std::vector<BackupNode>, std::string> read_outline(const platform::sql::Pool& pool,
                                                                  const std::string& book_id)
 {
     auto rows = pool.fetch_all("SELECT id, type, title, parent_id, position FROM nodes WHERE book_id = ? "
@@ -264,7 +264,7 @@ std::expected<std::vector<BackupNode>, std::string> read_outline(const platform:
 }
 
 // The targets whose stored text differs from the backup's: the ones a restore changes.
-std::expected<std::vector<RestoreTarget>, std::string> changes(const platform::sql::Pool& pool,
+[[nodiscard]] std::expected<std::vector<RestoreTarget>, std::string> changes(const platform::sql::Pool& pool,
                                                                std::vector<RestoreTarget> targets)
 {
     std::vector<RestoreTarget> out;
@@ -279,7 +279,7 @@ std::expected<std::vector<RestoreTarget>, std::string> changes(const platform::s
     return out;
 }
 
-platform::sql::Result<void> write_sections(const platform::sql::Pool& pool, const std::vector<RestoreTarget>& targets)
+[[nodiscard]] platform::sql::Result<void> write_sections(const platform::sql::Pool& pool, const std::vector<RestoreTarget>& targets)
 {
     const auto restored_at = utils::rfc3339_local(utils::to_local(utils::Clock::now()));
     auto tx = db::WriteTransaction::begin(pool);
@@ -298,7 +298,7 @@ platform::sql::Result<void> write_sections(const platform::sql::Pool& pool, cons
     return tx->commit();
 }
 
-lib::CommandResult get_backup_list(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_backup_list(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_POOL(pool, call);
@@ -309,7 +309,7 @@ lib::CommandResult get_backup_list(lib::CommandCall& call)
     return records::value_to_json(entries);
 }
 
-lib::CommandResult restore_from_backup(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult restore_from_backup(lib::CommandCall& call)
 {
     TRY_ARG(backup_path, call.arg<std::string>("backupPath"));
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
@@ -419,7 +419,7 @@ std::expected<std::vector<BackupSection>, std::string> parse_backup_file(std::st
 
 namespace {
 
-std::expected<void, std::string> collect_below(const fs::path& folder, std::vector<std::string>& place,
+[[nodiscard]] std::expected<void, std::string> collect_below(const fs::path& folder, std::vector<std::string>& place,
                                                std::vector<BackupSection>& out)
 {
     if (place.size() > max_walk_depth)

@@ -45,7 +45,7 @@ void warn(std::string_view line)
 }
 
 // The book's title and author, or "Book not found: <id>".
-std::expected<records::BookTitleAuthor, std::string> read_book(platform::sql::Connection& db,
+[[nodiscard]] std::expected<records::BookTitleAuthor, std::string> read_book(platform::sql::Connection& db,
                                                                const std::string& book_id)
 {
     auto row = db.fetch_optional("SELECT title, author FROM books WHERE id = ?", {book_id});
@@ -112,7 +112,7 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
 
 // In "backups"/<book id>/<day> of the data folder, each folder opened without
 // following links: the Markdown file, written as the outline is read.
-std::expected<Written, std::string> write_file_form(platform::sql::Connection& db, const fs::path& data_dir,
+[[nodiscard]] std::expected<Written, std::string> write_file_form(platform::sql::Connection& db, const fs::path& data_dir,
                                                     const std::string& book_id, std::string_view trigger,
                                                     const utils::LocalTime& when, const records::BookTitleAuthor& book,
                                                     const std::string& time_text)
@@ -165,7 +165,7 @@ std::expected<Written, std::string> write_file_form(platform::sql::Connection& d
 // section and one for the own text of each part and chapter that has one
 // (folder_names.hpp), each written as the outline is read. A section's own children, and
 // the children of a node of another type, go into the folder of its container.
-std::expected<Written, std::string> write_folder_form(platform::sql::Connection& db, const fs::path& chosen,
+[[nodiscard]] std::expected<Written, std::string> write_folder_form(platform::sql::Connection& db, const fs::path& chosen,
                                                       const utils::LocalTime& when, const std::string& book_id,
                                                       const records::BookTitleAuthor& book)
 {
@@ -236,7 +236,7 @@ void remove_backup_files(const std::string& path)
 }
 
 // Keeps the newest 30 backups of the book that are not manual.
-std::expected<void, std::string> apply_retention(const platform::sql::Pool& pool, const std::string& book_id)
+[[nodiscard]] std::expected<void, std::string> apply_retention(const platform::sql::Pool& pool, const std::string& book_id)
 {
     auto count_row = pool.fetch_one("SELECT COUNT(*) as cnt FROM backup_log WHERE book_id = ? AND trigger != 'manual'",
                                     {book_id});
@@ -330,7 +330,7 @@ void write_backup_dropping_outcome(const platform::shell::AppHandle& app,
 
 namespace {
 
-lib::CommandResult create_backup(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult create_backup(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(triggered_by, call.arg<std::string>("triggeredBy"));

@@ -15,7 +15,7 @@ namespace folvane::commands::backup {
 
 namespace {
 
-std::expected<void, int> write_all(int fd, std::string_view text)
+[[nodiscard]] std::expected<void, int> write_all(int fd, std::string_view text)
 {
     while (!text.empty()) {
         const auto n = ::write(fd, text.data(), text.size());
@@ -35,7 +35,7 @@ std::string exhausted(const std::filesystem::path& folder)
 }
 
 // Candidates are made relative to `dirfd` (AT_FDCWD: to the folder's path itself).
-std::expected<std::filesystem::path, std::string> write_new_file_at(int dirfd, const std::filesystem::path& folder,
+[[nodiscard]] std::expected<std::filesystem::path, std::string> write_new_file_at(int dirfd, const std::filesystem::path& folder,
                                                                     const NameCandidate& name, std::string_view text)
 {
     for (int k = 0; k < max_name_attempts; ++k) {

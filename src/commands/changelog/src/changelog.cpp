@@ -31,7 +31,7 @@ lib::CommandResult fetch_changelog(std::string_view base_url)
 
 namespace {
 
-lib::CommandResult fetch_changelog_command(lib::CommandCall&) { return fetch_changelog(lib::web_service_url()); }
+[[nodiscard]] lib::CommandResult fetch_changelog_command(lib::CommandCall&) { return fetch_changelog(lib::web_service_url()); }
 
 constexpr lib::CommandSpec changelog_specs[] = {
     {"fetch_changelog", lib::RunsOn::Task, fetch_changelog_command},

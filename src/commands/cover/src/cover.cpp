@@ -30,7 +30,7 @@ struct Side {
 };
 
 // The side names a column and a part of file names: only the two words are taken.
-std::expected<Side, std::string> side_of(std::string_view side)
+[[nodiscard]] std::expected<Side, std::string> side_of(std::string_view side)
 {
     if (side == "front")
         return Side{"front", "cover_front_path"};
@@ -67,7 +67,7 @@ void remove_earlier_covers(const utils::OwnFolder& folder, std::string_view side
     }
 }
 
-lib::CommandResult save_cover_image(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_cover_image(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(side_arg, call.arg<std::string>("side"));
@@ -102,7 +102,7 @@ lib::CommandResult save_cover_image(lib::CommandCall& call)
     return lib::Json(text);
 }
 
-lib::CommandResult save_cover_text(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_cover_text(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(blurb, call.optional_arg<std::string>("blurb"));
@@ -126,7 +126,7 @@ lib::CommandResult save_cover_text(lib::CommandCall& call)
     return db::null_result();
 }
 
-lib::CommandResult clear_cover_image(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult clear_cover_image(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(side_arg, call.arg<std::string>("side"));

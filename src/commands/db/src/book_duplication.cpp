@@ -130,7 +130,7 @@ private:
     bool m_kept = false;
 };
 
-std::expected<void, std::string> copy_rows(Connection& db, const records::Book& source, const std::string& new_id,
+[[nodiscard]] std::expected<void, std::string> copy_rows(Connection& db, const records::Book& source, const std::string& new_id,
                                            const std::string& now)
 {
     auto nodes_read = db.fetch_all("SELECT id, type, title, parent_id, position, collapsed, word_goal, zone, subtype "

@@ -37,7 +37,7 @@ std::string starting_master_context(std::string_view title)
 
 namespace {
 
-lib::CommandResult create_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult create_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(title, call.arg<std::string>("title"));
@@ -65,7 +65,7 @@ lib::CommandResult create_book(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult delete_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult delete_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
@@ -74,7 +74,7 @@ lib::CommandResult delete_book(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult touch_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult touch_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(now, call.arg<std::string>("now"));
@@ -84,7 +84,7 @@ lib::CommandResult touch_book(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult get_book_word_count(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_book_word_count(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_POOL(pool, call);
@@ -100,7 +100,7 @@ lib::CommandResult get_book_word_count(lib::CommandCall& call)
     return lib::Json(total);
 }
 
-lib::CommandResult update_master_context(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult update_master_context(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(context, call.arg<std::string>("context"));

@@ -44,7 +44,7 @@ bool is_blank_document(std::string_view content)
 
 namespace {
 
-lib::CommandResult get_content(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_content(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
     TRY_POOL(pool, call);
@@ -114,7 +114,7 @@ constexpr std::string_view advance_counter
 
 // The new count; nothing when the stored text that came back does not read (it always
 // does: the statement writes decimal digits).
-platform::sql::Result<std::optional<std::int64_t>> count_save(Connection& db, const std::string& book_id)
+[[nodiscard]] platform::sql::Result<std::optional<std::int64_t>> count_save(Connection& db, const std::string& book_id)
 {
     auto row = db.fetch_one(advance_counter, {"save_counter_" + book_id});
     if (!row)
@@ -146,7 +146,7 @@ struct Saved {
 // book's counter change together or not at all. Reads that fail take their fallback
 // (no guard, a count of 0, no book); a write that fails fails the save. Nothing counted
 // for a blocked save or a node without a book.
-std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
+[[nodiscard]] std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
                                        const std::string& content, std::int64_t word_count, const std::string& now,
                                        const std::string& today, std::int64_t pasted_words)
 {
@@ -227,7 +227,7 @@ std::expected<std::optional<std::int64_t>, std::string> store_text(lib::CommandC
 
 namespace {
 
-lib::CommandResult save_content(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_content(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
     TRY_ARG(content, call.arg<std::string>("content"));
@@ -247,7 +247,7 @@ lib::CommandResult save_content(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult clear_section_content(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult clear_section_content(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
     TRY_POOL(pool, call);

@@ -57,7 +57,7 @@ records::LastOpenedBook last_opened_from_row(const platform::sql::Row& row)
     };
 }
 
-lib::CommandResult update_cursor_state(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult update_cursor_state(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
@@ -66,7 +66,7 @@ lib::CommandResult update_cursor_state(lib::CommandCall& call)
     return lib::Json();
 }
 
-lib::CommandResult persist_cursor_state(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult persist_cursor_state(lib::CommandCall& call)
 {
     auto cursor = call.state().cursor();
     if (!cursor.book_id || !cursor.node_id)
@@ -78,7 +78,7 @@ lib::CommandResult persist_cursor_state(lib::CommandCall& call)
     return lib::Json();
 }
 
-lib::CommandResult get_last_opened_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_last_opened_book(lib::CommandCall& call)
 {
     auto pool = call.state().pool();
     if (!pool)
@@ -95,7 +95,7 @@ lib::CommandResult get_last_opened_book(lib::CommandCall& call)
 
 // Where the book was left, as get_last_opened_book says it of the last book; null for an
 // id that names no book.
-lib::CommandResult get_book_position(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_book_position(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     auto pool = call.state().pool();

@@ -25,9 +25,9 @@ std::string opened_books(const lib::CommandCall& call)
     return lib::Json(call.lockout().unlocked_books()).dump();
 }
 
-lib::CommandResult is_db_ready_command(lib::CommandCall& call) { return is_db_ready(call.state().db_ready()); }
+[[nodiscard]] lib::CommandResult is_db_ready_command(lib::CommandCall& call) { return is_db_ready(call.state().db_ready()); }
 
-lib::CommandResult get_books_command(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_books_command(lib::CommandCall& call)
 {
     auto pool = call.state().pool();
     if (!pool)
@@ -38,7 +38,7 @@ lib::CommandResult get_books_command(lib::CommandCall& call)
     return lib::CommandReply::text(std::move(*books));
 }
 
-lib::CommandResult get_book_command(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_book_command(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     auto pool = call.state().pool();

@@ -113,7 +113,7 @@ void warn(std::string_view line)
     std::fflush(stderr);
 }
 
-lib::CommandResult save_draft(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_draft(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
     TRY_ARG(content, call.arg<std::string>("content"));
@@ -146,7 +146,7 @@ lib::CommandResult save_draft(lib::CommandCall& call)
 // The nodes whose drafts a page left behind, by id only: what they hold is served by
 // put_back_draft, which the book locks hold like any command that names a node.
 // Drafts that do not read are removed.
-lib::CommandResult list_drafts(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult list_drafts(lib::CommandCall& call)
 {
     const auto folder = call.app().paths().data_dir / drafts_folder;
     std::lock_guard lock(journal_lock());
@@ -171,7 +171,7 @@ lib::CommandResult list_drafts(lib::CommandCall& call)
 // Stores the node's draft as the editor's save would, and tells where it went:
 // {"put_back": true, "type", "title", "book_title"}. A draft whose text is stored
 // already, or whose node is gone, is removed with {"put_back": false}.
-lib::CommandResult put_back_draft(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult put_back_draft(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
     TRY_ARG(now, call.arg<std::string>("now"));

@@ -148,7 +148,7 @@ Step write_guide(platform::sql::Connection& db, const std::string& book_id, cons
     return {};
 }
 
-lib::CommandResult seed_demo_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult seed_demo_book(lib::CommandCall& call)
 {
     TRY_POOL(pool, call);
     // The check and the writing share one write transaction, so two calls at once

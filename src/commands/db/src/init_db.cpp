@@ -35,7 +35,7 @@ void in_one_commit(platform::sql::Connection& connection, Writes writes)
 }
 
 // The connection's level of syncing the disk (PRAGMA synchronous).
-std::expected<std::int64_t, std::string> synchronous_level(platform::sql::Connection& connection)
+[[nodiscard]] std::expected<std::int64_t, std::string> synchronous_level(platform::sql::Connection& connection)
 {
     auto row = connection.fetch_optional("PRAGMA synchronous");
     if (!row)

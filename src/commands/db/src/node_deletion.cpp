@@ -16,7 +16,7 @@ namespace {
 
 using IdList = std::vector<std::string>;
 
-std::expected<IdList, std::string> trash_subtree(const platform::sql::Pool& pool, const std::string& id,
+[[nodiscard]] std::expected<IdList, std::string> trash_subtree(const platform::sql::Pool& pool, const std::string& id,
                                                  const std::string& deleted_at)
 {
     auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
@@ -46,7 +46,7 @@ std::expected<IdList, std::string> trash_subtree(const platform::sql::Pool& pool
     return ids;
 }
 
-lib::CommandResult delete_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult delete_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     const auto deleted_at = utils::utc_now_text(); // one mark for every row of the call

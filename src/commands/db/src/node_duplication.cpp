@@ -65,7 +65,7 @@ struct SourceNode {
 // children of the nodes being copied, and a node met twice (parent links that form a
 // cycle, a node that is its own parent) is taken once. The book's live nodes come in one
 // query; the walk runs in memory, however deep the subtree.
-std::expected<std::vector<SourceNode>, std::string> read_subtree(Connection& db, const std::string& top,
+[[nodiscard]] std::expected<std::vector<SourceNode>, std::string> read_subtree(Connection& db, const std::string& top,
                                                                  const NodeValues& top_values,
                                                                  const std::string& book_id)
 {
@@ -120,7 +120,7 @@ Step copy_content(Connection& db, const std::string& source_id, const std::strin
 }
 
 // Failures are the SQL layer's texts; "Node not found" is the one refusal of its own.
-std::expected<void, std::string> duplicate(const platform::sql::Pool& pool, const std::string& id)
+[[nodiscard]] std::expected<void, std::string> duplicate(const platform::sql::Pool& pool, const std::string& id)
 {
     auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
     auto tx = WriteTransaction::begin(pool);
@@ -174,7 +174,7 @@ std::expected<void, std::string> duplicate(const platform::sql::Pool& pool, cons
     return {};
 }
 
-lib::CommandResult duplicate_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult duplicate_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
@@ -183,7 +183,7 @@ lib::CommandResult duplicate_node(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult duplicate_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult duplicate_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(new_id, call.arg<std::string>("newId"));

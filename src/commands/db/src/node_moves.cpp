@@ -28,7 +28,7 @@ std::unexpected<std::string> sql_failure(const platform::sql::Error& e) { return
 // changed, the old siblings numbered again from 0, then the new siblings at or after
 // the new position moved up by one. At the root level the siblings are those of the
 // node's own book.
-MoveStep rehang(Connection& db, const std::string& id, const NodeRow& node, const Parent& new_parent,
+[[nodiscard]] MoveStep rehang(Connection& db, const std::string& id, const NodeRow& node, const Parent& new_parent,
             std::int64_t new_position, std::string_view update_sql, const platform::sql::Params& update_params)
 {
     if (auto r = db.execute(update_sql, update_params); !r)
@@ -73,7 +73,7 @@ struct MoveFrom {
     std::optional<std::string> parent_type;
 };
 
-std::expected<MoveFrom, std::string> read_move(Connection& db, const std::string& id, const Parent& new_parent)
+[[nodiscard]] std::expected<MoveFrom, std::string> read_move(Connection& db, const std::string& id, const Parent& new_parent)
 {
     auto node = read_node(db, id);
     if (!node)
@@ -88,7 +88,7 @@ std::expected<MoveFrom, std::string> read_move(Connection& db, const std::string
     return from;
 }
 
-MoveStep move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
+[[nodiscard]] MoveStep move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
 {
     auto from = read_move(db, id, new_parent);
     if (!from)
@@ -105,7 +105,7 @@ MoveStep move_in(Connection& db, const std::string& id, const Parent& new_parent
 // The live children of `id` that would no longer nest under it as a `new_type`. A
 // chapter's sections become chapters when it becomes a part; any other child that does
 // not fit its parent's new type stops the conversion.
-MoveStep check_children_fit(Connection& db, const std::string& id, std::string_view old_type, std::string_view new_type)
+[[nodiscard]] MoveStep check_children_fit(Connection& db, const std::string& id, std::string_view old_type, std::string_view new_type)
 {
     auto rows = db.fetch_all("SELECT type FROM nodes WHERE parent_id = ? AND deleted_at IS NULL", {id});
     if (!rows)
@@ -124,7 +124,7 @@ MoveStep check_children_fit(Connection& db, const std::string& id, std::string_v
     return {};
 }
 
-MoveStep convert_in(Connection& db, const std::string& id, const std::string& new_type, const Parent& new_parent,
+[[nodiscard]] MoveStep convert_in(Connection& db, const std::string& id, const std::string& new_type, const Parent& new_parent,
                 std::int64_t new_position)
 {
     auto from = read_move(db, id, new_parent);
@@ -152,7 +152,7 @@ MoveStep convert_in(Connection& db, const std::string& id, const std::string& ne
 
 // Runs one move in a transaction: all of it, or nothing when any step fails.
 template <class Fn>
-lib::CommandResult in_transaction(const platform::sql::Pool& pool, Fn&& fn)
+[[nodiscard]] lib::CommandResult in_transaction(const platform::sql::Pool& pool, Fn&& fn)
 {
     TRY_SQL(tx, WriteTransaction::begin(pool));
     if (auto done = fn(*tx); !done)
@@ -161,7 +161,7 @@ lib::CommandResult in_transaction(const platform::sql::Pool& pool, Fn&& fn)
     return null_result();
 }
 
-lib::CommandResult move_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult move_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(new_parent, call.optional_arg<std::string>("newParentId"));
@@ -171,7 +171,7 @@ lib::CommandResult move_node(lib::CommandCall& call)
     return in_transaction(pool, [&](Connection& db) { return move_in(db, id, new_parent, new_position); });
 }
 
-lib::CommandResult convert_and_move_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult convert_and_move_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(new_type, call.arg<std::string>("newType"));

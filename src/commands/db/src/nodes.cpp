@@ -25,7 +25,7 @@ constexpr std::string_view outline_query
       "FROM nodes n LEFT JOIN contents c ON c.node_id = n.id "
       "WHERE n.book_id = ? AND n.deleted_at IS NULL ORDER BY n.position, n.rowid";
 
-lib::CommandResult get_nodes(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_nodes(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     // The editor has this book open from now on, whether or not the read succeeds.
@@ -38,7 +38,7 @@ lib::CommandResult get_nodes(lib::CommandCall& call)
 
 // The page makes node ids itself; a second node under a taken id is refused in its
 // words rather than the primary key's.
-Check check_new_id(platform::sql::Connection& db, const std::string& id)
+[[nodiscard]] Check check_new_id(platform::sql::Connection& db, const std::string& id)
 {
     auto exists = row_exists(db, "nodes", id);
     if (!exists)
@@ -48,7 +48,7 @@ Check check_new_id(platform::sql::Connection& db, const std::string& id)
     return {};
 }
 
-lib::CommandResult add_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult add_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(node_type, call.arg<std::string>("nodeType"));
@@ -83,7 +83,7 @@ lib::CommandResult add_node(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult add_front_matter_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult add_front_matter_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
@@ -105,7 +105,7 @@ lib::CommandResult add_front_matter_node(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult rename_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult rename_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(title, call.arg<std::string>("title"));
@@ -117,7 +117,7 @@ lib::CommandResult rename_node(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult update_node_subtype(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult update_node_subtype(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(subtype, call.optional_arg<std::string>("subtype"));
@@ -129,7 +129,7 @@ lib::CommandResult update_node_subtype(lib::CommandCall& call)
 }
 
 // All entries or none; a later entry for the same id wins.
-lib::CommandResult set_node_positions(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_node_positions(lib::CommandCall& call)
 {
     TRY_ARG(positions, call.arg<std::vector<records::PositionUpdate>>("positions"));
     for (const auto& entry : positions)
@@ -145,7 +145,7 @@ lib::CommandResult set_node_positions(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult set_collapsed(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_collapsed(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(collapsed, call.arg<bool>("collapsed"));

@@ -28,7 +28,7 @@ public:
     }
 
     // At least one and at most `max_digits` digits; a year may carry a sign.
-    std::expected<long, std::string_view> number(int max_digits, bool signed_field)
+    [[nodiscard]] std::expected<long, std::string_view> number(int max_digits, bool signed_field)
     {
         bool negative = false;
         if (signed_field && m_at < m_text.size() && (m_text[m_at] == '+' || m_text[m_at] == '-'))
@@ -44,7 +44,7 @@ public:
         return negative ? -value : value;
     }
 
-    std::expected<void, std::string_view> literal(char c)
+    [[nodiscard]] std::expected<void, std::string_view> literal(char c)
     {
         if (m_at >= m_text.size())
             return std::unexpected(premature_end);
@@ -120,7 +120,7 @@ std::expected<std::int64_t, std::string> streak_days(const std::vector<DayRow>& 
 
 namespace {
 
-lib::CommandResult get_today_words(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_today_words(lib::CommandCall& call)
 {
     TRY_ARG(today, call.arg<std::string>("today"));
     TRY_POOL(pool, call);
@@ -130,7 +130,7 @@ lib::CommandResult get_today_words(lib::CommandCall& call)
     return lib::Json(row->get<std::int64_t>("word_count").value_or(0));
 }
 
-lib::CommandResult get_streak(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_streak(lib::CommandCall& call)
 {
     TRY_ARG(today, call.arg<std::string>("today"));
     TRY_ARG(daily_goal, call.arg<std::int64_t>("dailyGoal"));
@@ -156,7 +156,7 @@ lib::CommandResult get_streak(lib::CommandCall& call)
     return lib::Json(*streak);
 }
 
-lib::CommandResult log_writing_session(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult log_writing_session(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(started_at, call.arg<std::string>("startedAt"));
@@ -184,7 +184,7 @@ lib::CommandResult log_writing_session(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult get_today_sessions_summary(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_today_sessions_summary(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(start, call.arg<std::string>("localTodayStart"));

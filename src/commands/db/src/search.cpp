@@ -50,7 +50,7 @@ constexpr std::string_view search_query = "SELECT n.id AS node_id, n.title AS se
                                           "AND (c.content LIKE ? ESCAPE '\\' OR n.title LIKE ? ESCAPE '\\') "
                                           "ORDER BY n.position";
 
-lib::CommandResult search_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult search_book(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(query, call.arg<std::string>("query"));

@@ -27,7 +27,7 @@ std::string app_lock_key_refused(std::string_view key)
 
 namespace {
 
-lib::CommandResult get_setting(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_setting(lib::CommandCall& call)
 {
     TRY_ARG(key, call.arg<std::string>("key"));
     if (is_app_lock_key(key))
@@ -40,14 +40,14 @@ lib::CommandResult get_setting(lib::CommandCall& call)
 }
 
 // The book's settings are read back as one JSON object by every export and the editor.
-Check check_settings_json(std::string_view text)
+[[nodiscard]] Check check_settings_json(std::string_view text)
 {
     if (auto parsed = records::parse_json_strict(text); !parsed || !parsed->is_object())
         return std::unexpected(std::string("Invalid settings: not a JSON object"));
     return {};
 }
 
-lib::CommandResult save_setting(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_setting(lib::CommandCall& call)
 {
     TRY_ARG(key, call.arg<std::string>("key"));
     TRY_ARG(value, call.arg<std::string>("value"));
@@ -65,7 +65,7 @@ lib::CommandResult save_setting(lib::CommandCall& call)
 }
 
 // One statement per given field, in this order, all of them or none.
-lib::CommandResult save_book_settings(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult save_book_settings(lib::CommandCall& call)
 {
     const auto now = utils::utc_now_text(); // one time for the whole call
     TRY_ARG(id, call.arg<std::string>("id"));

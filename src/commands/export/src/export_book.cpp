@@ -57,7 +57,7 @@ struct Outline {
 };
 
 // The outline of the pandoc route and the texts of its chapters and sections.
-std::expected<Outline, std::string> read_outline(const platform::sql::Pool& pool, const std::string& book_id)
+[[nodiscard]] std::expected<Outline, std::string> read_outline(const platform::sql::Pool& pool, const std::string& book_id)
 {
     Outline outline;
     auto rows = pool.fetch_all("SELECT id, type, title, parent_id, position, subtype FROM nodes "
@@ -96,7 +96,7 @@ struct Target {
     fs::path scratch_folder; // where pandoc's input is written
 };
 
-std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
+[[nodiscard]] std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
                                                  const platform::sql::Pool& pool, const BookExportRequest& request,
                                                  std::string_view title)
 {
@@ -127,7 +127,7 @@ std::expected<Target, std::string> output_target(const platform::shell::AppHandl
     return Target{std::move(path), std::move(text), *folder};
 }
 
-std::expected<void, std::string> write_text(const fs::path& path, std::string_view text)
+[[nodiscard]] std::expected<void, std::string> write_text(const fs::path& path, std::string_view text)
 {
     return utils::replace_file(path, text);
 }
@@ -136,7 +136,7 @@ std::expected<void, std::string> write_text(const fs::path& path, std::string_vi
 // when the export is done.
 class ExportFolder {
 public:
-    static std::expected<ExportFolder, std::string> create(const fs::path& parent)
+    [[nodiscard]] static std::expected<ExportFolder, std::string> create(const fs::path& parent)
     {
         std::string pattern = (parent / "folvane_export_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
@@ -163,7 +163,7 @@ private:
 // pandoc runs in a folder of its own that holds its input and the book's pictures, and
 // writes into a pending file beside the target, which replaces the target only when
 // pandoc succeeded.
-std::expected<void, std::string> convert_with_pandoc(const Target& target, std::string_view to,
+[[nodiscard]] std::expected<void, std::string> convert_with_pandoc(const Target& target, std::string_view to,
                                                      const std::string& html, const records::BookExportMeta& book,
                                                      const std::string& language)
 {

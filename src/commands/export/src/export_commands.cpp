@@ -14,7 +14,7 @@ namespace folvane::commands::exports {
 
 namespace {
 
-lib::CommandResult export_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult export_book(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(format, call.arg<std::string>("format"));
@@ -28,7 +28,7 @@ lib::CommandResult export_book(lib::CommandCall& call)
     return records::export_result_to_json(*result);
 }
 
-lib::CommandResult check_pandoc(lib::CommandCall&)
+[[nodiscard]] lib::CommandResult check_pandoc(lib::CommandCall&)
 {
     auto version = pandoc_version();
     if (!version)
@@ -36,25 +36,25 @@ lib::CommandResult check_pandoc(lib::CommandCall&)
     return lib::Json(std::move(*version));
 }
 
-lib::CommandResult done(std::expected<void, std::string> result)
+[[nodiscard]] lib::CommandResult done(std::expected<void, std::string> result)
 {
     if (!result)
         return std::unexpected(std::move(result.error()));
     return lib::Json();
 }
 
-lib::CommandResult open_containing_folder(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult open_containing_folder(lib::CommandCall& call)
 {
     TRY_ARG(path, call.arg<std::string>("path"));
     return done(open_containing_folder_body(path, default_folder_launcher()));
 }
 
-lib::CommandResult open_export_folder(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult open_export_folder(lib::CommandCall& call)
 {
     return done(open_export_folder_body(call.app(), default_folder_launcher()));
 }
 
-lib::CommandResult get_os_language(lib::CommandCall&) { return lib::Json(get_os_language_body()); }
+[[nodiscard]] lib::CommandResult get_os_language(lib::CommandCall&) { return lib::Json(get_os_language_body()); }
 
 constexpr lib::CommandSpec export_commands_specs[] = {
     {"export_book", lib::RunsOn::Task, export_book},

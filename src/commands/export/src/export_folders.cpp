@@ -23,7 +23,7 @@ constexpr std::string_view file_manager = "xdg-open";
 // Starts the file manager on `folder` without waiting for it. A launcher refuses a
 // program that cannot start on the calling thread, before it returns; a later answer
 // (the program's exit status, from another thread) is dropped.
-std::expected<void, std::string> start_file_manager(const platform::shell::Launcher& launch, std::string folder)
+[[nodiscard]] std::expected<void, std::string> start_file_manager(const platform::shell::Launcher& launch, std::string folder)
 {
     struct Refusal {
         std::mutex mutex;

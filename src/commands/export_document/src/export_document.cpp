@@ -40,7 +40,7 @@ constexpr std::array<std::string_view, 6> formats = {"md", "pdf", "rtf", "html",
 
 // The book's layout settings; no book, no row and a NULL column give the defaults, a
 // failed read is an error (an export with the wrong page settings would pass unseen).
-std::expected<records::LayoutSettings, std::string> book_layout(const platform::sql::Pool& pool,
+[[nodiscard]] std::expected<records::LayoutSettings, std::string> book_layout(const platform::sql::Pool& pool,
                                                                  const std::optional<std::string>& book_id)
 {
     if (!book_id)
@@ -63,7 +63,7 @@ struct Target {
     std::string text; // the path as the answer gives it
 };
 
-std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
+[[nodiscard]] std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
                                                  const platform::sql::Pool& pool,
                                                  const records::ExportDocumentPayload& payload)
 {
@@ -128,7 +128,7 @@ EpubNames epub_names(const platform::sql::Pool& pool, const records::ExportDocum
     return names;
 }
 
-std::expected<void, std::string> write_docx(const fs::path& path, const utils::docx_export::Json& document,
+[[nodiscard]] std::expected<void, std::string> write_docx(const fs::path& path, const utils::docx_export::Json& document,
                                             const records::ExportDocumentPayload& payload)
 {
     using utils::ExportStep;
@@ -144,7 +144,7 @@ std::expected<void, std::string> write_docx(const fs::path& path, const utils::d
     return utils::map_export_error(ExportStep::DocumentDocxCreate, utils::replace_file(path, *package));
 }
 
-std::expected<void, std::string> write_rtf(const fs::path& path, const utils::docx_export::Json& document)
+[[nodiscard]] std::expected<void, std::string> write_rtf(const fs::path& path, const utils::docx_export::Json& document)
 {
     using utils::ExportStep;
     auto rtf = utils::map_export_error(ExportStep::DocumentRtf, export_rtf(document));
@@ -226,7 +226,7 @@ std::expected<records::ExportResult, std::string> export_document_body(const pla
 
 namespace {
 
-lib::CommandResult export_document(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult export_document(lib::CommandCall& call)
 {
     TRY_ARG(payload, call.arg<records::ExportDocumentPayload>("payload"));
     auto result = export_document_body(call.app(), call.state(), payload);

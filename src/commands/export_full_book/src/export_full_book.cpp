@@ -61,7 +61,7 @@ struct Target {
     std::string text;
 };
 
-std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
+[[nodiscard]] std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
                                                  const platform::sql::Pool& pool, const FullBookRequest& request,
                                                  std::string_view title)
 {
@@ -160,7 +160,7 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
 
 namespace {
 
-lib::CommandResult export_full_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult export_full_book(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(format, call.arg<std::string>("format"));

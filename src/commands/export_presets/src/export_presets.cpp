@@ -34,9 +34,9 @@ std::expected<records::ExportPreset, std::string> find_builtin_preset(std::strin
 
 namespace {
 
-lib::CommandResult get_export_presets(lib::CommandCall&) { return records::value_to_json(collect_builtin_presets()); }
+[[nodiscard]] lib::CommandResult get_export_presets(lib::CommandCall&) { return records::value_to_json(collect_builtin_presets()); }
 
-lib::CommandResult export_with_preset(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult export_with_preset(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(output_path, call.arg<std::string>("outputPath"));
@@ -53,7 +53,7 @@ lib::CommandResult export_with_preset(lib::CommandCall& call)
     return lib::Json(std::move(*result));
 }
 
-lib::CommandResult export_chapter(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult export_chapter(lib::CommandCall& call)
 {
     TRY_ARG(chapter_id, call.arg<std::string>("chapterId"));
     TRY_ARG(output_path, call.arg<std::string>("outputPath"));

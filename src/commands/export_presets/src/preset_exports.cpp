@@ -41,7 +41,7 @@ struct BookExport {
     bool ebook_preset = false; // its font size is in pixels
 };
 
-std::expected<void, std::string> write_book(const platform::shell::AppHandle& app, const BookExport& e,
+[[nodiscard]] std::expected<void, std::string> write_book(const platform::shell::AppHandle& app, const BookExport& e,
                                             const std::string& output_path, const std::string& format)
 {
     const std::string author = e.book.author.value_or("");
@@ -87,7 +87,7 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
 
 // The book's PDF, typeset on the blocking pool while the command waits; the job owns
 // copies of everything it reads.
-std::expected<void, std::string> write_book_pdf(const platform::shell::AppHandle& app, const BookExport& e,
+[[nodiscard]] std::expected<void, std::string> write_book_pdf(const platform::shell::AppHandle& app, const BookExport& e,
                                                 const std::string& output_path)
 {
     return run_pdf_job(app.runtime(), [nodes = e.nodes, title = e.title, author = e.book.author.value_or(""),
@@ -97,7 +97,7 @@ std::expected<void, std::string> write_book_pdf(const platform::shell::AppHandle
     });
 }
 
-std::expected<const platform::sql::Pool*, std::string> pool_of(const lib::AppState& state)
+[[nodiscard]] std::expected<const platform::sql::Pool*, std::string> pool_of(const lib::AppState& state)
 {
     auto pool = state.pool();
     if (!pool)

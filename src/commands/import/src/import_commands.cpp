@@ -61,7 +61,7 @@ std::string unsupported_format(const std::filesystem::path& path, std::string_vi
 
 // The whole text of a Markdown or text file. A NUL byte is never text: stored, it would
 // cut the section short for search and every export.
-std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path, std::string_view head)
+[[nodiscard]] std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path, std::string_view head)
 {
     if (looks_binary(head))
         return std::unexpected(std::string(binary_text));
@@ -73,7 +73,7 @@ std::expected<std::string, std::string> read_text_file(const std::filesystem::pa
 
 // The text of a file cut into sections: Markdown and plain text by their heading lines,
 // DOCX files by their heading styles.
-std::expected<SectionedText, std::string> import_sections(const std::filesystem::path& path,
+[[nodiscard]] std::expected<SectionedText, std::string> import_sections(const std::filesystem::path& path,
                                                            const ImportFileHead& file)
 {
     if (is_text_extension(file.extension)) {
@@ -117,7 +117,7 @@ bool import_may_hang(std::string_view kind, std::optional<std::string_view> pare
 
 // The preview's outline as the reader could have made it, depth first: the kinds of node
 // and where they hang, as add_node checks a node, and word counts a section can hold.
-db::Check check_import_nodes(const std::vector<ImportNode>& nodes, std::optional<std::string_view> parent)
+[[nodiscard]] db::Check check_import_nodes(const std::vector<ImportNode>& nodes, std::optional<std::string_view> parent)
 {
     for (const auto& node : nodes) {
         if (!db::is_node_type(node.level))
@@ -133,7 +133,7 @@ db::Check check_import_nodes(const std::vector<ImportNode>& nodes, std::optional
 }
 
 // A preview that preview_import made: its outline, and the counts it gives of it.
-db::Check check_import_preview(const records::ImportPreview& preview)
+[[nodiscard]] db::Check check_import_preview(const records::ImportPreview& preview)
 {
     TRY_CHECK(check_import_nodes(preview.structure, std::nullopt));
     const auto counts = count_import_nodes(preview.structure);
@@ -151,7 +151,7 @@ struct BookRows {
 
 // Each node's row, then its content row when it has text, then its children: depth
 // first, positions counted from 0 among siblings.
-platform::sql::Result<void> insert_import_nodes(const BookRows& rows, const std::vector<ImportNode>& nodes,
+[[nodiscard]] platform::sql::Result<void> insert_import_nodes(const BookRows& rows, const std::vector<ImportNode>& nodes,
                                                 const std::optional<std::string>& parent)
 {
     std::int64_t position = 0;
@@ -178,14 +178,14 @@ platform::sql::Result<void> insert_import_nodes(const BookRows& rows, const std:
 
 // The program's own files are never read in as a book: a link named "notes.md" may
 // point at a log.
-std::expected<void, std::string> readable_import(lib::CommandCall& call, const std::string& file_path)
+[[nodiscard]] std::expected<void, std::string> readable_import(lib::CommandCall& call, const std::string& file_path)
 {
     if (auto refused = utils::own_file_refusal(file_path, call.app().paths().data_dir))
         return std::unexpected("Cannot read file: " + *refused);
     return {};
 }
 
-lib::CommandResult preview_import(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult preview_import(lib::CommandCall& call)
 {
     TRY_ARG(file_path, call.arg<std::string>("filePath"));
     TRY_CHECK(readable_import(call, file_path));
@@ -195,7 +195,7 @@ lib::CommandResult preview_import(lib::CommandCall& call)
     return records::import_preview_to_json(*preview);
 }
 
-lib::CommandResult import_section_content(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult import_section_content(lib::CommandCall& call)
 {
     TRY_ARG(file_path, call.arg<std::string>("filePath"));
     TRY_CHECK(readable_import(call, file_path));
@@ -205,7 +205,7 @@ lib::CommandResult import_section_content(lib::CommandCall& call)
     return lib::Json(std::move(*text));
 }
 
-lib::CommandResult confirm_import(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult confirm_import(lib::CommandCall& call)
 {
     TRY_ARG(preview, call.arg<records::ImportPreview>("preview"));
     TRY_ARG(title, call.arg<std::string>("title"));

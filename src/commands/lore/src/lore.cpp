@@ -19,7 +19,7 @@ namespace {
 
 using db::null_result;
 
-lib::CommandResult get_lore_items(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_lore_items(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_POOL(pool, call);
@@ -34,7 +34,7 @@ lib::CommandResult get_lore_items(lib::CommandCall& call)
     return items;
 }
 
-lib::CommandResult upsert_lore_item(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult upsert_lore_item(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
@@ -62,7 +62,7 @@ lib::CommandResult upsert_lore_item(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult delete_lore_item(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult delete_lore_item(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
@@ -76,7 +76,7 @@ lib::CommandResult delete_lore_item(lib::CommandCall& call)
     return null_result();
 }
 
-lib::CommandResult update_lore_positions(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult update_lore_positions(lib::CommandCall& call)
 {
     TRY_ARG(positions, call.arg<std::vector<records::LorePosition>>("positions"));
     TRY_POOL(pool, call);

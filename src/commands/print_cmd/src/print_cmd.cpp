@@ -17,14 +17,14 @@ lib::Json print_data_to_json(const lib::PrintData& data)
     return records::print_data_to_json({data.content_html, data.title, data.book_title});
 }
 
-lib::CommandResult fail_logged(const platform::shell::AppHandle& app, std::string text)
+[[nodiscard]] lib::CommandResult fail_logged(const platform::shell::AppHandle& app, std::string text)
 {
     lib::write_error_log(app, "print_section", text);
     return std::unexpected(std::move(text));
 }
 
 // Hands the print request to the page and returns; the dialog's outcome never reaches us.
-lib::CommandResult print_section(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult print_section(lib::CommandCall& call)
 {
     auto window = call.app().get_window("main");
     if (!window)
@@ -34,7 +34,7 @@ lib::CommandResult print_section(lib::CommandCall& call)
     return lib::Json();
 }
 
-lib::CommandResult get_print_data(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_print_data(lib::CommandCall& call)
 {
     auto data = call.state().print_data();
     return data ? print_data_to_json(*data) : lib::Json();

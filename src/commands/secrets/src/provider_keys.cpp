@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 3> entry_names = {"fv_key_claude", "fv_ke
 // Far above any provider's key, far below what a store should be asked to hold.
 constexpr std::size_t max_key_bytes = 4096;
 
-std::expected<std::string, std::string> entry_name(const lib::CommandCall& call)
+[[nodiscard]] std::expected<std::string, std::string> entry_name(const lib::CommandCall& call)
 {
     auto name = call.arg<std::string>("name");
     if (!name)
@@ -39,7 +39,7 @@ SecretStore store_of(const lib::CommandCall& call)
     return SecretStore(call.app().context().identifier);
 }
 
-lib::CommandResult read_provider_key(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult read_provider_key(lib::CommandCall& call)
 {
     TRY_ARG(name, entry_name(call));
     auto value = store_of(call).read(name);
@@ -50,7 +50,7 @@ lib::CommandResult read_provider_key(lib::CommandCall& call)
     return lib::Json(std::move(**value));
 }
 
-lib::CommandResult write_provider_key(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult write_provider_key(lib::CommandCall& call)
 {
     TRY_ARG(name, entry_name(call));
     TRY_ARG(value, call.arg<std::string>("value"));
@@ -64,7 +64,7 @@ lib::CommandResult write_provider_key(lib::CommandCall& call)
     return lib::Json(nullptr);
 }
 
-lib::CommandResult remove_provider_key(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult remove_provider_key(lib::CommandCall& call)
 {
     TRY_ARG(name, entry_name(call));
     auto done = store_of(call).remove(name);

@@ -18,7 +18,7 @@ namespace folvane::commands::security {
 namespace {
 
 // A missing row, NULL or a value that is no text all read as the empty text.
-platform::sql::Result<std::string> read_setting(const platform::sql::Pool& pool, std::string_view key)
+[[nodiscard]] platform::sql::Result<std::string> read_setting(const platform::sql::Pool& pool, std::string_view key)
 {
     auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = ?", {key});
     if (!row)
@@ -28,7 +28,7 @@ platform::sql::Result<std::string> read_setting(const platform::sql::Pool& pool,
     return (*row)->get<std::string>("value").value_or(std::string());
 }
 
-platform::sql::Result<StoredLock> read_app_lock(const platform::sql::Pool& pool)
+[[nodiscard]] platform::sql::Result<StoredLock> read_app_lock(const platform::sql::Pool& pool)
 {
     auto hash = read_setting(pool, "app_lock_hash");
     if (!hash)
@@ -40,7 +40,7 @@ platform::sql::Result<StoredLock> read_app_lock(const platform::sql::Pool& pool)
 }
 
 // Hash first, then salt, in one transaction: a failure leaves the old pair.
-platform::sql::Result<void> write_app_lock(const platform::sql::Pool& pool, const StoredLock& lock)
+[[nodiscard]] platform::sql::Result<void> write_app_lock(const platform::sql::Pool& pool, const StoredLock& lock)
 {
     auto tx = db::WriteTransaction::begin(pool);
     if (!tx)
@@ -56,7 +56,7 @@ platform::sql::Result<void> write_app_lock(const platform::sql::Pool& pool, cons
 }
 
 // "locked": a password is set and has not been given in this run.
-lib::CommandResult get_app_lock_status(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_app_lock_status(lib::CommandCall& call)
 {
     TRY_POOL(pool, call);
     TRY_SQL(hash, read_setting(pool, "app_lock_hash"));
@@ -68,7 +68,7 @@ lib::CommandResult get_app_lock_status(lib::CommandCall& call)
     return records::value_to_json(records::LockStatus{locked, has_password, seen.seconds_left});
 }
 
-lib::CommandResult set_app_password(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_app_password(lib::CommandCall& call)
 {
     TRY_ARG(password, call.arg<std::string>("password"));
     TRY_ARG(current, call.optional_arg<std::string>("currentPassword"));
@@ -91,7 +91,7 @@ lib::CommandResult set_app_password(lib::CommandCall& call)
     return db::null_result();
 }
 
-lib::CommandResult verify_app_password(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult verify_app_password(lib::CommandCall& call)
 {
     TRY_ARG(password, call.arg<std::string>("password"));
     TRY_POOL(pool, call);

@@ -15,7 +15,7 @@ namespace folvane::commands::security {
 namespace {
 
 // The book's lock columns (NULL or no text: empty), or nothing when no book has the id.
-platform::sql::Result<std::optional<StoredLock>> read_book_lock(const platform::sql::Pool& pool,
+[[nodiscard]] platform::sql::Result<std::optional<StoredLock>> read_book_lock(const platform::sql::Pool& pool,
                                                                 const std::string& book_id)
 {
     auto row = pool.fetch_optional("SELECT lock_hash, lock_salt FROM books WHERE id = ?", {book_id});
@@ -29,7 +29,7 @@ platform::sql::Result<std::optional<StoredLock>> read_book_lock(const platform::
     return std::optional<StoredLock>(StoredLock{text("lock_salt"), text("lock_hash")});
 }
 
-lib::CommandResult set_book_password(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult set_book_password(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(password, call.arg<std::string>("password"));
@@ -55,7 +55,7 @@ lib::CommandResult set_book_password(lib::CommandCall& call)
     return db::null_result();
 }
 
-lib::CommandResult verify_book_password(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult verify_book_password(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(password, call.arg<std::string>("password"));
@@ -79,7 +79,7 @@ lib::CommandResult verify_book_password(lib::CommandCall& call)
     return lib::Json(opened.success);
 }
 
-lib::CommandResult get_book_lock_status(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_book_lock_status(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_POOL(pool, call);

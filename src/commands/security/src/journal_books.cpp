@@ -35,7 +35,7 @@ std::string journal_context(std::string_view title)
 }
 
 // The date part of an ISO-8601 time: its first 10 bytes, when they end on a character.
-std::expected<std::string, std::string> day_of(const std::string& now)
+[[nodiscard]] std::expected<std::string, std::string> day_of(const std::string& now)
 {
     const bool cut_inside = now.size() > day_length && (static_cast<unsigned char>(now[day_length]) & 0xC0) == 0x80;
     if (now.size() < day_length || cut_inside)
@@ -47,7 +47,7 @@ constexpr std::string_view insert_entry
     = "INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, created_at, updated_at, book_id) "
       "VALUES (?, 'section', ?, NULL, ?, 0, 0, ?, ?, ?)";
 
-lib::CommandResult create_journal_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult create_journal_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(title, call.arg<std::string>("title"));
@@ -81,7 +81,7 @@ lib::CommandResult create_journal_book(lib::CommandCall& call)
     return db::null_result();
 }
 
-lib::CommandResult ensure_journal_today(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult ensure_journal_today(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(now, call.arg<std::string>("now"));

@@ -239,7 +239,7 @@ using Refusal = std::expected<std::optional<std::string>, std::string>;
 
 // The first locked book that `sql` finds for the ids bound as a JSON list; its columns
 // are the book's id and title.
-Refusal first_locked(const platform::sql::Pool& pool, const lib::LockoutState& state, std::string_view sql,
+[[nodiscard]] Refusal first_locked(const platform::sql::Pool& pool, const lib::LockoutState& state, std::string_view sql,
                      const lib::Json& ids)
 {
     if (ids.empty())
@@ -285,7 +285,7 @@ fs::path resolved(const fs::path& path)
 
 // A file among the backups of a locked book: in its folder of the data folder's
 // backups, or at or below a backup it logged (in a backup folder of the writer's).
-Refusal locked_backup(const platform::sql::Pool& pool, const lib::LockoutState& state, const fs::path& data_dir,
+[[nodiscard]] Refusal locked_backup(const platform::sql::Pool& pool, const lib::LockoutState& state, const fs::path& data_dir,
                       const std::vector<std::string>& files)
 {
     if (files.empty())
@@ -313,7 +313,7 @@ Refusal locked_backup(const platform::sql::Pool& pool, const lib::LockoutState& 
 }
 
 // The refusal of a call while the database is open, else nothing.
-Refusal refusal(const LockRule& rule, const lib::Json& args, const platform::sql::Pool& pool,
+[[nodiscard]] Refusal refusal(const LockRule& rule, const lib::Json& args, const platform::sql::Pool& pool,
                 const lib::LockoutState& state, const fs::path& data_dir)
 {
     if (rule.app == WhileAppLocked::Refused) {

@@ -59,7 +59,7 @@ std::string record_text(const Record& record)
 }
 
 template <class Db>
-platform::sql::Result<std::optional<std::string>> read_value(Db& db, std::string_view key)
+[[nodiscard]] platform::sql::Result<std::optional<std::string>> read_value(Db& db, std::string_view key)
 {
     auto row = db.fetch_optional("SELECT value FROM settings WHERE key = ?", {key});
     if (!row)

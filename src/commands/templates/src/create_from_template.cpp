@@ -24,7 +24,7 @@ struct Creation {
 };
 
 // The node's row, then its guide; the new node's id.
-platform::sql::Result<std::string> insert_template_node(const Creation& c, const records::TemplateNode& node,
+[[nodiscard]] platform::sql::Result<std::string> insert_template_node(const Creation& c, const records::TemplateNode& node,
                                                         const std::optional<std::string>& parent,
                                                         std::int64_t position)
 {
@@ -45,7 +45,7 @@ platform::sql::Result<std::string> insert_template_node(const Creation& c, const
     return id;
 }
 
-platform::sql::Result<void> insert_level(const Creation& c, const std::vector<records::TemplateNode>& nodes,
+[[nodiscard]] platform::sql::Result<void> insert_level(const Creation& c, const std::vector<records::TemplateNode>& nodes,
                                          const std::optional<std::string>& parent, int level)
 {
     std::int64_t position = 0;

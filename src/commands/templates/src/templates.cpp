@@ -33,7 +33,7 @@ std::expected<records::BookTemplate, std::string> find_builtin_template(std::str
 
 namespace {
 
-lib::CommandResult list_templates(lib::CommandCall&)
+[[nodiscard]] lib::CommandResult list_templates(lib::CommandCall&)
 {
     return records::value_to_json(collect_templates(builtin_template_texts()));
 }

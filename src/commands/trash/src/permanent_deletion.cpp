@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 7> book_row_deletes = {
     "DELETE FROM books WHERE id = ?",
 };
 
-lib::CommandResult delete_book_permanent(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult delete_book_permanent(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(confirmed_title, call.arg<std::string>("confirmedTitle"));

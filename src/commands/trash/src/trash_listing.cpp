@@ -20,7 +20,7 @@ namespace {
 
 using IdList = std::vector<std::string>;
 
-platform::sql::Result<IdList> restore_subtree(const platform::sql::Pool& pool, const std::string& id)
+[[nodiscard]] platform::sql::Result<IdList> restore_subtree(const platform::sql::Pool& pool, const std::string& id)
 {
     auto tx = db::WriteTransaction::begin(pool);
     if (!tx)
@@ -39,7 +39,7 @@ platform::sql::Result<IdList> restore_subtree(const platform::sql::Pool& pool, c
     return std::move(subtree->trashed);
 }
 
-lib::CommandResult get_trash(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_trash(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_POOL(pool, call);
@@ -53,7 +53,7 @@ lib::CommandResult get_trash(lib::CommandCall& call)
     return records::value_to_json(nodes);
 }
 
-lib::CommandResult restore_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult restore_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
@@ -61,7 +61,7 @@ lib::CommandResult restore_node(lib::CommandCall& call)
     return records::value_to_json(ids);
 }
 
-lib::CommandResult get_trashed_books(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult get_trashed_books(lib::CommandCall& call)
 {
     TRY_POOL(pool, call);
     TRY_SQL(rows, pool.fetch_all("SELECT id, title, author, cover_color, deleted_at FROM books "
@@ -70,7 +70,7 @@ lib::CommandResult get_trashed_books(lib::CommandCall& call)
     return records::value_to_json(books);
 }
 
-lib::CommandResult restore_book(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult restore_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);

@@ -22,7 +22,7 @@ constexpr std::string_view old_top_level_nodes
     = "SELECT n.id FROM nodes n WHERE n.deleted_at IS NOT NULL AND n.deleted_at < ? AND "
       "(n.parent_id IS NULL OR EXISTS (SELECT 1 FROM nodes p WHERE p.id = n.parent_id AND p.deleted_at IS NULL))";
 
-platform::sql::Result<std::vector<std::string>> select_ids(Connection& db, std::string_view sql,
+[[nodiscard]] platform::sql::Result<std::vector<std::string>> select_ids(Connection& db, std::string_view sql,
                                                            const platform::sql::Params& params)
 {
     auto rows = db.fetch_all(sql, params);
@@ -39,7 +39,7 @@ platform::sql::Result<std::vector<std::string>> select_ids(Connection& db, std::
 }
 
 // Purges each candidate in a savepoint of its own; the number of nodes removed.
-platform::sql::Result<std::int64_t> purge_old_nodes(const platform::sql::Pool& pool, std::string_view sql,
+[[nodiscard]] platform::sql::Result<std::int64_t> purge_old_nodes(const platform::sql::Pool& pool, std::string_view sql,
                                                     const platform::sql::Params& params)
 {
     auto tx = db::WriteTransaction::begin(pool);
@@ -60,7 +60,7 @@ platform::sql::Result<std::int64_t> purge_old_nodes(const platform::sql::Pool& p
     return removed;
 }
 
-lib::CommandResult permanent_delete_node(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult permanent_delete_node(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
@@ -77,7 +77,7 @@ lib::CommandResult permanent_delete_node(lib::CommandCall& call)
     return db::null_result();
 }
 
-lib::CommandResult empty_old_trash(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult empty_old_trash(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(before, call.arg<std::string>("before"));
@@ -87,7 +87,7 @@ lib::CommandResult empty_old_trash(lib::CommandCall& call)
     return lib::Json(removed);
 }
 
-lib::CommandResult empty_all_old_trash(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult empty_all_old_trash(lib::CommandCall& call)
 {
     TRY_ARG(before, call.arg<std::string>("before"));
     TRY_CHECK(db::check_utc_cutoff(before)); // a text that is no time would purge by its letters
@@ -96,7 +96,7 @@ lib::CommandResult empty_all_old_trash(lib::CommandCall& call)
     return db::null_result();
 }
 
-lib::CommandResult empty_old_book_trash(lib::CommandCall& call)
+[[nodiscard]] lib::CommandResult empty_old_book_trash(lib::CommandCall& call)
 {
     TRY_ARG(before, call.arg<std::string>("before"));
     TRY_CHECK(db::check_utc_cutoff(before)); // a text that is no time would purge by its letters

@@ -164,7 +164,7 @@ struct Page {
     wml::PageMargins margins;
 };
 
-std::expected<Page, std::string> page_of(const records::LayoutSettings& layout)
+[[nodiscard]] std::expected<Page, std::string> page_of(const records::LayoutSettings& layout)
 {
     constexpr std::int64_t u32 = std::numeric_limits<std::uint32_t>::max();
     constexpr std::int64_t i32_low = std::numeric_limits<std::int32_t>::min();

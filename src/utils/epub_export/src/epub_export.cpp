@@ -63,7 +63,7 @@ std::string toc_title(const records::ExportNode& node)
     return "(untitled)";
 }
 
-std::expected<void, std::string> add_images(platform::epub::Builder& builder, const std::vector<EpubImage>& images)
+[[nodiscard]] std::expected<void, std::string> add_images(platform::epub::Builder& builder, const std::vector<EpubImage>& images)
 {
     for (const auto& image : images)
         if (auto added = builder.add_resource(image.path, image.data, image.media_type); !added)

@@ -41,7 +41,7 @@ std::string random_tag()
 
 std::unexpected<std::string> os_failure(int error) { return std::unexpected(lib::os_error_text(error)); }
 
-std::expected<void, int> file_writer_write_all(int fd, std::string_view bytes)
+[[nodiscard]] std::expected<void, int> file_writer_write_all(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const auto n = ::write(fd, bytes.data(), bytes.size());
@@ -57,7 +57,7 @@ std::expected<void, int> file_writer_write_all(int fd, std::string_view bytes)
 
 // Creates the first free name that `name_for` gives; the descriptor and the path.
 template <class NameFor>
-std::expected<std::pair<int, fs::path>, int> create_exclusive(const fs::path& folder, NameFor&& name_for,
+[[nodiscard]] std::expected<std::pair<int, fs::path>, int> create_exclusive(const fs::path& folder, NameFor&& name_for,
                                                               mode_t mode)
 {
     for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
@@ -154,7 +154,7 @@ void sync_folder(const fs::path& folder)
 
 // The file that a chain of symbolic links starting at `path` ends at (it may not exist
 // yet); `path` itself when it is no link.
-std::expected<fs::path, int> link_end(fs::path path)
+[[nodiscard]] std::expected<fs::path, int> link_end(fs::path path)
 {
     constexpr int max_links = 40; // the system's own limit when it follows a path
     for (int followed = 0; followed < max_links; ++followed) {

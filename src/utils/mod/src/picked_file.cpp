@@ -100,7 +100,7 @@ std::string too_large(const std::string& shown, std::uintmax_t size, std::uintma
     return fmt::format("{} is larger than {} ({} bytes)", shown, limit_text, size);
 }
 
-std::expected<void, int> write_all(int fd, const char* data, std::size_t size)
+[[nodiscard]] std::expected<void, int> write_all(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const auto n = ::write(fd, data, size);
@@ -294,7 +294,7 @@ namespace {
 // Hands the file to `sink` chunk by chunk from its start, to its end as it is now;
 // stops at the first failure: the system's text, the limit's, or the sink's.
 template <class Sink>
-std::expected<void, std::string> each_chunk(int fd, std::uintmax_t limit, const std::string& shown, Sink sink)
+[[nodiscard]] std::expected<void, std::string> each_chunk(int fd, std::uintmax_t limit, const std::string& shown, Sink sink)
 {
     char buffer[chunk_size];
     for (off_t offset = 0;;) {

@@ -219,7 +219,7 @@ void write_proc(const char* file, const std::string& text)
 }
 
 // Starts the program without network; its process id, or the error that stopped it.
-std::expected<pid_t, int> spawn_without_network(const std::vector<std::string>& argv, const ProgramOptions& options,
+[[nodiscard]] std::expected<pid_t, int> spawn_without_network(const std::vector<std::string>& argv, const ProgramOptions& options,
                                                 int out_fd, int err_fd)
 {
     IsolatedStart start{.path = program_path(argv[0]),

@@ -281,7 +281,7 @@ struct NodeMarkup {
 };
 using KeptMarkup = std::shared_ptr<const NodeMarkup>;
 
-std::expected<std::string, std::string> node_content_markup(std::string_view text, MarkupContext& context,
+[[nodiscard]] std::expected<std::string, std::string> node_content_markup(std::string_view text, MarkupContext& context,
                                                             bool drop_heading)
 {
     if (drop_heading && text.starts_with('{')) {
@@ -378,7 +378,7 @@ struct ApartDefinitions {
 // With `apart` given, each content is a file of its own that starts with its
 // definitions, and the frame includes the file in the content's slot; so is each
 // chapter from its start in the frame (`chapters`, in order), including its contents.
-std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots,
+[[nodiscard]] std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots,
                                                     const ApartDefinitions* apart, std::span<const std::size_t> chapters)
 {
     auto& pool = platform::runtime::shared_data_parallel_pool();
@@ -479,7 +479,7 @@ public:
     // The title the running heads show, which each chapter's opening sets.
     static constexpr std::string_view chapter_title_state = "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
 
-    std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes)
+    [[nodiscard]] std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes)
     {
         m_parts = m_settings.structure != "chapter_section"
                && std::any_of(nodes.begin(), nodes.end(), [](const ExportNode& node) {

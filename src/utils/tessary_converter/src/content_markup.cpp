@@ -38,7 +38,7 @@ std::expected<std::string, std::string> content_to_markup(std::string_view store
                                + " levels deep");
     if (!document) {
         try {
-            (void)nlohmann::ordered_json::parse(text); // throws: the text is not JSON
+            [[maybe_unused]] const auto parsed = nlohmann::ordered_json::parse(text); // throws: the text is not JSON
         } catch (const nlohmann::ordered_json::parse_error& error) {
             return std::unexpected(std::string("Invalid TipTap JSON: ") + error.what());
         }

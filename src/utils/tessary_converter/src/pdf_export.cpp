@@ -81,7 +81,7 @@ struct FdCloser {
 };
 
 // The whole file, or the errno of the failure; a folder fails with EISDIR.
-std::expected<std::vector<std::uint8_t>, int> read_whole(const fs::path& path)
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, int> read_whole(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -300,7 +300,7 @@ void keep_compile(LastCompile compile)
 
 // The sources of the included files, each the one of the last compile where its text is
 // the same; the new ones are parsed on the shared pool. Fails when a file can have no id.
-std::expected<std::unordered_map<std::string, tessary::syntax::Source>, std::string>
+[[nodiscard]] std::expected<std::unordered_map<std::string, tessary::syntax::Source>, std::string>
 content_sources(std::vector<MarkupFile> files, const LastCompile& last)
 {
     namespace as_lib = tessary::as_lib;
@@ -333,7 +333,7 @@ content_sources(std::vector<MarkupFile> files, const LastCompile& last)
 
 // Compiles the markup, with the files it includes, its images and the program's fonts,
 // and writes the PDF.
-std::expected<void, std::string> typeset(FontsLoading& fonts_loading, std::string markup,
+[[nodiscard]] std::expected<void, std::string> typeset(FontsLoading& fonts_loading, std::string markup,
                                          std::vector<MarkupFile> contents, const MarkupImages& images,
                                          const std::optional<fs::path>& resource_dir, const fs::path& output)
 {

@@ -41,7 +41,7 @@ public:
     void post_to_main(runtime::Task task) override;
     std::shared_ptr<Window> find_window(std::string_view label) override;
     std::vector<std::shared_ptr<Window>> windows() override;
-    std::expected<void, std::string> install_menu(const MenuBar& menu) override;
+    [[nodiscard]] std::expected<void, std::string> install_menu(const MenuBar& menu) override;
     void set_menu_checked(std::string_view id, bool checked) override;
     Dialogs& dialogs() override;
 

@@ -88,15 +88,15 @@ public:
     virtual ~Window() = default;
     [[nodiscard]] virtual const std::string& label() const = 0;
     // Sends `event` with `payload` to every listener of the page.
-    virtual std::expected<void, std::string> emit(std::string_view event, const Json& payload) = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> emit(std::string_view event, const Json& payload) = 0;
     // An ordinary close request: it passes through the window-event handler.
-    virtual std::expected<void, std::string> close() = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> close() = 0;
     // Asks the web view to print what it shows.
-    virtual std::expected<void, std::string> print() = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> print() = 0;
     // Scales the whole page (text, pictures and layout) by `factor`; 1 is the page's own size.
-    virtual std::expected<void, std::string> set_zoom(double factor) = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> set_zoom(double factor) = 0;
     // Puts the window into full screen (the whole monitor, no frame) or back out of it.
-    virtual std::expected<void, std::string> set_fullscreen(bool on) = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> set_fullscreen(bool on) = 0;
 };
 
 struct AppPaths {
@@ -192,7 +192,7 @@ public:
     void restart() const;
     void run_on_main(runtime::Task task) const;
 
-    std::expected<void, std::string> set_app_menu(MenuBar menu) const;
+    [[nodiscard]] std::expected<void, std::string> set_app_menu(MenuBar menu) const;
     void set_menu_item_checked(std::string_view id, bool checked) const;
     void on_menu_event(MenuEventFn handler) const;
 
@@ -242,7 +242,7 @@ public:
     // exit code. Fails with the setup step's error, before serving anything. Tasks still
     // running on the runtime go on: the caller decides whether to wait for them
     // (runtime().shutdown()) or to end the process without them.
-    std::expected<int, std::string> run(RunEventFn run_event);
+    [[nodiscard]] std::expected<int, std::string> run(RunEventFn run_event);
     [[nodiscard]] bool restart_requested() const { return m_restart; }
 
     [[nodiscard]] AppHandle handle() { return AppHandle(shared_from_this()); }
@@ -264,7 +264,7 @@ public:
     virtual void post_to_main(runtime::Task task) = 0;
     virtual std::shared_ptr<Window> find_window(std::string_view label) = 0;
     virtual std::vector<std::shared_ptr<Window>> windows() = 0;
-    virtual std::expected<void, std::string> install_menu(const MenuBar& menu) = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> install_menu(const MenuBar& menu) = 0;
     virtual void set_menu_checked(std::string_view id, bool checked) = 0;
     virtual Dialogs& dialogs() = 0;
 

@@ -90,40 +90,40 @@ private:
 // --- decoders; `column` is the label that errors show ---
 template <>
 struct Decode<std::string> {
-    static Result<std::string> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<std::string> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<std::int64_t> {
-    static Result<std::int64_t> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<std::int64_t> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<std::int32_t> {
-    static Result<std::int32_t> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<std::int32_t> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<std::uint64_t> {
-    static Result<std::uint64_t> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<std::uint64_t> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<bool> {
-    static Result<bool> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<bool> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<double> {
-    static Result<double> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<double> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<Blob> {
-    static Result<Blob> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<Blob> decode(const CellView& v, const ColumnLabel& column);
 };
 // Text without a copy: valid UTF-8 is checked as for std::string.
 template <>
 struct Decode<std::string_view> {
-    static Result<std::string_view> decode(const CellView& v, const ColumnLabel& column);
+    [[nodiscard]] static Result<std::string_view> decode(const CellView& v, const ColumnLabel& column);
 };
 template <class T>
 struct Decode<std::optional<T>> {
-    static Result<std::optional<T>> decode(const CellView& v, const ColumnLabel& column)
+    [[nodiscard]] static Result<std::optional<T>> decode(const CellView& v, const ColumnLabel& column)
     {
         if (v.storage == StorageClass::Null)
             return std::optional<T>();

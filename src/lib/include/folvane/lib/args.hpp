@@ -32,7 +32,7 @@ struct ArgType;
 
 template <>
 struct ArgType<std::string> {
-    static std::expected<std::string, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<std::string, std::string> read(const Json& v)
     {
         if (!v.is_string())
             return std::unexpected(invalid_type(v, "a string"));
@@ -42,7 +42,7 @@ struct ArgType<std::string> {
 
 template <>
 struct ArgType<bool> {
-    static std::expected<bool, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<bool, std::string> read(const Json& v)
     {
         if (!v.is_boolean())
             return std::unexpected(invalid_type(v, "a boolean"));
@@ -76,15 +76,15 @@ template <class I>
 
 template <>
 struct ArgType<std::int64_t> {
-    static std::expected<std::int64_t, std::string> read(const Json& v) { return read_integer<std::int64_t>(v, "i64"); }
+    [[nodiscard]] static std::expected<std::int64_t, std::string> read(const Json& v) { return read_integer<std::int64_t>(v, "i64"); }
 };
 template <>
 struct ArgType<std::int32_t> {
-    static std::expected<std::int32_t, std::string> read(const Json& v) { return read_integer<std::int32_t>(v, "i32"); }
+    [[nodiscard]] static std::expected<std::int32_t, std::string> read(const Json& v) { return read_integer<std::int32_t>(v, "i32"); }
 };
 template <>
 struct ArgType<std::uint64_t> {
-    static std::expected<std::uint64_t, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<std::uint64_t, std::string> read(const Json& v)
     {
         return read_integer<std::uint64_t>(v, "u64");
     }
@@ -93,13 +93,13 @@ struct ArgType<std::uint64_t> {
 // Any JSON value, as it came.
 template <>
 struct ArgType<Json> {
-    static std::expected<Json, std::string> read(const Json& v) { return v; }
+    [[nodiscard]] static std::expected<Json, std::string> read(const Json& v) { return v; }
 };
 
 // A value that may be left out: null is none.
 template <class T>
 struct ArgType<std::optional<T>> {
-    static std::expected<std::optional<T>, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<std::optional<T>, std::string> read(const Json& v)
     {
         if (v.is_null())
             return std::optional<T>();
@@ -112,7 +112,7 @@ struct ArgType<std::optional<T>> {
 
 template <class T>
 struct ArgType<std::vector<T>> {
-    static std::expected<std::vector<T>, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<std::vector<T>, std::string> read(const Json& v)
     {
         if (!v.is_array())
             return std::unexpected(invalid_type(v, "a sequence"));
@@ -131,7 +131,7 @@ struct ArgType<std::vector<T>> {
 // An object whose values are all strings (the menu's label map, for one).
 template <>
 struct ArgType<std::map<std::string, std::string>> {
-    static std::expected<std::map<std::string, std::string>, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<std::map<std::string, std::string>, std::string> read(const Json& v)
     {
         if (!v.is_object())
             return std::unexpected(invalid_type(v, "a map"));

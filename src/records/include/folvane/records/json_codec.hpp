@@ -220,7 +220,7 @@ constexpr bool may_be_left_out(const F& f)
 } // namespace codec_detail
 
 template <Record R>
-std::expected<R, std::string> from_json(const Json& j)
+[[nodiscard]] std::expected<R, std::string> from_json(const Json& j)
 {
     using namespace codec_detail;
     using Fields = RecordFields<R>;

@@ -39,7 +39,7 @@ inline std::string invalid_length(std::size_t length, std::string_view expected)
 
 // Reads `value` into field `index` of `record` through the field's argument type.
 template <Record R>
-std::expected<void, std::string> read_field(R& record, std::size_t index, const lib::Json& value)
+[[nodiscard]] std::expected<void, std::string> read_field(R& record, std::size_t index, const lib::Json& value)
 {
     std::string error;
     std::size_t at = 0;
@@ -156,7 +156,7 @@ namespace folvane::lib {
 
 template <>
 struct ArgType<records::ChatMsg> {
-    static std::expected<records::ChatMsg, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<records::ChatMsg, std::string> read(const Json& v)
     {
         return records::read_record_arg<records::ChatMsg>(v);
     }
@@ -164,7 +164,7 @@ struct ArgType<records::ChatMsg> {
 
 template <>
 struct ArgType<records::PositionUpdate> {
-    static std::expected<records::PositionUpdate, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<records::PositionUpdate, std::string> read(const Json& v)
     {
         return records::read_record_arg<records::PositionUpdate>(v);
     }
@@ -174,7 +174,7 @@ struct ArgType<records::PositionUpdate> {
 // "missing field \"book_title\"").
 template <>
 struct ArgType<records::ExportDocumentPayload> {
-    static std::expected<records::ExportDocumentPayload, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<records::ExportDocumentPayload, std::string> read(const Json& v)
     {
         return records::export_document_payload_from_json(v);
     }
@@ -183,7 +183,7 @@ struct ArgType<records::ExportDocumentPayload> {
 // The import preview comes back from the front-end as it was sent, node by node.
 template <>
 struct ArgType<records::ImportNode> {
-    static std::expected<records::ImportNode, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<records::ImportNode, std::string> read(const Json& v)
     {
         return records::read_record_arg<records::ImportNode>(v);
     }
@@ -191,7 +191,7 @@ struct ArgType<records::ImportNode> {
 
 template <>
 struct ArgType<records::ImportPreview> {
-    static std::expected<records::ImportPreview, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<records::ImportPreview, std::string> read(const Json& v)
     {
         return records::read_record_arg<records::ImportPreview>(v);
     }
@@ -199,7 +199,7 @@ struct ArgType<records::ImportPreview> {
 
 template <class A, class B>
 struct ArgType<std::pair<A, B>> {
-    static std::expected<std::pair<A, B>, std::string> read(const Json& v)
+    [[nodiscard]] static std::expected<std::pair<A, B>, std::string> read(const Json& v)
     {
         constexpr std::string_view expected = "a tuple of size 2";
         if (!v.is_array())

@@ -27,6 +27,6 @@ namespace folvane::commands::db {
     if (auto exec_result_ = (expr); !exec_result_)                                                                     \
         return std::unexpected(exec_result_.error().text())
 
-inline lib::CommandResult null_result() { return lib::Json(); }
+[[nodiscard]] inline lib::CommandResult null_result() { return lib::Json(); }
 
 } // namespace folvane::commands::db

@@ -68,7 +68,7 @@ namespace export_errors_detail {
 [[nodiscard]] std::string export_failure(ExportStep step, std::string_view cause);
 
 template <class T, class E>
-std::expected<T, std::string> passed(std::expected<T, E>&& result)
+[[nodiscard]] std::expected<T, std::string> passed(std::expected<T, E>&& result)
 {
     if constexpr (std::is_void_v<T>)
         return {};
