@@ -98,7 +98,12 @@ lib::Application make_application()
 #endif
 
     auto shutdown = std::make_shared<lib::Shutdown>();
-    shutdown->steps.persist_cursor = commands::db::persist_cursor;
+    shutdown->steps.persist_cursor = [](platform::sql::Pool& pool, const std::string& book_id,
+                                        const std::string& node_id, std::uint64_t offset) {
+        // The program is closing and no window is left to tell; the book opens at its last
+        // written place instead.
+        (void)commands::db::persist_cursor(pool, book_id, node_id, offset);
+    };
     shutdown->steps.write_backup = commands::backup::write_backup_dropping_outcome;
 
     lib::Application app;

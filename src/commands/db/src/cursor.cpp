@@ -13,13 +13,19 @@
 
 namespace folvane::commands::db {
 
-void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id, const std::string& node_id,
-                    std::uint64_t offset)
+std::expected<void, std::string> persist_cursor(const platform::sql::Pool& pool, const std::string& book_id,
+                                                const std::string& node_id, std::uint64_t offset)
 {
-    (void)pool.execute("UPDATE books SET last_active_node_id = ?, last_cursor_offset = ?, "
-                       "last_opened_at = datetime('now') WHERE id = ?",
-                       {node_id, offset, book_id});
-    (void)pool.execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('last_opened_book', ?)", {book_id});
+    auto book = pool.execute("UPDATE books SET last_active_node_id = ?, last_cursor_offset = ?, "
+                             "last_opened_at = datetime('now') WHERE id = ?",
+                             {node_id, offset, book_id});
+    auto setting = pool.execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('last_opened_book', ?)",
+                                {book_id});
+    if (!book)
+        return std::unexpected(book.error().text());
+    if (!setting)
+        return std::unexpected(setting.error().text());
+    return {};
 }
 
 namespace {
@@ -74,7 +80,8 @@ records::LastOpenedBook last_opened_from_row(const platform::sql::Row& row)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    persist_cursor(**pool, *cursor.book_id, *cursor.node_id, cursor.offset);
+    if (auto persisted = persist_cursor(**pool, *cursor.book_id, *cursor.node_id, cursor.offset); !persisted)
+        return std::unexpected(persisted.error());
     return lib::Json();
 }
 

@@ -154,3 +154,29 @@ TEST(RecentBooks, NoneOpenedShowsTheEmptyItem)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].id, "file.open_recent_empty");
 }
+
+TEST(Cursor, APersistThatIsNotWrittenSaysSo)
+{
+    const struct {
+        const char* name;
+        const char* trigger;
+        const char* last_opened; // the setting after the refused persist
+    } cases[] = {
+        {"the book's row", "CREATE TRIGGER refuse BEFORE UPDATE ON books BEGIN SELECT RAISE(ABORT, 'no cursor'); END",
+         "demo_book"},
+        {"the setting", "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'last_opened_book' "
+                        "BEGIN SELECT RAISE(ABORT, 'no cursor'); END",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbApp db;
+        ok(db.pool().execute(c.trigger));
+        db.call("update_cursor_state", cursor("demo_book", "n", 5));
+        auto reply = db.app.call("persist_cursor_state", Json::object());
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.payload, "Could not save the cursor because of a database error; the error log has the details");
+        // The statement that was not refused is still written.
+        EXPECT_EQ(setting(db.pool(), "last_opened_book"), c.last_opened);
+    }
+}

@@ -23,7 +23,8 @@ inline constexpr std::string_view shutdown_trigger = "shutdown";
 
 // What the shutdown task calls; either may be left empty while its module is absent.
 struct ShutdownSteps {
-    // Writes the cursor to its book and to the last-opened-book setting; never fails.
+    // Writes the cursor to its book and to the last-opened-book setting; a failure is not
+    // reported, as the program is closing.
     std::function<void(platform::sql::Pool&, const std::string& book_id, const std::string& node_id,
                        std::uint64_t offset)>
         persist_cursor;

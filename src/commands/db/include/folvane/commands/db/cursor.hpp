@@ -9,15 +9,17 @@
 #include "platform/sql/pool.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <string>
 
 namespace folvane::commands::db {
 
-// Two statements, each by itself; their outcomes are discarded, so this never fails:
-// a failed book update still moves "last_opened_book" on.
-void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id, const std::string& node_id,
-                    std::uint64_t offset);
+// Two statements, each by itself: a failed book update still moves "last_opened_book"
+// on. Fails with the text of the first statement that failed.
+[[nodiscard]] std::expected<void, std::string> persist_cursor(const platform::sql::Pool& pool,
+                                                              const std::string& book_id,
+                                                              const std::string& node_id, std::uint64_t offset);
 
 // update_cursor_state, persist_cursor_state, get_last_opened_book, get_book_position.
 [[nodiscard]] std::span<const lib::CommandSpec> cursor_commands();
