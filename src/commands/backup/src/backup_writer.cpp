@@ -252,8 +252,10 @@ void remove_backup_files(const std::string& path)
         return sql_failure(oldest.error());
     for (const auto& row : *oldest) {
         const auto id = row.get<std::string>("id").value_or(std::string());
+        // The row goes before the file: the log never lists a backup whose file is gone.
+        if (auto forgotten = pool.execute("DELETE FROM backup_log WHERE id = ?", {id}); !forgotten)
+            return sql_failure(forgotten.error());
         remove_backup_files(row.get<std::string>("file_path").value_or(std::string()));
-        (void)pool.execute("DELETE FROM backup_log WHERE id = ?", {id});
     }
     return {};
 }

@@ -173,6 +173,16 @@ TEST(BackupWriter, ThirtyAutomaticBackupsAreKeptAndManualOnesNever)
     EXPECT_TRUE(fs::exists(other_book));
     EXPECT_EQ(s.sqlite("SELECT trigger, COUNT(*) FROM backup_log GROUP BY book_id, trigger ORDER BY book_id, trigger"),
               "auto|16\nmanual|4\nshutdown|14\nauto|1\n");
+
+    // The database will not forget the oldest backup: its file stays with its row.
+    const std::string oldest = automatic[1];
+    ASSERT_TRUE(s.pool()
+                    .execute("CREATE TRIGGER keep_log BEFORE DELETE ON backup_log "
+                             "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END")
+                    .has_value());
+    s.fail_in_database("create_backup", {{"bookId", "b1"}, {"triggeredBy", "auto"}}, "refused for the test");
+    EXPECT_TRUE(fs::exists(oldest));
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE file_path = '" + oldest + "'"), "1\n");
 }
 
 TEST(BackupWriter, TheFolderFormInAChosenFolder)
