@@ -92,8 +92,8 @@ describe('a refused update', () => {
 		});
 		await updates.updateNow(); // a second click, were there a button
 		expect(download).toHaveBeenCalledTimes(1);
-		// A manual check finds the same offer: it stays refused.
-		expect(await updates.check()).toEqual({ kind: 'offered', version: '0.3.0' });
+		// A manual check finds the same offer: it stays refused, and the check says why.
+		expect(await updates.check()).toEqual({ kind: 'failed', reason: "the update's signature does not match the package" });
 		expect(get(updates.banner).state).toBe('refused');
 		await vi.advanceTimersByTimeAsync(2 * CHECK_EVERY_MS);
 		expect(shell.check).toHaveBeenCalledTimes(2);

@@ -108,9 +108,11 @@ export function createUpdateController(shell: UpdaterShell = realShell): UpdateC
 			return { kind: 'failed', reason: errorMessage(error) };
 		}
 		if (!found?.available) return { kind: 'none' };
-		// An offer under way (downloading, ready) or refused in this run stays as it is.
-		const state = get(banner).state;
-		if (state !== 'idle' && state !== 'available') return { kind: 'offered', version: get(banner).version };
+		// An offer under way (downloading, ready) or refused in this run stays as it is; a
+		// refused one is no offer: the caller is told why it was not installed.
+		const current = get(banner);
+		if (current.state === 'refused') return { kind: 'failed', reason: current.refusal };
+		if (current.state !== 'idle' && current.state !== 'available') return { kind: 'offered', version: current.version };
 		offer = found;
 		banner.update((b) => ({ ...b, state: 'available', version: found.version, dismissed: false }));
 		return { kind: 'offered', version: found.version };
