@@ -139,7 +139,7 @@ describe('checks', () => {
 		expect(shell.check).toHaveBeenCalledTimes(state === 'idle' ? 2 : 1);
 	});
 
-	it('"Later" hides a ready update for the rest of the run', async () => {
+	it('"Later" hides a ready update until the writer checks again', async () => {
 		const { shell } = fakeShell({ downloadAndInstall: downloading([{ event: 'Finished' }]) });
 		const updates = createUpdateController(shell);
 		updates.start();
@@ -151,6 +151,10 @@ describe('checks', () => {
 		expect(banner.state).toBe('ready');
 		expect(bannerVisible(banner)).toBe(false);
 		expect(shell.check).toHaveBeenCalledTimes(1);
+		// The writer's own check finds it again: the banner that installs it shows.
+		expect(await updates.check()).toEqual({ kind: 'offered', version: '0.3.0' });
+		expect(get(updates.banner).state).toBe('ready');
+		expect(bannerVisible(get(updates.banner))).toBe(true);
 		updates.stop();
 	});
 });

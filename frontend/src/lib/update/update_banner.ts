@@ -112,7 +112,11 @@ export function createUpdateController(shell: UpdaterShell = realShell): UpdateC
 		// refused one is no offer: the caller is told why it was not installed.
 		const current = get(banner);
 		if (current.state === 'refused') return { kind: 'failed', reason: current.refusal };
-		if (current.state !== 'idle' && current.state !== 'available') return { kind: 'offered', version: current.version };
+		if (current.state !== 'idle' && current.state !== 'available') {
+			// The banner that installs it shows again, should "Later" have hidden it.
+			banner.update((b) => ({ ...b, dismissed: false }));
+			return { kind: 'offered', version: current.version };
+		}
 		offer = found;
 		banner.update((b) => ({ ...b, state: 'available', version: found.version, dismissed: false }));
 		return { kind: 'offered', version: found.version };
