@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { activeNodeId, editorHtmlContent, nodes, sectionLoading } from '$lib/stores/books';
+import { activeNodeId, editorHtmlBlocks, nodes, sectionLoading } from '$lib/stores/books';
 import type { ExportPreset } from '$lib/commands';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
 import { bookLineSpacing, exportCall, fileStem, formatFilters, inchText, presetSummary, selectedPreset } from './export_rules';
@@ -165,7 +165,7 @@ describe('printing the open section', () => {
 		});
 		nodes.set([node('c1', 'chapter', null, 0), dawn, night]);
 		activeNodeId.set('dawn');
-		editorHtmlContent.set('<p>Grey light.</p>');
+		editorHtmlBlocks.set(['<p>Grey light.</p>']);
 		sectionLoading.set(false);
 	});
 
@@ -179,7 +179,7 @@ describe('printing the open section', () => {
 	function openNight() {
 		activeNodeId.set('night');
 		sectionLoading.set(true);
-		editorHtmlContent.set('<p></p>');
+		editorHtmlBlocks.set(['<p></p>']);
 	}
 
 	it('prints at once a section whose text is in the editor', () => {
@@ -194,7 +194,7 @@ describe('printing the open section', () => {
 		printActiveNode(vi.fn());
 		printActiveNode(vi.fn());
 		expect(printed).toEqual([]);
-		editorHtmlContent.set('<p>A lamp burned late.</p>');
+		editorHtmlBlocks.set(['<p>A lamp burned late.</p>']);
 		sectionLoading.set(false);
 		expect(printed).toEqual(['<h3>Night</h3><p>A lamp burned late.</p>']);
 		sectionLoading.set(true);
@@ -206,7 +206,7 @@ describe('printing the open section', () => {
 		openNight();
 		printActiveNode(vi.fn());
 		activeNodeId.set('dawn');
-		editorHtmlContent.set('<p>Grey light.</p>');
+		editorHtmlBlocks.set(['<p>Grey light.</p>']);
 		sectionLoading.set(false);
 		activeNodeId.set('night');
 		sectionLoading.set(false);

@@ -41,7 +41,6 @@ import {
 	editorEdits,
 	editorHeadings,
 	editorHtmlBlocks,
-	editorHtmlContent,
 	editorTextContent,
 	editorTitle,
 	flushEditorDocument,
@@ -638,7 +637,6 @@ export function resetEditorStores(): void {
  */
 function clearDocumentStores(): void {
 	wordCount.set(0);
-	editorHtmlContent.set('');
 	editorHtmlBlocks.set([]);
 	editorTextContent.set('');
 	editorHeadings.set([]);

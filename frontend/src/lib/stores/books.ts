@@ -4,7 +4,7 @@
 // Functions wait for their command and let its error text reach the caller, which
 // shows it; the stores change only after the command succeeded.
 
-import { get, writable } from 'svelte/store';
+import { derived, get, writable } from 'svelte/store';
 import {
 	call,
 	type Book,
@@ -86,10 +86,11 @@ export const pastedWords = writable<number>(0);
 // could not be read, the editor takes no keys, since the text that arrives would replace
 // what they typed, or what they typed would replace a text never shown.
 export const sectionLoading = writable<boolean>(true);
-export const editorHtmlContent = writable<string>('');
-// The open document's HTML block by block (joined, it is `editorHtmlContent`): a view
-// that shows the document redraws only the blocks an edit changed.
+// The open document's HTML block by block: a view that shows the document redraws only
+// the blocks an edit changed.
 export const editorHtmlBlocks = writable<readonly string[]>([]);
+// The open document's HTML, joined from its blocks when read.
+export const editorHtmlContent = derived(editorHtmlBlocks, (blocks) => blocks.join(''));
 export const editorTextContent = writable<string>('');
 export const editorTitle = writable<string>('');
 export const selectedText = writable<string>('');
