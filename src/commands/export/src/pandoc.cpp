@@ -8,10 +8,10 @@
 
 #include "folvane/commands/export/book_html.hpp"
 #include "folvane/utils/html/escape_html.hpp"
-#include "folvane/utils/base64.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/html/section_content.hpp"
 #include "folvane/utils/run_program.hpp"
+#include "folvane/utils/tessary_converter/held_picture.hpp"
 #include "folvane/utils/tessary_converter/image_type.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "folvane/utils/unicode_space.hpp"
@@ -198,12 +198,7 @@ std::optional<std::pair<std::vector<TagAttribute>, std::size_t>> read_tag(std::s
 // for any other source.
 std::optional<std::pair<std::string, std::string_view>> held_picture(std::string_view source)
 {
-    if (!source.starts_with("data:image/"))
-        return std::nullopt;
-    const auto comma = source.find(',');
-    if (comma == std::string_view::npos || source.substr(0, comma).find(";base64") == std::string_view::npos)
-        return std::nullopt;
-    auto bytes = utils::base64_decode(source.substr(comma + 1));
+    auto bytes = utils::tessary_converter::held_picture_bytes(source);
     if (!bytes)
         return std::nullopt;
     // The bytes tell the kind; an SVG drawing may name files and addresses of its own.

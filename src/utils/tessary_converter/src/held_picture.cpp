@@ -98,17 +98,23 @@ std::optional<PixelSize> image_pixel_size(std::string_view bytes)
     return size;
 }
 
+std::optional<std::string> held_picture_bytes(std::string_view source)
+{
+    if (!source.starts_with("data:image/"))
+        return std::nullopt;
+    const auto comma = source.find(',');
+    if (comma == std::string_view::npos || source.substr(0, comma).find(";base64") == std::string_view::npos)
+        return std::nullopt;
+    return base64_decode(source.substr(comma + 1));
+}
+
 std::optional<HeldPicture> held_picture(const nlohmann::ordered_json& image, std::int64_t box_width,
                                         std::int64_t box_height)
 {
     const auto* src = detail::string_or_null(detail::attribute(image, "src"));
-    if (!src || !src->starts_with("data:image/"))
+    if (!src)
         return std::nullopt;
-    const std::string_view source = *src;
-    const auto comma = source.find(',');
-    if (comma == std::string_view::npos || source.substr(0, comma).find(";base64") == std::string_view::npos)
-        return std::nullopt;
-    auto bytes = base64_decode(source.substr(comma + 1));
+    auto bytes = held_picture_bytes(*src);
     if (!bytes)
         return std::nullopt;
     const auto kind = image_file_extension(*bytes);

@@ -19,6 +19,10 @@ struct PixelSize {
 };
 [[nodiscard]] std::optional<PixelSize> image_pixel_size(std::string_view bytes);
 
+// The bytes a picture's source holds itself: a data URL "data:image/...;base64,..." with
+// valid Base64 after its comma. Nothing for any other source; the bytes are of any kind.
+[[nodiscard]] std::optional<std::string> held_picture_bytes(std::string_view source);
+
 struct HeldPicture {
     std::string bytes;
     std::string kind;          // "png", "jpeg" or "gif", as the bytes tell
