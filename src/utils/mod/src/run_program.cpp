@@ -219,7 +219,7 @@ void write_proc(const char* file, const std::string& text)
 }
 
 // Starts the program without network; its process id, or the error that stopped it.
-[[nodiscard]] std::expected<pid_t, int> spawn_without_network(const std::vector<std::string>& argv, const ProgramOptions& options,
+[[nodiscard]] std::expected<pid_t, int> spawn_without_network(char* const* argv, const ProgramOptions& options,
                                                 int out_fd, int err_fd)
 {
     IsolatedStart start{.path = program_path(argv[0]),
@@ -228,10 +228,6 @@ void write_proc(const char* file, const std::string& text)
                         .gid_map = std::to_string(::getgid()) + " " + std::to_string(::getgid()) + " 1"};
     if (start.path.empty())
         return std::unexpected(ENOENT);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     std::vector<char*> env;
     for (auto& e : start.environment)
         env.push_back(e.data());
@@ -244,7 +240,7 @@ void write_proc(const char* file, const std::string& text)
     if (pid < 0)
         return std::unexpected(errno);
     if (pid == 0)
-        start_isolated_child(start, args.data(), env.data(), options, out_fd, err_fd, status.write_end.fd);
+        start_isolated_child(start, argv, env.data(), options, out_fd, err_fd, status.write_end.fd);
     status.write_end.reset();
     int error = 0;
     ssize_t n = 0;
@@ -283,7 +279,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
     pid_t pid = -1;
     int spawned = 0;
     if (options.no_network) {
-        auto started = spawn_without_network(argv, options, out.write_end.fd, err.write_end.fd);
+        auto started = spawn_without_network(args.data(), options, out.write_end.fd, err.write_end.fd);
         if (started)
             pid = *started;
         else
