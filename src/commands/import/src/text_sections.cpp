@@ -6,6 +6,7 @@
 #include "folvane/commands/import/section_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
+#include <charconv>
 #include <optional>
 
 namespace folvane::commands::import {
@@ -168,7 +169,14 @@ std::string scalar(std::string_view value)
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (value[i] == '\\' && i + 1 < value.size()) {
                 const char next = value[++i];
-                out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+                unsigned byte = 0;
+                if (next == 'x' && i + 2 < value.size()
+                    && std::from_chars(value.data() + i + 1, value.data() + i + 3, byte, 16).ptr == value.data() + i + 3) {
+                    out += static_cast<char>(byte); // a control character, as the program's export writes it
+                    i += 2;
+                    continue;
+                }
+                out += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
             } else {
                 out += value[i];
             }

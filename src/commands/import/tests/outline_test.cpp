@@ -77,6 +77,8 @@ TEST(MarkdownOutline, HeadingLevelsGiveTheTreeAndTheTitle)
         {"a front block of another writer", "---\ntitle: 'It''s Mine'\ntags:\n  - a\n- b\n---\n# A\na\n# B\nb",
          "chapter:A(1),chapter:B(1)", "It's Mine"},
         {"a front block without a title", "---\nauthor: Ann\n---\n# A\na", "chapter:A(1)", ""},
+        {"the export's escapes of a title", "---\ntitle: \"A\\tB\\rC\\x01D\\\\E\"\n---\n# A\na", "chapter:A(1)",
+         "A\tB\rC\x01" "D\\E"},
         // A thematic break is no front block, nor "---" lines around anything but keys.
         {"a rule above a heading", "---\n## A\na\n---\n## B\nb", "section:Section(0),chapter:A(1),chapter:B(1)", ""},
         {"rules around text", "---\nNot: a key, a sentence\nwith words\n---\n## A\na",
