@@ -82,6 +82,13 @@ test('the update banner installs a verified update', async () => {
 		assert.equal(readFileSync(target, 'utf8'), oldProgram);
 		assert.deepEqual(readdirSync(binDir), ['folvane'], 'no stray file beside the program');
 		await page.screenshot({ path: join(outputDir, 'update-banner-refused.png') });
+		// The writer's own check finds the same package: it says why it was not installed.
+		await page.locator('.check-updates').click();
+		await page
+			.locator('.message.failed', { hasText: "The update's signature does not match the package" })
+			.waitFor({ timeout: 20000 });
+		assert.equal(await page.locator('.message.available').count(), 0, 'the refused package is offered no more');
+		await page.screenshot({ path: join(outputDir, 'update-check-refused.png') });
 
 		// "×" hides it for this run.
 		await banner.getByRole('button', { name: 'Dismiss' }).click();
