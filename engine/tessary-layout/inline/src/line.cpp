@@ -562,19 +562,11 @@ const PieceCutting& piece_cutting(const InlineSetup& setup, std::size_t index, c
 }
 
 // The shape of bytes [from, to) of the piece's text as plan_unsafe_join takes it, from the
-// paragraph's fragments; none where the plan would give up on it.
-std::optional<const ShapingResult*> word_part(const InlineSetup& setup, const ShapingResult& shaped,
-                                              std::size_t from, std::size_t to)
+// paragraph's fragments; null where the plan would give up on it.
+const ShapingResult* word_part(const InlineSetup& setup, const ShapingResult& shaped, std::size_t from,
+                               std::size_t to)
 {
-    const ShapingResult* part = setup.fragments.find(from, to);
-    if (part == nullptr)
-        part = &setup.fragments.keep(
-            from, to,
-            shape_text_piece(*setup.fonts, shaped.text.substr(from - shaped.start_offset, to - from), from,
-                             shaped.styles, shaped.direction, setup.config->justification_limits));
-    if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
-        return std::nullopt;
-    return part;
+    return shape_word_part(shaped, *setup.fonts, setup.config->justification_limits, from, to, setup.fragments);
 }
 
 // What measuring finds of a line's end alone.
@@ -644,8 +636,7 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
         }
     }
     if (cursor.middle_start)
-        if (const auto part = word_part(setup, shaped, cursor.cut_start, *cursor.middle_start))
-            cursor.before = *part;
+        cursor.before = word_part(setup, shaped, cursor.cut_start, *cursor.middle_start);
 }
 
 // The cut at `cut_end` of the piece, and where it is unsafe, the last word before it that
@@ -670,8 +661,7 @@ void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const Shapi
         }
     }
     if (at.middle_end)
-        if (const auto part = word_part(setup, shaped, *at.middle_end, cut_end))
-            at.after = *part;
+        at.after = word_part(setup, shaped, *at.middle_end, cut_end);
 }
 
 } // namespace

@@ -165,8 +165,7 @@ PieceCutting::PieceCutting(const ShapingResult& shaped)
 
 std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const FontHost& fonts,
                                            const model::JustificationLimits& limits, std::size_t start,
-                                           std::size_t end, GlyphCut left, GlyphCut right, FragmentShapes& fragments,
-                                           const GlyphTallies* tallies)
+                                           std::size_t end, GlyphCut left, GlyphCut right, FragmentShapes& fragments)
 {
     if (shaped.direction != Direction::Ltr || !shapes_alike_in_parts(shaped.styles))
         return std::nullopt;
@@ -212,20 +211,14 @@ std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const Fo
     // so that its parts are shaped as it was.
     const std::size_t first = glyph_index_at_offset(shaped, start).index;
     const std::size_t last = glyph_index_at_offset(shaped, end).index;
-    if (first > last ||
-        !(tallies ? tallies->one_font_one_script(first, last) : one_font_one_script(glyphs.subspan(first, last - first))))
+    if (first > last || !one_font_one_script(glyphs.subspan(first, last - first)))
         return std::nullopt;
     auto shaped_part = [&](std::size_t from_byte, std::size_t to_byte) -> std::optional<const ShapingResult*> {
         if (from_byte == to_byte)
             return nullptr;
-        const ShapingResult* part = fragments.find(from_byte, to_byte);
-        if (part == nullptr)
-            part = &fragments.keep(from_byte, to_byte,
-                                   shape_text_piece(fonts, text.substr(from_byte - base, to_byte - from_byte),
-                                                    from_byte, shaped.styles, shaped.direction, limits));
-        if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
-            return std::nullopt;
-        return part;
+        if (const ShapingResult* part = shape_word_part(shaped, fonts, limits, from_byte, to_byte, fragments))
+            return part;
+        return std::nullopt;
     };
     const auto before = shaped_part(start, join.middle_start);
     if (!before)
@@ -236,6 +229,20 @@ std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const Fo
     join.before = *before;
     join.after = *after;
     return join;
+}
+
+const ShapingResult* shape_word_part(const ShapingResult& shaped, const FontHost& fonts,
+                                     const model::JustificationLimits& limits, std::size_t from, std::size_t to,
+                                     FragmentShapes& fragments)
+{
+    const ShapingResult* part = fragments.find(from, to);
+    if (part == nullptr)
+        part = &fragments.keep(from, to,
+                               shape_text_piece(fonts, shaped.text.substr(from - shaped.start_offset, to - from), from,
+                                                shaped.styles, shaped.direction, limits));
+    if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
+        return nullptr;
+    return part;
 }
 
 namespace {

@@ -76,7 +76,7 @@ struct PieceCutting {
 // tracking (added between the characters of one shaping) and the script shift (chosen for
 // the whole text). None when that does not hold, or no such space is there: the range is
 // then shaped anew. The parts are shaped once into `fragments` and borrowed from there
-// (none for an empty part). `tallies`, when given, are the result's.
+// (none for an empty part).
 struct UnsafeJoin {
     std::size_t middle_start = 0, middle_end = 0;  // bytes
     std::size_t from = 0, to = 0;                  // visible glyphs of the result
@@ -86,8 +86,14 @@ struct UnsafeJoin {
 [[nodiscard]] std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const FontHost& fonts,
                                                          const model::JustificationLimits& limits, std::size_t start,
                                                          std::size_t end, GlyphCut left, GlyphCut right,
-                                                         FragmentShapes& fragments,
-                                                         const GlyphTallies* tallies = nullptr);
+                                                         FragmentShapes& fragments);
+
+// Bytes [from, to) (not empty) of the result's text shaped apart, as plan_unsafe_join shapes
+// the words at an unsafe cut: shaped once into `fragments` and borrowed from there. Null
+// where the part has no glyphs or is not one font in one script (the plan gives up then).
+[[nodiscard]] const ShapingResult* shape_word_part(const ShapingResult& shaped, const FontHost& fonts,
+                                                   const model::JustificationLimits& limits, std::size_t from,
+                                                   std::size_t to, FragmentShapes& fragments);
 
 // How far the text reaches above and below its baseline, from the fonts' edges at the text
 // size. Empty text measures with the first loadable font of its families; text whose
