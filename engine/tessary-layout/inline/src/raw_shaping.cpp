@@ -479,12 +479,16 @@ const WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font
         return found->second;
     WordShape shape;
     shape_whole(font, word, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, shape.glyphs);
-    std::string framed_text;
-    framed_text.reserve(word.size() + 2);
-    framed_text.append(" ").append(word).append(" ");
-    RawGlyphs framed;
-    shape_whole(font, framed_text, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, framed);
-    shape.apart = shapes_alike_framed(framed, shape.glyphs, setting.space, word.size());
+    // Where the setting never cuts at spaces the word is only ever taken whole.
+    if (setting.apart) {
+        std::string framed_text;
+        framed_text.reserve(word.size() + 2);
+        framed_text.append(" ").append(word).append(" ");
+        RawGlyphs framed;
+        shape_whole(font, framed_text, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0,
+                    framed);
+        shape.apart = shapes_alike_framed(framed, shape.glyphs, setting.space, word.size());
+    }
     cache.note_kept(shape.glyphs.size());
     return setting.words.emplace(std::string(word), std::move(shape)).first->second;
 }
