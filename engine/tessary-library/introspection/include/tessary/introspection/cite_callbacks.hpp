@@ -9,6 +9,7 @@
 #include "tessary/foundations/content/content.hpp"
 #include "tessary/foundations/values/location.hpp"
 #include "tessary/utils/pico.hpp"
+#include "tessary/utils/text_hash.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -44,11 +45,7 @@ private:
 
 // Key text -> the location of that key's entry in the rendered bibliography; empty when
 // no bibliography was rendered.
-struct CiteKeyHash {
-    using is_transparent = void;
-    [[nodiscard]] std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
-using CiteLinkMap = std::unordered_map<std::string, foundations::Location, CiteKeyHash, std::equal_to<>>;
+using CiteLinkMap = std::unordered_map<std::string, foundations::Location, utils::TextHash, std::equal_to<>>;
 
 // The location of the k-th entry (k from 1) of the bibliography at `bibliography`: a
 // 128-bit hash of the pair.
