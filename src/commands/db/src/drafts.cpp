@@ -201,8 +201,15 @@ void warn(std::string_view line)
         return nothing;
     }
     TRY_ARG(kept, store_text(call, node_id, draft->text, draft->head.word_count, now, today));
-    if (kept)
+    if (kept) {
+        // A draft that would empty a stored text is refused as such a save is, every time:
+        // kept, it would be refused again at each start. The stored text stays, and so
+        // does nothing else.
+        std::lock_guard lock(journal_lock());
+        std::error_code ec;
+        fs::remove(path, ec);
         return std::unexpected(fmt::format("the store kept the {} characters it had", *kept));
+    }
     return lib::Json{{"put_back", true},
                      {"type", row->get<std::string>("type").value_or("")},
                      {"title", row->get<std::string>("title").value_or("")},

@@ -108,6 +108,17 @@ TEST_F(Drafts, DraftsWithNothingToGiveBackAreDropped)
     EXPECT_EQ(content("S3"), "<p>already stored</p>|2\n");
 }
 
+TEST_F(Drafts, ADraftThatWouldEmptyAStoredTextIsRefusedOnce)
+{
+    s.save("S3", "<p>kept words</p>", 2);
+    draft("S3", "<p></p>");
+    EXPECT_EQ(s.fail("put_back_draft", {{"nodeId", "S3"}, {"now", fixture_now}, {"today", "2026-01-02"}}),
+              "the store kept the 17 characters it had");
+    EXPECT_EQ(content("S3"), "<p>kept words</p>|2\n");
+    EXPECT_FALSE(fs::exists(file("S3")));
+    EXPECT_EQ(s.call("list_drafts"), Json::array());
+}
+
 TEST_F(Drafts, RefusedDraftsTouchNothing)
 {
     const struct {
