@@ -132,8 +132,10 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
         return std::unexpected(main_source_diagnostics(host, source.error(), main));
 
     const fnd::Routines& routines = as_lib::routine_table();
-    diag::WorkBudget budget(options.limits);
-    const diag::RecursionTrack route(budget);
+    std::optional<diag::WorkBudget> own_budget;
+    if (options.budget == nullptr)
+        own_budget.emplace(options.limits);
+    const diag::RecursionTrack route(options.budget != nullptr ? *options.budget : *own_budget);
     auto module = eval::eval(routines, host, library, sink, route, *source);
     if (!module)
         return std::unexpected(std::move(module).error());

@@ -351,11 +351,17 @@ const fnd::StandardLibrary& html_library()
     return library;
 }
 
-HtmlTreeResult html_tree(const as_lib::EngineHost& host)
+HtmlTreeResult html_tree(const as_lib::EngineHost& host, const CompileOptions& caller_options)
 {
     HtmlTreeResult result{std::unexpected(std::vector<diag::SourceDiagnostic>{}), {}};
-    CompileOptions options;
+    // One budget for the evaluation and the rounds after it: they are one compilation.
+    std::optional<diag::WorkBudget> own_budget;
+    if (caller_options.budget == nullptr)
+        own_budget.emplace(caller_options.limits);
+    diag::WorkBudget& budget = caller_options.budget != nullptr ? *caller_options.budget : *own_budget;
+    CompileOptions options = caller_options;
     options.layout = &html_tree_capture_layout;
+    options.budget = &budget;
     html_tree_captured.reset();
     CompileResult compiled = compile_host(host, std::nullopt, options);
     result.warnings = std::move(compiled.warnings);
@@ -372,7 +378,6 @@ HtmlTreeResult html_tree(const as_lib::EngineHost& host)
     target.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Html));
     const fnd::StyleChain styles(target);
     const fnd::Routines& routines = as_lib::routine_table();
-    diag::WorkBudget budget;
     const diag::RecursionTrack route(budget);
 
     // Like the paged layout loop: every round reads the index of the round before, until
@@ -397,7 +402,9 @@ HtmlTreeResult html_tree(const as_lib::EngineHost& host)
             written = realized ? writer.items(*realized, locator, 0)
                                : diag::SourceResult<void>(std::unexpected(realized.error()));
         } catch (const diag::WorkLimitReached& limit) {
-            written = std::unexpected(diag::diagnostics_of_one(limit.diagnostic()));
+            // The budget is spent for every later round too.
+            result.tree.error().push_back(limit.diagnostic());
+            return result;
         }
         writer.finish();
         const bool settled = written && previous == writer.out;

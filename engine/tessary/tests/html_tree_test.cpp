@@ -28,7 +28,7 @@ struct HtmlTreeOutcome {
 };
 
 // The markup as the main file of a folder of its own, with the program's fonts.
-HtmlTreeOutcome html_tree_of(const std::string& markup)
+HtmlTreeOutcome html_tree_of(const std::string& markup, const CompileOptions& options = {})
 {
     const fs::path root = fs::temp_directory_path() / ("html-tree-test-" + std::to_string(::getpid()));
     fs::create_directories(root);
@@ -41,7 +41,7 @@ HtmlTreeOutcome html_tree_of(const std::string& markup)
     const loading::FolderWorld world(root);
     const as_lib::WorldHost host({&world, &html_library(), &fonts.book, fonts.slots, *main},
                                  std::chrono::system_clock::now());
-    const HtmlTreeResult result = html_tree(host);
+    const HtmlTreeResult result = html_tree(host, options);
     HtmlTreeOutcome outcome;
     for (const auto& w : result.warnings)
         outcome.warnings.emplace_back(w.message.view());
@@ -52,6 +52,20 @@ HtmlTreeOutcome html_tree_of(const std::string& markup)
             outcome.errors.emplace_back(e.message.view());
     fs::remove_all(root);
     return outcome;
+}
+
+// The caller's bounds hold for the rounds that run the show rules, not only for the
+// evaluation before them; a round that passed one is the last.
+TEST(HtmlTree, TheRoundsChargeTheCallersBudget)
+{
+    const std::string markup = "#show heading: it => { let n = 0; for i in range(5000) { n += 1 }; it }\n= One\n";
+    CompileOptions options;
+    options.limits.steps = 3'000;
+    const HtmlTreeOutcome bounded = html_tree_of(markup, options);
+    EXPECT_EQ(bounded.tree, "");
+    EXPECT_EQ(bounded.errors, std::vector<std::string>{"the document's code and plugins ran more than 3000 steps"});
+    EXPECT_EQ(bounded.warnings, std::vector<std::string>{});
+    EXPECT_EQ(html_tree_of(markup).tree, "<h2>\n  \"One\"\n");
 }
 
 TEST(HtmlTree, HeadingLevelsAndTheirWarning)

@@ -71,6 +71,9 @@ struct CompileOptions {
     // The bounds of the compile's work and memory (work_budget.hpp); one that is passed
     // ends the compile with an error where it was passed.
     diag::WorkLimits limits{};
+    // The budget to charge in place of a fresh one of `limits`, for a caller whose work
+    // goes on after the compile as part of the same compilation (the HTML tree's rounds).
+    diag::WorkBudget* budget = nullptr;
 };
 
 // Compiles the engine's main source.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "tessary/as_lib/world_host.hpp"
+#include "tessary/compile/compile.hpp"
 #include "tessary/diag/diagnostic.hpp"
 
 #include <expected>
@@ -28,6 +29,8 @@ struct HtmlTreeResult {
 [[nodiscard]] const foundations::StandardLibrary& html_library();
 
 // The host's main source (its library must bind `html`) as the text of its HTML tree.
-[[nodiscard]] HtmlTreeResult html_tree(const as_lib::EngineHost& host);
+// The evaluation and every round charge one budget of `options.limits`; the options'
+// layout is the tree's own.
+[[nodiscard]] HtmlTreeResult html_tree(const as_lib::EngineHost& host, const CompileOptions& options = {});
 
 } // namespace tessary::compile
