@@ -100,7 +100,7 @@ TEST(WorkLimits, EachRunawayStopsWhereItPassedTheBound)
         SCOPED_TRACE(c.name);
         const auto outcome = compile_with(c.markup, c.limits);
         if (c.errors.empty()) // only the message: where the memory is noticed depends on the allocator
-            EXPECT_TRUE(outcome.errors.ends_with(": the document needs more than 32 MiB of memory\n")) << outcome.errors;
+            EXPECT_TRUE(outcome.errors.ends_with(": the program's memory grew by more than 32 MiB while the document was compiled\n")) << outcome.errors;
         else
             EXPECT_EQ(outcome.errors, c.errors);
     }

@@ -49,9 +49,10 @@ std::uint64_t WorkLimits::default_memory_growth() noexcept
     return std::clamp(quarter, gib, 2 * gib);
 }
 
-WorkBudget::WorkBudget(WorkLimits limits)
+WorkBudget::WorkBudget(WorkLimits limits, MemoryProbe memory)
     : m_limits(limits)
-    , m_memory_at_start(resident_memory())
+    , m_memory(memory)
+    , m_memory_at_start(memory())
 {
 }
 
@@ -73,21 +74,26 @@ void WorkBudget::charge_instructions(std::uint64_t instructions, syntax::Span sp
 
 void WorkBudget::charge_plugin_bytes(std::uint64_t bytes, syntax::Span span)
 {
-    const std::uint64_t after = m_plugin_bytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    const std::uint64_t before = m_plugin_bytes.fetch_add(bytes, std::memory_order_relaxed);
+    const std::uint64_t after = before + bytes;
     if (after > m_limits.plugin_bytes)
         stop(span,
              fmt::format("plugins handed the document more than {} of results and memory",
                          in_mebibytes(m_limits.plugin_bytes)),
              "each result and each transition's memory is kept while the document is compiled");
-    check_memory(span);
+    if (before / memory_check_plugin_bytes != after / memory_check_plugin_bytes)
+        check_memory(span);
 }
 
 void WorkBudget::check_memory(syntax::Span span) const
 {
-    const std::uint64_t now = resident_memory();
+    const std::uint64_t now = m_memory();
     if (now > m_memory_at_start && now - m_memory_at_start > m_limits.memory_growth)
-        stop(span, fmt::format("the document needs more than {} of memory", in_mebibytes(m_limits.memory_growth)),
-             "a very large equation, table, loop or plugin result may need it");
+        stop(span,
+             fmt::format("the program's memory grew by more than {} while the document was compiled",
+                         in_mebibytes(m_limits.memory_growth)),
+             "a very large equation, table, loop or plugin result may need it; documents compiled at the same "
+             "time count too");
 }
 
 } // namespace tessary::diag

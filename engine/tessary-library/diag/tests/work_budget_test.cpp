@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace tessary::diag {
@@ -40,7 +42,16 @@ TEST(WorkBudget, StepsAndPluginInstructionsShareOneBound)
     EXPECT_TRUE(stopped([&] { budget.charge_steps(1, here); }));
 }
 
-TEST(WorkBudget, PluginBytesAndTheHeapAreBounded)
+// A stand-in for the process's resident memory, and how often the budget read it.
+std::atomic<std::uint64_t> probed_memory{0};
+std::atomic<int> memory_looks{0};
+std::uint64_t probe_memory() noexcept
+{
+    memory_looks.fetch_add(1);
+    return probed_memory.load();
+}
+
+TEST(WorkBudget, PluginBytesAndMemoryAreBounded)
 {
     WorkBudget plugins({.steps = 1u << 30, .plugin_bytes = 1000, .memory_growth = std::uint64_t{1} << 40});
     EXPECT_FALSE(stopped([&] { plugins.charge_plugin_bytes(1000, here); }));
@@ -49,18 +60,47 @@ TEST(WorkBudget, PluginBytesAndTheHeapAreBounded)
     EXPECT_EQ(past->span, there);
     EXPECT_EQ(past->message.view(), "plugins handed the document more than 0 MiB of results and memory");
 
-    // Resident memory is looked at every memory_check_steps steps.
-    WorkBudget heap({.steps = 1u << 30, .plugin_bytes = 1u << 30, .memory_growth = 8u << 20});
-    std::vector<std::unique_ptr<char[]>> held;
-    for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<char[]>(4u << 20));
-        std::fill_n(held.back().get(), 4u << 20, char{1}); // resident, page by page
-    }
+    // The memory is looked at every memory_check_steps steps and every
+    // memory_check_plugin_bytes bytes plugins handed over, not at every call.
+    probed_memory = 100u << 20;
+    memory_looks = 0;
+    WorkBudget heap({.steps = 1u << 30, .plugin_bytes = 1u << 30, .memory_growth = 8u << 20}, &probe_memory);
+    EXPECT_EQ(memory_looks, 1) << "where it starts";
+    probed_memory += 9u << 20;
     EXPECT_FALSE(stopped([&] { heap.charge_steps(memory_check_steps - 1, here); })) << "no look yet";
-    const auto grown = stopped([&] { heap.charge_steps(1, there); });
+    for (std::uint64_t i = 1; i < memory_check_plugin_bytes / 4096; ++i)
+        ASSERT_FALSE(stopped([&] { heap.charge_plugin_bytes(4096, here); })) << "no look yet";
+    EXPECT_EQ(memory_looks, 1);
+    const auto grown = stopped([&] { heap.charge_plugin_bytes(4096, there); });
     ASSERT_TRUE(grown);
     EXPECT_EQ(grown->span, there);
-    EXPECT_EQ(grown->message.view(), "the document needs more than 8 MiB of memory");
+    EXPECT_EQ(grown->message.view(), "the program's memory grew by more than 8 MiB while the document was compiled");
+    EXPECT_EQ(memory_looks, 2);
+    EXPECT_TRUE(stopped([&] { heap.charge_steps(1, there); })) << "a step that completes a round of steps looks too";
+}
+
+// The bound measures the process, not the compilation: memory another thread holds from
+// after the budget began counts against it, and memory held before does not.
+TEST(WorkBudget, TheMemoryBoundCountsWhatTheWholeProcessGrew)
+{
+    constexpr std::size_t block = 4u << 20;
+    const auto hold = [](std::vector<std::unique_ptr<char[]>>& held, int blocks) {
+        std::thread([&] {
+            for (int i = 0; i < blocks; ++i) {
+                held.push_back(std::make_unique<char[]>(block));
+                std::fill_n(held.back().get(), block, char{1}); // resident, page by page
+            }
+        }).join();
+    };
+    std::vector<std::unique_ptr<char[]>> before;
+    hold(before, 4);
+    WorkBudget budget({.steps = 1u << 30, .plugin_bytes = 1u << 30, .memory_growth = 8u << 20});
+    EXPECT_FALSE(stopped([&] { budget.charge_steps(memory_check_steps, here); })) << "held before it began";
+    std::vector<std::unique_ptr<char[]>> beside;
+    hold(beside, 4);
+    const auto grown = stopped([&] { budget.charge_steps(memory_check_steps, there); });
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->message.view(), "the program's memory grew by more than 8 MiB while the document was compiled");
 }
 
 } // namespace

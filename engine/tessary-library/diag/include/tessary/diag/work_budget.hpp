@@ -10,7 +10,12 @@
 //     receives (each may be as large as a plugin's memory);
 //   - memory: how far the process's resident memory may grow while the compilation runs,
 //     looked at every `memory_check_steps` steps of work (an element realized or laid out
-//     in an equation is a step too, so a long layout is looked at as well).
+//     in an equation is a step too, so a long layout is looked at as well) and every
+//     `memory_check_plugin_bytes` bytes plugins handed over.
+// The memory bound guards the process, not the document: it measures the whole process's
+// resident memory, so what other compilations running at the same time (or anything else
+// in the process) hold from after this one began counts against this one too, and the
+// error says so. The engine cannot tell whose allocation a page of memory is.
 // The bound that is passed first ends the compilation with one error at the span of the
 // step that passed it. It leaves as the exception WorkLimitReached, not as a result: a
 // memoised step that ran out must not store that as its result, where a later
@@ -45,6 +50,13 @@ struct WorkLimits {
 
 inline constexpr std::uint64_t plugin_instructions_per_step = 128;
 inline constexpr std::uint64_t memory_check_steps = 1u << 14;
+inline constexpr std::uint64_t memory_check_plugin_bytes = std::uint64_t{16} << 20;
+
+// The bytes of the process's memory that are resident now; 0 when that cannot be read.
+[[nodiscard]] std::uint64_t resident_memory() noexcept;
+
+// How the budget reads the process's memory: resident_memory, or a stand-in in tests.
+using MemoryProbe = std::uint64_t (*)() noexcept;
 
 // The one error of a compilation that passed a bound; what the compile entry reports.
 class WorkLimitReached : public std::exception {
@@ -59,7 +71,7 @@ private:
 
 class WorkBudget {
 public:
-    explicit WorkBudget(WorkLimits limits = {});
+    explicit WorkBudget(WorkLimits limits = {}, MemoryProbe memory = &resident_memory);
     WorkBudget(const WorkBudget&) = delete;
     WorkBudget& operator=(const WorkBudget&) = delete;
 
@@ -71,19 +83,18 @@ public:
     void charge_steps(std::uint64_t steps, syntax::Span span);
     // Counts a plugin call's instructions, as steps.
     void charge_instructions(std::uint64_t instructions, syntax::Span span);
-    // Counts bytes a plugin handed over; throws past the plugin memory bound.
+    // Counts bytes a plugin handed over; throws past the plugin memory bound or, when it
+    // looks, the memory bound.
     void charge_plugin_bytes(std::uint64_t bytes, syntax::Span span);
 
 private:
     void check_memory(syntax::Span span) const;
 
     WorkLimits m_limits;
+    MemoryProbe m_memory;
     std::uint64_t m_memory_at_start = 0;  // resident bytes when the compilation began
     std::atomic<std::uint64_t> m_steps{0};
     std::atomic<std::uint64_t> m_plugin_bytes{0};
 };
-
-// The bytes of the process's memory that are resident now.
-[[nodiscard]] std::uint64_t resident_memory() noexcept;
 
 } // namespace tessary::diag
