@@ -2,11 +2,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { setBridge } from '$lib/shell/bridge';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
-import { aiHighlights } from '$lib/editor/editor_stores';
-import { currentBook, editorTextContent } from '$lib/stores/books';
+import { currentBook } from '$lib/stores/books';
+import { editorTextContent } from '$lib/stores/open_document';
 import { apiKeys } from '$lib/stores/provider_keys';
 import {
 	aggLevel,
+	aiHighlights,
 	buildChallengePrompt,
 	buildChallengeSystem,
 	challengeIssues,

@@ -2,6 +2,7 @@
 // list, and the word tally behind the Analyze reminder.
 
 import { writable } from 'svelte/store';
+import type { AiHighlight } from '$lib/editor/extensions/decorations';
 import { newUuid } from '$lib/ids';
 import { bookLanguageCode, languageName } from './languages';
 
@@ -18,6 +19,8 @@ export interface ChallengeIssue {
 export const aggLevel = writable<AggLevel>('standard');
 export const challengeIssues = writable<ChallengeIssue[]>([]);
 export const isAnalyzing = writable<boolean>(false);
+/** The quotes of the issues, marked in the editor's text. */
+export const aiHighlights = writable<AiHighlight[]>([]);
 
 export const aggLevels: readonly AggLevel[] = ['light', 'standard', 'brutal'];
 

@@ -2,12 +2,13 @@
 
 import { get } from 'svelte/store';
 import { errorMessage } from '$lib/commands';
-import { aiHighlights } from '$lib/editor/editor_stores';
-import { currentBook, editorTextContent, flushEditorDocument } from '$lib/stores/books';
+import { currentBook } from '$lib/stores/books';
+import { editorTextContent, flushEditorDocument } from '$lib/stores/open_document';
 import { apiKeys } from '$lib/stores/provider_keys';
 import { activeModel } from './chat_stores';
 import {
 	aggLevel,
+	aiHighlights,
 	buildChallengePrompt,
 	buildChallengeSystem,
 	buildFixPrompt,

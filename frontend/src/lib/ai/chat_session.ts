@@ -3,7 +3,8 @@
 import { get } from 'svelte/store';
 import { errorMessage } from '$lib/commands';
 import { newUuid, nowIso } from '$lib/ids';
-import { currentBook, editorTextContent, editorTitle, flushEditorDocument, selectedText } from '$lib/stores/books';
+import { currentBook } from '$lib/stores/books';
+import { editorTextContent, editorTitle, flushEditorDocument, selectedText } from '$lib/stores/open_document';
 import { apiKeys } from '$lib/stores/provider_keys';
 import { tr } from '$lib/i18n';
 import { postUsageEvent } from '$lib/usage';

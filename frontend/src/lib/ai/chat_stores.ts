@@ -26,3 +26,5 @@ export const activeModel = writable<ModelId>('claude');
 export const chatMode = writable<ChatMode>('generate');
 export const isSending = writable<boolean>(false);
 export const contextEnabled = writable<boolean>(true);
+/** A finished prompt of an assist action, waiting for the chat panel to send it. */
+export const assistPrompt = writable<string | null>(null);

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { activeNodeId, editorHtmlBlocks, nodes, sectionLoading } from '$lib/stores/books';
+import { activeNodeId, nodes } from '$lib/stores/books';
+import { editorHtmlBlocks, sectionLoading } from '$lib/stores/open_document';
 import type { ExportPreset } from '$lib/commands';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
 import { bookLineSpacing, exportCall, fileStem, formatFilters, inchText, presetSummary, selectedPreset } from './export_rules';

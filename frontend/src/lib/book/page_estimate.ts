@@ -5,7 +5,8 @@
 import { derived } from 'svelte/store';
 import type { OutlineNode } from '$lib/commands';
 import { buildTree, type TreeNode } from '$lib/stores/book_tree';
-import { activeNodeId, currentBook, nodes, wordCount } from '$lib/stores/books';
+import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
+import { wordCount } from '$lib/stores/open_document';
 import { sanitizeHtml } from '$lib/editor/html_safety';
 
 const TRIMS: Record<string, { width: number; height: number }> = {

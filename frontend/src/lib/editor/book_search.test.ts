@@ -2,16 +2,15 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
-import { bookSearchResults } from './editor_stores';
+import { bookSearchBusy, bookSearchResults } from '$lib/stores/search';
 import {
-	bookSearchBusy,
+	type FoundSection,
 	foundSections,
 	plainText,
 	searchBook,
 	searchSummary,
-	snippets,
-	type FoundSection,
-	type Snippet
+	type Snippet,
+	snippets
 } from './book_search';
 
 // A snippet as one text, marks in brackets: "...before [match] after...".

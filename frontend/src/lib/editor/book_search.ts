@@ -9,9 +9,8 @@
 // Snippets are lists of parts, plain text or marked; the panel draws them as text nodes
 // and "mark" elements, so no stored character is ever read as markup.
 
-import { writable } from 'svelte/store';
 import { call, type SearchHit } from '$lib/commands';
-import { bookSearchResults } from './editor_stores';
+import { bookSearchBusy, bookSearchResults } from '$lib/stores/search';
 import { foldCase, occurrences } from './extensions/search';
 
 export const MIN_QUERY_LENGTH = 2;
@@ -129,8 +128,7 @@ export function searchSummary(query: string, busy: boolean, sections: readonly F
 	return `${count} result${count === 1 ? '' : 's'} in ${sections.length} section${sections.length === 1 ? '' : 's'}`;
 }
 
-/** True while the latest query's answer has not arrived. */
-export const bookSearchBusy = writable<boolean>(false);
+// The latest query's ticket: an answer to an older one is dropped.
 let latest = 0;
 
 /** Searches `query` in the book; only the latest query's answer reaches the results. */

@@ -2,10 +2,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { dispatchMenuAction } from '$lib/start/menu_dispatch';
-import { focusHeaderVisible, focusMode } from '$lib/stores/tree';
 import {
 	focusHeaderEntered,
 	focusHeaderLeft,
+	focusHeaderVisible,
+	focusMode,
 	focusOverlaysVisible,
 	focusPointerMoved,
 	leaveFocusMode,

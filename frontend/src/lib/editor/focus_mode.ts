@@ -9,11 +9,9 @@
 // Leaving from the page (button, keys, Escape) first ends full screen and changes the
 // layout 80 ms later, once the window has its size back.
 
-import { get, type Unsubscriber } from 'svelte/store';
-import { writable } from 'svelte/store';
+import { get, writable, type Unsubscriber } from 'svelte/store';
 import { setFullscreen } from '$lib/shell/shell';
 import { syncMenuCheckbox } from '$lib/stores/menu';
-import { focusHeaderVisible, focusMode } from '$lib/stores/tree';
 
 export const OVERLAY_MS = 3000;
 export const FULLSCREEN_DELAY_MS = 220;
@@ -23,6 +21,9 @@ export const HEADER_HIDE_MS = 1500;
 export const TOP_EDGE_PX = 4;
 export const FOCUS_MENU_ID = 'view.focus_mode';
 
+export const focusMode = writable<boolean>(false);
+/** The page's header, shown in focus mode while the pointer is at the top edge or over it. */
+export const focusHeaderVisible = writable<boolean>(false);
 /** The save dot and the word count shown over the page in focus mode. */
 export const focusOverlaysVisible = writable<boolean>(false);
 

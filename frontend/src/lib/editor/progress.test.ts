@@ -1,8 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell } from '$lib/testing/fake_shell';
-import { bookTotalWords, streakDays, todayWords } from './editor_stores';
-import { progressPercent, refreshProgress } from './progress';
+import { bookTotalWords, progressPercent, refreshProgress, streakDays, todayWords } from './progress';
 
 describe('bar percentages', () => {
 	const cases: Array<[number, number | null, number]> = [

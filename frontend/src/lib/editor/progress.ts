@@ -1,10 +1,15 @@
 // progress.ts - the goal bars under the editor: the book's words against its goal, the
 // day's words against the daily goal, and the streak of days that met it.
 
+import { writable } from 'svelte/store';
 import { call } from '$lib/commands';
 import { todayUtc } from '$lib/ids';
 import { goalPercent } from '$lib/library/library_rules';
-import { bookTotalWords, streakDays, todayWords } from './editor_stores';
+
+// The book's words, today's words over all books, the days in a row that met the daily goal.
+export const bookTotalWords = writable<number>(0);
+export const todayWords = writable<number>(0);
+export const streakDays = writable<number>(0);
 
 // The refresh started last: the answers of one it overtook are stale.
 let latestRefresh = 0;

@@ -4,7 +4,7 @@
 
 import { derived } from 'svelte/store';
 import { currentBook } from '$lib/stores/books';
-import { bookSettings } from './editor_stores';
+import { bookSettings } from '$lib/stores/book_settings';
 
 export const PX_PER_INCH = 96;
 export const PX_PER_MM = 96 / 25.4;

@@ -3,26 +3,23 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
+import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
 import {
-	activeNodeId,
-	currentBook,
 	editorContent,
 	editorEdits,
 	editorTitle,
-	nodes,
 	pastedWords,
 	pendingCursorOffset,
-	saveStatus,
-	saveTrigger,
 	sectionLoading,
 	setEditorDocument,
 	wordCount
-} from '$lib/stores/books';
+} from '$lib/stores/open_document';
+import { saveStatus, saveTrigger } from '$lib/stores/saving';
 import { toasts } from '$lib/stores/toasts';
 import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 import { unlockedBooks } from '$lib/stores/locks';
 import { MAX_CONTENT_CHARS, SaveRoad, firstSection, firstWritten, type RoadHooks } from './save_road';
-import { bookTotalWords, streakDays, todayWords } from './editor_stores';
+import { bookTotalWords, streakDays, todayWords } from '$lib/editor/progress';
 import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
 import { addFirstOutline } from '$lib/tree/tree_actions';
 import { DRAFT_MS, holdUntilDraftsPutBack, putBackDrafts, resetDraftJournal } from './draft_journal';

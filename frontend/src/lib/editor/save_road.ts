@@ -29,14 +29,12 @@ import { tr } from '$lib/i18n';
 import { nowIso } from '$lib/ids';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
-import { challengeIssues } from '$lib/ai/challenge';
-import { aiHighlights } from './editor_stores';
+import { aiHighlights, challengeIssues } from '$lib/ai/challenge';
 import { markedGuide } from './extensions/guide_text';
 import { DraftWriter, draftsSettled, putBackDrafts } from './draft_journal';
 import { refreshProgress } from './progress';
+import { activeNodeId, currentBook, getBookWordCount, nodes } from '$lib/stores/books';
 import {
-	activeNodeId,
-	currentBook,
 	editorContent,
 	editorEdits,
 	editorHeadings,
@@ -44,17 +42,13 @@ import {
 	editorTextContent,
 	editorTitle,
 	flushEditorDocument,
-	getBookWordCount,
-	lastSavedAt,
-	nodes,
 	pastedWords,
 	pendingCursorOffset,
-	saveStatus,
-	saveTrigger,
 	sectionLoading,
 	snapshotEditorContent,
 	wordCount
-} from '$lib/stores/books';
+} from '$lib/stores/open_document';
+import { lastSavedAt, saveStatus, saveTrigger } from '$lib/stores/saving';
 import { unlockedBooks } from '$lib/stores/locks';
 import { loadPomodoroSettings, loadTodayStats, recordSession, stopPomodoro } from '$lib/stores/pomodoro';
 import { getSetting } from '$lib/stores/settings';

@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
 import { setBridge } from '$lib/shell/bridge';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
-import { activeNodeId, pendingCursorOffset } from '$lib/stores/books';
+import { activeNodeId } from '$lib/stores/books';
+import { pendingCursorOffset } from '$lib/stores/open_document';
 import { unlockedBooks } from '$lib/stores/locks';
 import { runLibraryStart, trashCutoff } from './library_start';
 

@@ -3,7 +3,8 @@
 import { get } from 'svelte/store';
 import { call, type Book, type LastOpenedBook } from '$lib/commands';
 import { session } from '$lib/storage';
-import { activeNodeId, loadBooks, pendingCursorOffset } from '$lib/stores/books';
+import { activeNodeId, loadBooks } from '$lib/stores/books';
+import { pendingCursorOffset } from '$lib/stores/open_document';
 import { unlockedBooks } from '$lib/stores/locks';
 import { getSetting } from '$lib/stores/settings';
 import { postUsageEvent } from '$lib/usage';

@@ -3,10 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { setBridge } from '$lib/shell/bridge';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
-import { contactModalOpen, sidebarHidden, triggerNewBook } from '$lib/stores/books';
+import { contactModalOpen, sidebarHidden, triggerNewBook } from '$lib/stores/view';
 import { registerMenuHandler, unregisterMenuHandler } from '$lib/stores/menu';
 import { toasts } from '$lib/stores/toasts';
-import { focusMode } from '$lib/stores/tree';
+import { focusMode } from '$lib/editor/focus_mode';
 import { setUiScale, typewriterMode, uiScale } from '$lib/stores/window_settings';
 import { dispatchMenuAction, type MenuEnvironment } from './menu_dispatch';
 

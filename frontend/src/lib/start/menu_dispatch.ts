@@ -8,10 +8,11 @@ import { get } from 'svelte/store';
 import { DOCUMENTATION_URL } from '$lib/config';
 import { tr } from '$lib/i18n';
 import { openUrl } from '$lib/shell/shell';
-import { contactModalOpen, sidebarHidden, triggerNewBook } from '$lib/stores/books';
+import { contactModalOpen, sidebarHidden, triggerNewBook } from '$lib/stores/view';
 import { menuHandler, syncMenuCheckbox } from '$lib/stores/menu';
 import { showToast } from '$lib/stores/toasts';
-import { focusMode, type FrontMatterKind } from '$lib/stores/tree';
+import { focusMode } from '$lib/editor/focus_mode';
+import { type FrontMatterKind } from '$lib/stores/tree';
 import { setTypewriterMode, setUiScale, typewriterMode, uiScale } from '$lib/stores/window_settings';
 
 export interface MenuEnvironment {

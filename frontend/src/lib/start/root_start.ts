@@ -9,9 +9,9 @@
 import { get } from 'svelte/store';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { fireAndForget } from '$lib/commands';
-import { sidebarHidden } from '$lib/stores/books';
+import { sidebarHidden } from '$lib/stores/view';
 import { syncMenuCheckbox } from '$lib/stores/menu';
-import { focusMode } from '$lib/stores/tree';
+import { focusMode } from '$lib/editor/focus_mode';
 import { chooseStartLanguage, sendMenuLocale } from '$lib/i18n';
 import { loadApiKeys } from '$lib/stores/provider_keys';
 import { aiStateKnown, loadOllamaConfigured } from '$lib/ai/ai_availability';

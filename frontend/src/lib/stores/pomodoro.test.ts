@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
-import { wordCount } from './books';
+import { wordCount } from '$lib/stores/open_document';
 import {
 	loadPomodoroSettings,
 	loadTodayStats,

@@ -20,7 +20,7 @@
 
 import { get, writable } from 'svelte/store';
 import { call } from '$lib/commands';
-import { wordCount } from './books';
+import { wordCount } from '$lib/stores/open_document';
 import { getSetting } from './settings';
 
 export type PomodoroPhase = 'idle' | 'writing' | 'paused' | 'break';

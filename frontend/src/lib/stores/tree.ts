@@ -1,5 +1,5 @@
-// tree.ts - the tree module's shared state: the outline shown, focus mode, the
-// structure dialogs and the short tree message.
+// tree.ts - the tree module's shared state: the outline shown, the structure dialogs
+// and the short tree message.
 
 import { writable } from 'svelte/store';
 import type { OutlineNode } from '$lib/commands';
@@ -40,8 +40,6 @@ export const treeBookId = writable<string>('');
 // book's first section is not offered (it would be made beside nodes not yet read, and the
 // read that answers later would drop it from the outline).
 export const treeNodesRead = writable<string | null>(null);
-export const focusMode = writable<boolean>(false);
-export const focusHeaderVisible = writable<boolean>(false);
 export const convertModal = writable<PendingConversion | null>(null);
 export const structureModalMode = writable<'add' | 'rename' | 'delete' | null>(null);
 export const structureModalAddType = writable<string>('part');

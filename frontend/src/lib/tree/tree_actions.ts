@@ -8,7 +8,8 @@ import { get } from 'svelte/store';
 import { call, errorMessage, fireAndForget, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
 import { newUuid, nowIso } from '$lib/ids';
-import { activeNodeId, editorTitle, nodes } from '$lib/stores/books';
+import { activeNodeId, nodes } from '$lib/stores/books';
+import { editorTitle } from '$lib/stores/open_document';
 import {
 	convertModal,
 	structureModalAddType,

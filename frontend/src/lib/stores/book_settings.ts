@@ -1,46 +1,11 @@
-// editor_stores.ts - the editor page's own stores: the challenge's findings, the prompt
-// handed to the assistant, the writing mode, the searches, the writing progress, the
-// newest backup, and the book's typography.
+// book_settings.ts - the open book's settings as the views read them: its typography,
+// its scene-break style and its structure, each with its default when the book has no
+// such setting or its settings cannot be read. Changing them is `patchBookSettings` in
+// `books`.
 
-import { derived, writable } from 'svelte/store';
-import { persistent } from '$lib/storage';
-import { currentBook } from '$lib/stores/books';
-import type { FoundSection } from './book_search';
-import { cssQuoted } from './text_forms';
-import type { AiHighlight } from './extensions/decorations';
-
-export const aiHighlights = writable<AiHighlight[]>([]);
-/** A finished prompt of an assist action, waiting for the chat panel to send it. */
-export const assistPrompt = writable<string | null>(null);
-
-export type WritingMode = 'writing' | 'assist' | 'challenge';
-export const WRITING_MODE_KEY = 'fv_writing_mode';
-
-function readWritingMode(): WritingMode {
-	const stored = persistent.get(WRITING_MODE_KEY);
-	return stored === 'writing' || stored === 'challenge' || stored === 'assist' ? stored : 'assist';
-}
-
-export const writingMode = writable<WritingMode>(readWritingMode());
-writingMode.subscribe((mode) => persistent.set(WRITING_MODE_KEY, mode));
-
-// Find and replace in the open document, and the book search.
-export const searchMatchCount = writable<number>(0);
-export const searchActiveIndex = writable<number>(0);
-export const bookSearchOpen = writable<boolean>(false);
-export const bookSearchQuery = writable<string>('');
-export const bookSearchResults = writable<FoundSection[]>([]);
-/** A term the book search hands to the find bar; empty when there is none. */
-export const pendingFindTerm = writable<string>('');
-
-// The goal bars: the book's words, today's words over all books, the days in a row
-// that met the daily goal.
-export const bookTotalWords = writable<number>(0);
-export const todayWords = writable<number>(0);
-export const streakDays = writable<number>(0);
-
-/** When the open book's newest backup was made (ISO-8601), or null when it has none. */
-export const lastBackupAt = writable<string | null>(null);
+import { derived } from 'svelte/store';
+import { cssQuoted } from '$lib/editor/text_forms';
+import { currentBook } from './books';
 
 /** The book's settings object; empty when it has none or they cannot be read. */
 export function bookSettings(json: string | null | undefined): Record<string, unknown> {

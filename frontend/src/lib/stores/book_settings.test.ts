@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { sceneBreakOf } from './editor_stores';
+import { sceneBreakOf } from './book_settings';
 
 describe('the scene-break style the editor and the preview draw', () => {
 	it.each([
