@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -444,19 +443,7 @@ TEST(CliHardening, AnswersReachAPipeBeforeTheBatchEnds)
     ASSERT_NE(batch.pid, 0);
     const pid_t pid = batch.pid;
 
-    // One line of answer, waited for without a deadline that a slow machine could miss:
-    // the bound only keeps a lost answer from hanging the test.
-    const auto next_answer = [&] {
-        std::string line;
-        char c = 0;
-        while (line.empty() || line.back() != '\n') {
-            pollfd ready{batch.from_cli, POLLIN, 0};
-            if (::poll(&ready, 1, 300'000) != 1 || ::read(batch.from_cli, &c, 1) != 1)
-                return line + "<no answer>";
-            line += c;
-        }
-        return line;
-    };
+    const auto next_answer = [&] { return folvane::testing::read_answer_line(batch.from_cli); };
     const auto send = [&](const std::string& line) {
         ASSERT_EQ(::write(batch.to_cli, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     };
@@ -466,9 +453,7 @@ TEST(CliHardening, AnswersReachAPipeBeforeTheBatchEnds)
     send("get_book_word_count\t{\"bookId\":\"b1\"}\n");
     EXPECT_EQ(next_answer(), "0\n");
     ::close(batch.to_cli);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(folvane::testing::exit_code(pid), 0);
     ::close(batch.from_cli);
 }
 

@@ -6,37 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
 using platform::http::testing::TestServer;
 using platform::sql::testing::TempDir;
-using namespace std::chrono_literals;
-
-// The process's exit status once it has ended; -1 when it did not end within `bound`,
-// which only keeps a lost process from hanging the test.
-int exit_status(pid_t pid, std::chrono::seconds bound = 120s)
-{
-    const auto end = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-}
+using folvane::testing::exit_code;
+using folvane::testing::read_answer_line;
 
 TEST(CliInterrupt, ARequestWaitingForItsAnswerEndsAtOnce)
 {
@@ -59,10 +39,14 @@ TEST(CliInterrupt, ARequestWaitingForItsAnswerEndsAtOnce)
         actions);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_NE(pid, 0);
-    while (silent.requests().empty())
-        std::this_thread::sleep_for(20ms);
+    if (!folvane::testing::comes_true([&] { return !silent.requests().empty(); })) {
+        ::kill(pid, SIGKILL);
+        exit_code(pid);
+        FAIL() << "folvane-cli never sent the chat to the model; it wrote: " << folvane::testing::read_file(out)
+               << folvane::testing::read_file(err);
+    }
     ::kill(pid, SIGTERM);
-    EXPECT_EQ(exit_status(pid), 1);
+    EXPECT_EQ(exit_code(pid), 1);
     EXPECT_EQ(folvane::testing::read_file(err), "Request cancelled \u2014 the program is closing\n");
     EXPECT_EQ(folvane::testing::read_file(out), "null\nnull\n") << "the call after the chat ran";
 }
@@ -74,18 +58,10 @@ TEST(CliInterrupt, ABatchInterruptedBetweenItsCallsRunsNoMore)
     ASSERT_NE(batch.pid, 0);
     const std::string first = "save_setting\t{\"key\":\"ollama_model\",\"value\":\"m\"}\n";
     ASSERT_EQ(::write(batch.to_cli, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    std::string answer;
-    char c = 0;
-    while (answer.size() < 5) {
-        pollfd ready{batch.from_cli, POLLIN, 0};
-        if (::poll(&ready, 1, 120'000) != 1 || ::read(batch.from_cli, &c, 1) != 1)
-            break;
-        answer += c;
-    }
-    EXPECT_EQ(answer, "null\n");
+    EXPECT_EQ(read_answer_line(batch.from_cli), "null\n");
     // The program waits for the next line; the interrupt ends the run without it.
     ::kill(batch.pid, SIGTERM);
-    EXPECT_EQ(exit_status(batch.pid), 128 + SIGTERM);
+    EXPECT_EQ(exit_code(batch.pid), 128 + SIGTERM);
     ::close(batch.to_cli);
     ::close(batch.from_cli);
 }

@@ -4,14 +4,18 @@
 #include "platform/sql/testing/support.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -77,6 +81,52 @@ inline PipedBatch spawn_batch(const std::filesystem::path& data_dir)
     ::close(to_cli[0]);
     ::close(from_cli[1]);
     return {pid, to_cli[1], from_cli[0]};
+}
+
+// What the tests wait for (an answer, a request, the end of a process) may take long on a
+// loaded machine, so they wait on the event itself; this bound only keeps a lost one from
+// hanging the run, and a test that reaches it fails saying what never came.
+inline constexpr std::chrono::seconds lost_after{300};
+
+// The next line that `fd` carries, its newline included. A stream that ends, or stays
+// silent for `bound`, before a whole line came gives what came followed by "<no answer>".
+inline std::string read_answer_line(int fd, std::chrono::milliseconds bound = lost_after)
+{
+    std::string line;
+    char c = 0;
+    while (line.empty() || line.back() != '\n') {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(bound.count())) != 1 || ::read(fd, &c, 1) != 1)
+            return line + "<no answer>";
+        line += c;
+    }
+    return line;
+}
+
+// Whether `holds` came true within `bound`, asked every twentieth of a second.
+template <class Condition>
+bool comes_true(Condition holds, std::chrono::milliseconds bound = lost_after)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The exit code of the process once it has ended; -1 when a signal ended it, or when it
+// had not ended within `bound` (it is then killed, so that no lost process outlives the test).
+inline int exit_code(pid_t pid, std::chrono::milliseconds bound = lost_after)
+{
+    int status = 0;
+    if (!comes_true([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, bound)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The program with `args`, standard input from `input` (a file), its output in files.
