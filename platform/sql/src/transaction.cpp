@@ -31,7 +31,6 @@ Transaction::~Transaction()
 
 Result<void> Transaction::commit()
 {
-    FOLVANE_ASSERT(m_open, "a transaction is committed or rolled back once");
     if (!m_open)
         return std::unexpected(Error::io("transaction is already over"));
     auto r = m_lease->execute("COMMIT");

@@ -111,6 +111,21 @@ TEST(Pool, TransactionsCommitOrRollBackOnOneConnection)
     }
     EXPECT_EQ(count(), 2);
     {
+        // A transaction that is over says so, whichever way it ended and whichever is asked.
+        auto committed = ok(pool.begin());
+        ok(committed.commit());
+        auto rolled_back = ok(pool.begin());
+        ok(rolled_back.rollback());
+        for (auto* tx : {&committed, &rolled_back}) {
+            const auto again = tx->commit();
+            ASSERT_FALSE(again.has_value());
+            EXPECT_EQ(again.error().text(), "transaction is already over");
+            const auto undo = tx->rollback();
+            ASSERT_FALSE(undo.has_value());
+            EXPECT_EQ(undo.error().text(), "transaction is already over");
+        }
+    }
+    {
         auto tx = ok(pool.begin());
         ok(tx->execute("INSERT INTO t VALUES (3)"));
     } // dropped without commit
