@@ -8,7 +8,7 @@ import { saveDialog } from '$lib/shell/shell';
 import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
 import { editorHtmlContent, flushEditorDocument, sectionLoading } from '$lib/stores/open_document';
 import { showToast } from '$lib/stores/toasts';
-import { exportChapterTitle } from '$lib/stores/tree';
+import { exportChapter } from '$lib/stores/tree';
 import { postUsageEvent } from '$lib/usage';
 import { DEFAULT_PRESET_ID, DEFAULT_TYPOGRAPHY, exportCall, fileStem, formatFilters } from './export_rules';
 import { printHtml, printThroughOverlay, printedIds, sectionPrintHtml, type PrintScope } from './print_node';
@@ -27,7 +27,7 @@ export async function runExport(
 	typography = DEFAULT_TYPOGRAPHY,
 	chapterId: string | null = null
 ): Promise<void> {
-	const stem = fileStem(chapterId ? get(exportChapterTitle) : get(currentBook)?.title);
+	const stem = fileStem(chapterId ? get(exportChapter)?.title : get(currentBook)?.title);
 	const outputPath = await saveDialog({ defaultPath: `${stem}.${format}`, filters: formatFilters(format) }).catch((error) => {
 		console.error('Save dialog failed:', error);
 		return null;

@@ -13,6 +13,23 @@ export interface PendingConversion {
 	newPosition: number;
 }
 
+/**
+ * The structure dialog: adding a node of `addType` under `parentId`, or renaming or
+ * trashing `node` (of type `addType`).
+ */
+export interface StructureRequest {
+	mode: 'add' | 'rename' | 'delete';
+	addType: string;
+	parentId: string | null;
+	node: OutlineNode | null;
+}
+
+/** The chapter the export dialog was opened for from the tree. */
+export interface ChapterExport {
+	id: string;
+	title: string;
+}
+
 export interface TreeContextMenu {
 	node: OutlineNode;
 	x: number;
@@ -41,13 +58,9 @@ export const treeBookId = writable<string>('');
 // read that answers later would drop it from the outline).
 export const treeNodesRead = writable<string | null>(null);
 export const convertModal = writable<PendingConversion | null>(null);
-export const structureModalMode = writable<'add' | 'rename' | 'delete' | null>(null);
-export const structureModalAddType = writable<string>('part');
-export const structureModalParentId = writable<string | null>(null);
-export const structureModalNode = writable<OutlineNode | null>(null);
+export const structureDialog = writable<StructureRequest | null>(null);
 export const treeContextMenu = writable<TreeContextMenu | null>(null);
-export const exportChapterId = writable<string | null>(null);
-export const exportChapterTitle = writable<string>('');
+export const exportChapter = writable<ChapterExport | null>(null);
 
 export const TREE_MESSAGE_MS = 3000;
 

@@ -12,10 +12,7 @@ import { activeNodeId, nodes } from '$lib/stores/books';
 import { editorTitle } from '$lib/stores/open_document';
 import {
 	convertModal,
-	structureModalAddType,
-	structureModalMode,
-	structureModalNode,
-	structureModalParentId,
+	structureDialog,
 	treeBookId,
 	treeToast,
 	type PendingConversion
@@ -23,28 +20,19 @@ import {
 import type { NodeType } from './drop_rules';
 
 export function openAdd(type: NodeType, parentId: string | null): void {
-	structureModalMode.set('add');
-	structureModalAddType.set(type);
-	structureModalParentId.set(parentId);
-	structureModalNode.set(null);
+	structureDialog.set({ mode: 'add', addType: type, parentId, node: null });
 }
 
 export function openRename(node: OutlineNode): void {
-	structureModalMode.set('rename');
-	structureModalNode.set(node);
-	structureModalParentId.set(null);
+	structureDialog.set({ mode: 'rename', addType: node.type, parentId: null, node });
 }
 
 export function openDelete(node: OutlineNode): void {
-	structureModalMode.set('delete');
-	structureModalNode.set(node);
-	structureModalParentId.set(null);
+	structureDialog.set({ mode: 'delete', addType: node.type, parentId: null, node });
 }
 
 export function closeStructureDialog(): void {
-	structureModalMode.set(null);
-	structureModalNode.set(null);
-	structureModalParentId.set(null);
+	structureDialog.set(null);
 }
 
 function patchNodes(update: (node: OutlineNode) => OutlineNode): void {
