@@ -1,8 +1,8 @@
-// pdf_export.cpp - compiling a markup source with its included files, images and the
-// program's fonts, and writing the PDF of a section or a book.
-// The fonts folder is read on a thread of its own while the markup is made, its parsed
-// faces kept while its files are unchanged; the last compile's source and index are kept
-// so the next export of the same book finds again what its unchanged chapters laid out.
+// pdf_export.cpp - the PDF of a section or a book: its markup, typeset by the program's
+// one PDF session of the engine, and written to its file.
+// The fonts folder is read on a thread of its own while the markup is made; the session
+// keeps its parsed faces while its files are unchanged, and what the last export's compile
+// leaves to the next (tessary/compile/pdf_session.hpp).
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
 
 #include "folvane/lib/os_error.hpp"
@@ -11,18 +11,9 @@
 #include "folvane/utils/tessary_converter/document_markup.hpp"
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
-#include "tessary/as_lib/embedded_engine.hpp"
-#include "tessary/as_lib/file_provider.hpp"
-#include "tessary/as_lib/engine_host.hpp"
-#include "tessary/compile/compile.hpp"
-#include "tessary/compile/diagnostic_text.hpp"
-#include "tessary/pdf_export/export.hpp"
-#include "tessary/syntax/source.hpp"
+#include "tessary/compile/pdf_session.hpp"
 
-#include "platform/memo/eviction.hpp"
 #include "platform/pdf/document.hpp"
-#include "platform/runtime/data_parallel_pool.hpp"
-#include "platform/runtime/disposer.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -33,16 +24,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <future>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,40 +112,26 @@ struct FdCloser {
     return bytes;
 }
 
-std::string joined_messages(const tessary::diag::Diagnostics& diagnostics)
+// The diagnostics of a compile on the console as the command line prints them, every
+// line under the compile's tag.
+void print_diagnostics(const std::vector<std::string>& texts)
 {
-    std::string text;
-    for (const auto& diagnostic : diagnostics) {
-        if (!text.empty())
-            text += "; ";
-        text += std::string_view(diagnostic.message);
+    for (const std::string& text : texts) {
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            console_line("[pdf/tessary-compile] " + text.substr(start, end - start));
+            start = end + 1;
+        }
     }
-    return text;
 }
 
-// The diagnostics of a compile on the console as the command line prints them: the
-// warnings, then the errors, each in the order of their places in the files, every
-// line under the compile's tag. The errors are given back in that order.
-tessary::diag::Diagnostics print_diagnostics(const tessary::as_lib::EmbeddedEngine& engine,
-                                             const std::vector<tessary::diag::SourceDiagnostic>& warnings,
-                                             const tessary::diag::Diagnostics& errors)
+// The program's one session: exports follow one another in one window, most of them of
+// the book exported the time before. Never destroyed: what it holds is freed with the
+// process, not while other statics of the engine go away at its end.
+tessary::compile::PdfSession& pdf_session()
 {
-    namespace compile = tessary::compile;
-    const tessary::as_lib::EmbeddedHost world(engine, std::chrono::system_clock::now());
-    const auto print = [&](std::vector<tessary::diag::SourceDiagnostic> list) {
-        list = compile::in_source_order(world, std::move(list));
-        for (const auto& diagnostic : list) {
-            const std::string text = compile::diagnostic_text(world, diagnostic);
-            for (std::size_t start = 0; start < text.size();) {
-                const std::size_t end = std::min(text.find('\n', start), text.size());
-                console_line("[pdf/tessary-compile] " + text.substr(start, end - start));
-                start = end + 1;
-            }
-        }
-        return list;
-    };
-    print(warnings);
-    return tessary::diag::Diagnostics(print({errors.begin(), errors.end()}));
+    static tessary::compile::PdfSession& session = *new tessary::compile::PdfSession;
+    return session;
 }
 
 // A font file as the folder lists it: the same name, size and time of change mean the
@@ -203,35 +176,41 @@ struct ProgramFonts {
     bool files = false;  // whether the folder held font files at all
 };
 
+// The stamp of the folder's font files for the session's kept faces: empty when the
+// folder cannot be listed or holds none (then the fonts are read afresh).
+std::string font_stamp(const std::optional<std::vector<FontStamp>>& stamps)
+{
+    std::string stamp;
+    if (!stamps)
+        return stamp;
+    for (const FontStamp& file : *stamps) {
+        stamp += file.path;
+        stamp += '\0';
+        stamp += std::to_string(file.size);
+        stamp += '\0';
+        stamp += std::to_string(file.changed);
+        stamp += '\0';
+    }
+    return stamp;
+}
+
 // The faces of the program's fonts folder. An export in the window follows the last one
-// within moments, so the parsed faces of the folder are kept while its files stay as they
-// were: a second export reads and parses nothing.
+// within moments, so the session keeps the parsed faces of the folder while its files
+// stay as they were: a second export reads and parses nothing.
 ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
 {
-    static std::mutex mutex;
-    static std::vector<FontStamp> kept_stamps;  // of the folder whose faces are kept
-    static ProgramFonts kept;
     std::optional<std::vector<FontStamp>> stamps;
     if (resource_dir)
         stamps = font_stamps(*resource_dir / "fonts");
-    if (stamps && !stamps->empty()) {
-        std::lock_guard lock(mutex);
-        if (*stamps == kept_stamps)
-            return kept;
-    }
-    FontFiles font_files = load_fonts_dir(resource_dir);
     ProgramFonts fonts;
-    if (font_files.empty())
-        return fonts;
-    const std::size_t files_read = font_files.size();
-    fonts.faces = tessary::as_lib::collect_fonts(std::move(font_files));
-    fonts.files = true;
-    // Kept only when every listed file was read: a file passed over is reported again.
-    if (stamps && files_read == stamps->size()) {
-        std::lock_guard lock(mutex);
-        kept_stamps = std::move(*stamps);
-        kept = fonts;
-    }
+    fonts.files = true;  // kept faces are of files read
+    fonts.faces = pdf_session().fonts(font_stamp(stamps), [&] {
+        FontFiles files = load_fonts_dir(resource_dir);
+        fonts.files = !files.empty();
+        // Complete only when every listed file was read: a file passed over is reported again.
+        const bool complete = stamps && files.size() == stamps->size();
+        return tessary::compile::FontFilesRead{std::move(files), complete};
+    });
     return fonts;
 }
 
@@ -260,162 +239,46 @@ private:
     std::future<ProgramFonts> m_loading;
 };
 
-// What the last export's compile leaves to the next: its main source and the index it
-// ended with. Exports follow one another in one window, most of them of the book exported
-// the time before. The next main source is numbered after the last, so that what was
-// laid out of the unchanged chapters is found again even when the edit added or removed
-// a paragraph; the next compile starts from the index and, after an edit that moved no
-// page, settles in one layout attempt instead of two. Both are sound for another book's
-// text too: they then save nothing.
-struct LastCompile {
-    std::optional<tessary::syntax::Source> source;
-    std::shared_ptr<const tessary::introspection::LayoutIndex> index;
-    // The files the book's markup included, its chapters' and its contents', by their
-    // paths, which go by their places in the book: a file in the next export is the same
-    // source when its text is the same, else made after it. Its evaluation is then found
-    // again, and so is what was laid out of the rest of its chapter.
-    std::unordered_map<std::string, tessary::syntax::Source> contents;
-};
-
-std::mutex last_compile_mutex;
-// Never destroyed: what it holds is freed with the process, not while other statics of
-// the engine go away at its end.
-LastCompile& last_compile_kept = *new LastCompile;
-
-LastCompile last_compile()
-{
-    std::lock_guard lock(last_compile_mutex);
-    return last_compile_kept;
-}
-
-void keep_compile(LastCompile compile)
-{
-    {
-        std::lock_guard lock(last_compile_mutex);
-        std::swap(last_compile_kept, compile);
-    }
-    // The index and the source of the compile before are freed off the exporting thread.
-    platform::runtime::dispose_later(std::move(compile));
-}
-
-// The sources of the included files, each the one of the last compile where its text is
-// the same; the new ones are parsed on the shared pool. Fails when a file can have no id.
-[[nodiscard]] std::expected<std::unordered_map<std::string, tessary::syntax::Source>, std::string>
-content_sources(std::vector<MarkupFile> files, const LastCompile& last)
-{
-    namespace as_lib = tessary::as_lib;
-    std::vector<std::optional<tessary::syntax::Source>> made(files.size());
-    std::vector<std::optional<std::string>> errors(files.size());
-    platform::runtime::shared_data_parallel_pool().for_each(files.size(), [&](std::size_t i) {
-        MarkupFile& file = files[i];
-        const auto before = last.contents.find(file.path);
-        if (before == last.contents.end()) {
-            auto source = as_lib::project_source_new(file.path, std::move(file.markup));
-            if (source)
-                made[i] = std::move(*source);
-            else
-                errors[i] = as_lib::embed_error_text(source.error());
-        } else if (before->second.text() == file.markup) {
-            made[i] = before->second;
-        } else {
-            made[i] = as_lib::main_source_after(before->second, std::move(file.markup));
-        }
-    });
-    std::unordered_map<std::string, tessary::syntax::Source> sources;
-    sources.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (errors[i])
-            return std::unexpected(std::string(compile_failed) + *errors[i]);
-        sources.insert_or_assign(std::move(files[i].path), std::move(*made[i]));
-    }
-    return sources;
-}
-
-// Compiles the markup, with the files it includes, its images and the program's fonts,
+// Typesets the markup, with the files it includes, its images and the program's fonts,
 // and writes the PDF.
 [[nodiscard]] std::expected<void, std::string> typeset(FontsLoading& fonts_loading, std::string markup,
-                                         std::vector<MarkupFile> contents, const MarkupImages& images,
-                                         const std::optional<fs::path>& resource_dir, const fs::path& output)
+                                                       std::vector<MarkupFile> contents, const MarkupImages& images,
+                                                       const std::optional<fs::path>& resource_dir,
+                                                       const fs::path& output)
 {
-    namespace as_lib = tessary::as_lib;
-
-    LastCompile last = last_compile();
-    std::optional<tessary::syntax::Source> main;
-    if (last.source) {
-        main = as_lib::main_source_after(*last.source, std::move(markup));
-    } else {
-        auto made = as_lib::main_source_new(std::move(markup));
-        if (!made)
-            return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(made.error()));
-        main = std::move(*made);
-    }
-    auto content_files = content_sources(std::move(contents), last);
-    if (!content_files)
-        return std::unexpected(std::move(content_files.error()));
-    as_lib::EngineBuilder builder = as_lib::new_engine_builder(*main);
-    if (!content_files->empty()) {
-        as_lib::SourceMap map;
-        for (const auto& [path, source] : *content_files)
-            map.insert_or_assign(source.id().raw(), source);
-        builder = as_lib::add_file_provider(std::move(builder), std::make_unique<as_lib::SourceMapProvider>(std::move(map)));
-    }
-    // Exports follow one another in one window: what the last few compiles used stays
-    // cached (the fonts' shaping, paragraphs, chapters whose text did not change), and
-    // what none of them used is dropped, so the caches do not grow over a day of writing.
-    // The caches are aged once this export is done, on the disposing thread, however it
-    // ends.
-    builder.eviction_age = std::nullopt;
-    struct AgeCachesAfter {
-        ~AgeCachesAfter() { platform::memo::evict_later(platform::memo::default_max_age); }
-    } age_caches_after;
-    if (!images.empty()) {
-        std::vector<as_lib::StaticFile> files;
-        files.reserve(images.size());
-        for (const auto& [name, bytes] : images)
-            files.push_back({name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}});
-        as_lib::StaticFileMap map;
-        if (auto collected = as_lib::collect_static_files(files, map); !collected)
-            return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(collected.error()));
-        builder = as_lib::add_static_file_provider(std::move(builder), std::move(map));
-    }
-
+    namespace compile = tessary::compile;
+    compile::PdfRequest request;
+    request.markup = std::move(markup);
+    request.included.reserve(contents.size());
+    for (MarkupFile& file : contents)
+        request.included.push_back({std::move(file.path), std::move(file.markup)});
+    std::vector<compile::BinaryFile> files;
+    files.reserve(images.size());
+    for (const auto& [name, bytes] : images)
+        files.push_back({name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}});
+    request.files = files;
     // An engine without a single face could set no text at all: rather than a PDF of
     // blank pages, the system's fonts stand in.
-    ProgramFonts fonts = fonts_loading.take();
-    if (fonts.faces.empty() && fonts.files)
-        console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
-                     + "'; using the system's fonts");
-    if (!fonts.faces.empty())
-        builder.fonts = std::move(fonts.faces);
-    else
-        builder.font_search = as_lib::FontSearchSettings{{}, true};
-    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(builder));
+    request.fonts = [&] {
+        ProgramFonts fonts = fonts_loading.take();
+        if (fonts.faces.empty() && fonts.files)
+            console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
+                         + "'; using the system's fonts");
+        return std::move(fonts.faces);
+    };
 
-    tessary::compile::CompileOptions options;
-    options.start_index = last.index.get();
-    auto compiled = tessary::compile::compile(engine, options);
-    const tessary::diag::Diagnostics no_errors;
-    const auto& errors = compiled.output ? no_errors : compiled.output.error().diagnostics;
-    auto ordered_errors = print_diagnostics(engine, compiled.warnings, errors);
-    if (!compiled.output) {
-        compiled.output.error().diagnostics = std::move(ordered_errors);
-        return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(compiled.output.error()));
+    compile::PdfResult typeset = pdf_session().typeset(std::move(request));
+    print_diagnostics(typeset.diagnostics);
+    if (!typeset.pdf) {
+        const compile::PdfFailure& failure = typeset.pdf.error();
+        if (failure.stage == compile::PdfFailure::Stage::Render)
+            return std::unexpected("[pdf/render] PDF rendering failed: " + failure.text);
+        return std::unexpected(std::string(compile_failed) + failure.text);
     }
-
-    auto pdf = tessary::pdf_export::export_pdf(*compiled.output, tessary::pdf_export::pdf_options_default());
-    if (!pdf)
-        return std::unexpected("[pdf/render] PDF rendering failed: " + joined_messages(pdf.error()));
-    keep_compile({std::move(main),
-                  std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index)),
-                  std::move(*content_files)});
-    // The pages, and what was kept of the compile before, are freed while the file is written.
-    platform::runtime::dispose_later(std::move(compiled));
-    platform::runtime::dispose_later(std::move(last));
-
-    const std::string_view bytes(reinterpret_cast<const char*>(pdf->data()), pdf->size());
+    const std::string_view bytes(reinterpret_cast<const char*>(typeset.pdf->data()), typeset.pdf->size());
     if (auto written = replace_file(output, bytes); !written)
         return std::unexpected("[pdf/write] Cannot write PDF to '" + output.string() + "': " + written.error());
-    platform::pdf::recycle_file_bytes(std::move(*pdf));
+    platform::pdf::recycle_file_bytes(std::move(*typeset.pdf));
     return {};
 }
 

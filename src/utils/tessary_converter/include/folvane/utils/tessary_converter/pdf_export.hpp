@@ -1,13 +1,14 @@
 // pdf_export.hpp - typeset PDF files of one section and of a whole book through Tessary.
 //
-// Each export builds its own engine around one generated markup source ("main.tsr"),
-// serves the images of the content beside it ("img_1.png", ...), gives the engine the
-// program's own fonts (the "fonts" folder of the resource folder) or, when that folder
-// holds none, the system's fonts, compiles, exports the pages as PDF and writes the file
-// through a temporary file renamed into place, so a failed export leaves an existing
-// file as it was. Exports share nothing but the engine's caches, which are keyed by
-// content, and the faces parsed from the fonts folder, kept while its files keep their
-// names, sizes and times of change; so any number may run at once.
+// Each export makes one generated markup source ("main.tsr") with the images of the
+// content beside it ("img_1.png", ...) and has the program's PDF session of the engine
+// (tessary/compile/pdf_session.hpp) typeset it in the program's own fonts (the "fonts"
+// folder of the resource folder) or, when that folder holds none, the system's; it writes
+// the bytes through a temporary file renamed into place, so a failed export leaves an
+// existing file as it was. Exports share nothing but what the session keeps (the engine's
+// caches, keyed by content; the last compile's sources and index, which change no byte of
+// another export; the faces parsed from the fonts folder, kept while its files keep their
+// names, sizes and times of change); so any number may run at once.
 //
 // Console lines go to standard error, each tagged: "[folvane/fonts] ..." for the fonts
 // folder, "[pdf/tessary-compile] ..." for the warnings and errors of a compile, in the
