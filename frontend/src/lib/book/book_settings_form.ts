@@ -2,6 +2,7 @@
 // the writer's unit, and written back as the book's columns and its settings text.
 
 import type { Book } from '$lib/commands';
+import { parseBookSettings } from '$lib/stores/book_settings';
 
 export const TRIM_SIZES = [
 	{ id: 'pocket', name: 'Pocket', width: 107.95, height: 174.5 },
@@ -116,16 +117,8 @@ export interface ReadSettings {
  */
 export function readSettings(json: string | null | undefined, bookType?: string | null): ReadSettings {
 	const values = defaultSettings(bookType);
-	const text = json ?? '';
-	if (text.trim() === '') return { values, unreadable: false };
-	let parsed: unknown;
-	try {
-		parsed = JSON.parse(text);
-	} catch {
-		return { values, unreadable: true };
-	}
-	if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return { values, unreadable: true };
-	const stored = parsed as Record<string, unknown>;
+	const stored = parseBookSettings(json);
+	if (!stored) return { values, unreadable: true };
 	const target = values as unknown as Record<string, unknown>;
 	for (const key of SETTINGS_KEYS) {
 		const value = stored[key];

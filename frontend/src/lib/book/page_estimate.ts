@@ -4,8 +4,9 @@
 
 import { derived } from 'svelte/store';
 import type { OutlineNode } from '$lib/commands';
-import { buildTree, type TreeNode } from '$lib/stores/book_tree';
+import { buildTree, type TreeNode } from '$lib/tree/book_tree';
 import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
+import { bookSettings, structureOf } from '$lib/stores/book_settings';
 import { wordCount } from '$lib/stores/open_document';
 import { sanitizeHtml } from '$lib/editor/html_safety';
 
@@ -31,16 +32,6 @@ export interface PageGeometry {
 	lineSpacing: number;
 }
 
-function parsed(json: string | null | undefined): Record<string, unknown> | null {
-	if (!json) return null;
-	try {
-		const value: unknown = JSON.parse(json);
-		return value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
-	} catch {
-		return null;
-	}
-}
-
 function positive(value: unknown): number | null {
 	const n = typeof value === 'number' ? value : Number.parseFloat(String(value));
 	return Number.isFinite(n) ? n : null;
@@ -49,8 +40,7 @@ function positive(value: unknown): number | null {
 /** The page layout a settings text gives, with the defaults for what it lacks. */
 export function pageGeometry(json: string | null | undefined): PageGeometry {
 	const g: PageGeometry = { width: 152.4, height: 228.6, top: 20, bottom: 20, inner: 22, outer: 18, fontSize: 11, lineSpacing: 1.5 };
-	const s = parsed(json);
-	if (!s) return g;
+	const s = bookSettings(json);
 	const trim = typeof s.trimSize === 'string' ? s.trimSize : '';
 	if (Object.hasOwn(TRIMS, trim)) Object.assign(g, TRIMS[trim]);
 	else if (trim === 'custom') {
@@ -117,7 +107,7 @@ export function computePageState(
 	liveWords: number
 ): PageState {
 	const perPage = wordsPerPage(settingsText);
-	const structure = parsed(settingsText)?.structure;
+	const structure = structureOf(settingsText);
 	const tree = buildTree(list, structure === 'chapter_section' ? 'chapter_section' : 'part_chapter_section');
 	const partRanges = new Map<string, PartRange>();
 	const sectionOffsets = new Map<string, number>();
@@ -179,8 +169,7 @@ const TRIM_NAME_KEYS = ['pocket', 'digest', 'trade', 'a4'];
 
 /** The label key of the trim the preview names. */
 export function trimNameKey(json: string | null | undefined): string {
-	const s = parsed(json);
-	if (!s) return 'preview.trims.trade';
+	const s = bookSettings(json);
 	const trim = typeof s.trimSize === 'string' ? s.trimSize : 'trade';
 	if (s.trimSize === undefined) return 'preview.trims.trade';
 	return TRIM_NAME_KEYS.includes(trim) ? `preview.trims.${trim}` : 'preview.trims.custom';

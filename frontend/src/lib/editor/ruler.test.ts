@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
-import { currentBook, patchBookSettings, UNREADABLE_SETTINGS } from '$lib/stores/books';
+import { currentBook } from '$lib/stores/books';
+import { patchBookSettings, UNREADABLE_SETTINGS } from '$lib/stores/book_settings';
 import { dragMarker, layoutOf, markerTitle, markersOf, rulerTicks, savedValue, type MarkerState } from './ruler';
 
 describe('markers', () => {

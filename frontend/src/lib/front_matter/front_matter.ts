@@ -8,9 +8,27 @@ import { newUuid, nowIso } from '$lib/ids';
 import { escapeText } from '$lib/book/print_node';
 import { defaultTocDepth } from '$lib/book/book_settings_form';
 import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
-import { frontMatterKinds, treeBookId, type FrontMatterKind } from '$lib/stores/tree';
+import { parseBookSettings } from '$lib/stores/book_settings';
+import { treeBookId } from '$lib/stores/tree';
 
 export const FRONT_MATTER_ZONE = 'front_matter';
+
+/** The kinds of front-matter page, in the order a book prints them. */
+export const frontMatterKinds = [
+	'half_title',
+	'title_page',
+	'copyright',
+	'reviews',
+	'dedication',
+	'epigraph',
+	'toc',
+	'foreword',
+	'preface',
+	'acknowledgements',
+	'prologue',
+	'introduction'
+] as const;
+export type FrontMatterKind = (typeof frontMatterKinds)[number];
 
 /** The front-matter pages of a node list, in the kinds' order; unknown kinds last. */
 export function frontMatterPages(list: readonly OutlineNode[]): OutlineNode[] {
@@ -23,18 +41,10 @@ export function frontMatterPages(list: readonly OutlineNode[]): OutlineNode[] {
 
 /** The depth the table of contents is built to: the book's setting, else its type's default. */
 export function tocDepth(book: Pick<Book, 'settings_json' | 'book_type'> | null): string {
-	const text = book?.settings_json;
-	if (text && text.trim() !== '') {
-		try {
-			const parsed: unknown = JSON.parse(text);
-			if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return 'chapters';
-			const depth = (parsed as Record<string, unknown>).toc_depth;
-			if (typeof depth === 'string' && depth !== '') return depth;
-		} catch {
-			return 'chapters';
-		}
-	}
-	return defaultTocDepth(book?.book_type);
+	const settings = parseBookSettings(book?.settings_json);
+	if (!settings) return 'chapters';
+	const depth = settings.toc_depth;
+	return typeof depth === 'string' && depth !== '' ? depth : defaultTocDepth(book?.book_type);
 }
 
 export function tocDepthLabelKey(depth: string): string {

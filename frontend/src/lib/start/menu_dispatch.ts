@@ -12,7 +12,7 @@ import { contactModalOpen, sidebarHidden, triggerNewBook } from '$lib/stores/vie
 import { menuHandler, syncMenuCheckbox } from '$lib/stores/menu';
 import { showToast } from '$lib/stores/toasts';
 import { focusMode } from '$lib/editor/focus_mode';
-import { type FrontMatterKind } from '$lib/stores/tree';
+import type { FrontMatterKind } from '$lib/front_matter/front_matter';
 import { setTypewriterMode, setUiScale, typewriterMode, uiScale } from '$lib/stores/window_settings';
 
 export interface MenuEnvironment {

@@ -1,21 +1,46 @@
-// book_settings.ts - the open book's settings as the views read them: its typography,
-// its scene-break style and its structure, each with its default when the book has no
-// such setting or its settings cannot be read. Changing them is `patchBookSettings` in
-// `books`.
+// book_settings.ts - the open book's settings: reading a settings text, the views of
+// them (typography, scene-break style, structure, each with its default when the book
+// has no such setting or its settings cannot be read) and changing some of them.
 
 import { derived } from 'svelte/store';
+import { call } from '$lib/commands';
 import { cssQuoted } from '$lib/editor/text_forms';
-import { currentBook } from './books';
+import { currentBook, storeSettingsJson } from './books';
+
+/**
+ * The settings object of a book's settings text: empty when it has none, null when the
+ * text is not a JSON object. Whoever writes settings back leaves unreadable ones alone.
+ */
+export function parseBookSettings(json: string | null | undefined): Record<string, unknown> | null {
+	if (!json || json.trim() === '') return {};
+	let parsed: unknown;
+	try {
+		parsed = JSON.parse(json);
+	} catch {
+		return null;
+	}
+	return parsed && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : null;
+}
 
 /** The book's settings object; empty when it has none or they cannot be read. */
 export function bookSettings(json: string | null | undefined): Record<string, unknown> {
-	if (!json) return {};
-	try {
-		const parsed: unknown = JSON.parse(json);
-		return parsed && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : {};
-	} catch {
-		return {};
-	}
+	return parseBookSettings(json) ?? {};
+}
+
+export const UNREADABLE_SETTINGS = "This book's settings cannot be read, so the change was not saved";
+
+/**
+ * Merges `patch` into the book's settings and stores them, then reloads `currentBook`.
+ * Settings that exist but cannot be read are never replaced: writing the patch alone
+ * would drop every other setting of the book. Nothing happens for a missing book.
+ */
+export async function patchBookSettings(id: string, patch: Record<string, unknown>): Promise<void> {
+	const book = await call('get_book', { id });
+	if (!book) return;
+	const settings = parseBookSettings(book.settings_json);
+	if (!settings) throw new Error(UNREADABLE_SETTINGS);
+	await storeSettingsJson(id, JSON.stringify({ ...settings, ...patch }));
+	currentBook.set(await call('get_book', { id }));
 }
 
 export interface BookTypography {

@@ -57,7 +57,7 @@ export function freshBook(fields: Partial<Book> & Pick<Book, 'id' | 'title'>, no
 }
 
 /** Stores a book's settings text and nothing else of it. */
-async function storeSettingsJson(id: string, settingsJson: string): Promise<void> {
+export async function storeSettingsJson(id: string, settingsJson: string): Promise<void> {
 	await call('save_book_settings', {
 		id,
 		title: null,
@@ -236,29 +236,4 @@ export function exportWithPreset(args: {
 
 export function getExportLogPath(): Promise<string> {
 	return call('get_export_log_path');
-}
-
-export const UNREADABLE_SETTINGS = "This book's settings cannot be read, so the change was not saved";
-
-/**
- * Merges `patch` into the book's settings and stores them, then reloads `currentBook`.
- * Settings that exist but cannot be read are never replaced: writing the patch alone
- * would drop every other setting of the book. Nothing happens for a missing book.
- */
-export async function patchBookSettings(id: string, patch: Record<string, unknown>): Promise<void> {
-	const book = await call('get_book', { id });
-	if (!book) return;
-	let settings: Record<string, unknown> = {};
-	if (book.settings_json && book.settings_json.trim() !== '') {
-		let parsed: unknown;
-		try {
-			parsed = JSON.parse(book.settings_json);
-		} catch {
-			throw new Error(UNREADABLE_SETTINGS);
-		}
-		if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) throw new Error(UNREADABLE_SETTINGS);
-		settings = parsed as Record<string, unknown>;
-	}
-	await storeSettingsJson(id, JSON.stringify({ ...settings, ...patch }));
-	currentBook.set(await call('get_book', { id }));
 }

@@ -1,5 +1,6 @@
-// tree.ts - the tree module's shared state: the outline shown, the structure dialogs
-// and the short tree message.
+// tree.ts - the outline tree's shared state: the book it shows and whether its nodes were
+// read, its dialogs (structure, conversion, context menu, chapter export) and its short
+// message.
 
 import { writable } from 'svelte/store';
 import type { OutlineNode } from '$lib/commands';
@@ -36,22 +37,7 @@ export interface TreeContextMenu {
 	y: number;
 }
 
-export const frontMatterKinds = [
-	'half_title',
-	'title_page',
-	'copyright',
-	'reviews',
-	'dedication',
-	'epigraph',
-	'toc',
-	'foreword',
-	'preface',
-	'acknowledgements',
-	'prologue',
-	'introduction'
-] as const;
-export type FrontMatterKind = (typeof frontMatterKinds)[number];
-
+/** The book whose outline the tree shows. */
 export const treeBookId = writable<string>('');
 // The book whose nodes have been read: until then its outline is not known, and an empty
 // book's first section is not offered (it would be made beside nodes not yet read, and the
