@@ -1,7 +1,8 @@
 // open_document.ts - the document open in the editor as the rest of the page sees it:
 // its texts, title, selection and word counts, whether it is still loading, its
-// headings, the formats at the caret and its undo history. The editor writes these
-// stores; the panels, the AI, the exports and the save road read them.
+// headings, the formats at the caret and its undo history. The save road puts a node's
+// text and title in, the editor publishes what the writer does to them, and the panels,
+// the AI and the exports read them.
 
 import { derived, get, writable } from 'svelte/store';
 
