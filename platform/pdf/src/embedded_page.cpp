@@ -27,8 +27,8 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "platform/pdf/page_tree.hpp"
 
 #include <fmt/format.h>
 
@@ -357,13 +357,12 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
     std::uint32_t form = 0;
     std::array<double, 4> box{0, 0, 595.28, 841.89};
     int rotation = 0;
-    QPDFPageDocumentHelper pages(source);
-    const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+    const std::vector<QPDFObjectHandle>& all = source.getAllPages();
     if (index >= all.size())
         return false;
-    QPDFPageObjectHelper page = all[index];
-    const auto media = rect_of(page.getMediaBox());
-    const auto crop = rect_of(page.getCropBox());
+    QPDFObjectHandle page = all[index];
+    const auto media = rect_of(inherited_page_entry(page, "/MediaBox"));
+    const auto crop = rect_of(inherited_page_entry(page, "/CropBox"));
     if (media) {
         box = *media;
         if (crop)
@@ -372,7 +371,7 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
         if (box[2] - box[0] <= 0 || box[3] - box[1] <= 0)
             box = *media;
     }
-    if (QPDFObjectHandle rotate = page.getAttribute("/Rotate", false); rotate.isInteger()) {
+    if (QPDFObjectHandle rotate = inherited_page_entry(page, "/Rotate"); rotate.isInteger()) {
         const long long r = ((rotate.getIntValue() % 360) + 360) % 360;
         rotation = r % 90 == 0 ? static_cast<int>(r) : 0;
     }
@@ -383,7 +382,7 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
         Copier copier{doc, copy, {}, drawing, drawing && part1};
         std::string dict = fmt::format("/Type /XObject /Subtype /Form /FormType 1 /BBox [{} {} {} {}]", box[0],
                                        box[1], box[2], box[3]);
-        if (QPDFObjectHandle resources = page.getAttribute("/Resources", false); resources.isDictionary()) {
+        if (QPDFObjectHandle resources = inherited_page_entry(page, "/Resources"); resources.isDictionary()) {
             dict += " /Resources ";
             copier.write(dict, resources);
         }
@@ -391,14 +390,14 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
         // A drawing's renderer groups every page for transparency: kept only when the
         // drawing has any, as the group changes nothing in an opaque one and PDF/A-1
         // forbids it.
-        if (QPDFObjectHandle group = page.getObjectHandle().getKey("/Group");
+        if (QPDFObjectHandle group = page.getKey("/Group");
             group.isDictionary() && (!drawing || copy.findings.transparency)) {
             dict += " /Group ";
             copier.write(dict, group);
         }
         std::string data;
         bool raw = false;
-        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        QPDFObjectHandle contents = page.getKey("/Contents");
         if (contents.isStream()) {
             // One stream: copied with its filters.
             QPDFObjectHandle stream_dict = contents.getDict();

@@ -17,8 +17,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "platform/pdf/page_tree.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -126,11 +126,12 @@ std::expected<LoadedPdf, PdfLoadFailure> open_pdf_document(foundations::Bytes da
                               record->data.size(), nullptr);
         if (pdf.isEncrypted())
             return std::unexpected(PdfLoadFailure::Encrypted);
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            const PdfBox media = box_of(page.getAttribute("/MediaBox", false));
-            QPDFObjectHandle crop_entry = page.getAttribute("/CropBox", false);
+        for (const QPDFObjectHandle& page : pdf.getAllPages()) {
+            const PdfBox media = box_of(platform::pdf::inherited_page_entry(page, "/MediaBox"));
+            QPDFObjectHandle crop_entry = platform::pdf::inherited_page_entry(page, "/CropBox");
             const PdfBox crop = crop_entry.isNull() ? media : box_of(crop_entry);
-            record->pages.push_back(pdf_page_display_size(media, crop, rotation_of(page.getAttribute("/Rotate", false))));
+            record->pages.push_back(
+                pdf_page_display_size(media, crop, rotation_of(platform::pdf::inherited_page_entry(page, "/Rotate"))));
         }
         QPDFObjectHandle root = pdf.getRoot();
         record->optional_content = root.isDictionary() && root.hasKey("/OCProperties");
