@@ -93,19 +93,29 @@ endfunction()
 # the number of libraries and of their symbols). cmake/lazy_stubs.py writes an entry stub
 # for every function they export; platform/runtime/src/lazy_libraries.cpp opens the library
 # at the first call. Functions the EAGER libraries (those the program loads at start-up, by
-# link name or file name) also export are left to the loader. The build fails when the
-# program still names a LAZY library, which a reference to data of the library (a variable,
-# a vtable, a typeinfo) causes: only the loader can bind those. On other processors than
-# x86-64 the libraries are linked as usual.
+# link name or file name) also export are left to the loader; a name may also be a shared
+# library target of the build. The build fails when the program still names a LAZY library,
+# which a reference to data of the library (a variable, a vtable, a typeinfo) causes: only
+# the loader can bind those. On other processors than x86-64 the libraries are linked as
+# usual.
 function(folvane_lazy_libraries target)
   cmake_parse_arguments(ARG "" "" "LAZY;EAGER" ${ARGN})
   if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
   endif()
   find_program(FOLVANE_PYTHON3 python3 REQUIRED)
+  set(built)
   foreach(kind IN ITEMS LAZY EAGER)
     set(${kind}_files)
     foreach(name IN LISTS ARG_${kind})
+      if(TARGET ${name})
+        get_target_property(imported ${name} IMPORTED)
+        if(NOT imported)
+          list(APPEND ${kind}_files "@$<TARGET_FILE:${name}>")
+          list(APPEND built ${name})
+          continue()
+        endif()
+      endif()
       if(name MATCHES "\\.so")
         find_library(found NAMES ${name} NO_CACHE REQUIRED)
       else()
@@ -115,18 +125,21 @@ function(folvane_lazy_libraries target)
       unset(found)
     endforeach()
   endforeach()
+  list(TRANSFORM LAZY_files REPLACE "^@" "" OUTPUT_VARIABLE built_files)
+  list(APPEND built_files ${EAGER_files})
   set(stubs "${CMAKE_CURRENT_BINARY_DIR}/${target}_lazy_stubs.cpp")
   set(script "${PROJECT_SOURCE_DIR}/cmake/lazy_stubs.py")
   add_custom_command(
     OUTPUT "${stubs}"
     COMMAND ${FOLVANE_PYTHON3} "${script}" stubs --out "${stubs}" --nm "${CMAKE_NM}" --readelf "${CMAKE_READELF}"
             --lazy ${LAZY_files} --eager ${EAGER_files}
-    DEPENDS "${script}" ${LAZY_files} ${EAGER_files}
+    DEPENDS "${script}" ${built_files} ${built}
     COMMENT "Writing the entry stubs of ${target}'s libraries loaded at first call"
     VERBATIM)
   set_source_files_properties("${stubs}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE "${stubs}" "${PROJECT_SOURCE_DIR}/platform/runtime/src/lazy_libraries.cpp")
   target_link_options(${target} PRIVATE -Wl,--as-needed)
+  target_compile_definitions(${target} PRIVATE FOLVANE_LAZY_LIBRARIES=1)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${FOLVANE_PYTHON3} "${script}" check --readelf "${CMAKE_READELF}" --program "$<TARGET_FILE:${target}>"
             --lazy ${LAZY_files}

@@ -74,8 +74,11 @@ def write_stubs(args: argparse.Namespace) -> None:
         taken |= exported(args.nm, library)
     sonames: list[str] = []
     entries: list[tuple[str, int]] = []
-    for library in args.lazy:
-        sonames.append(soname(args.readelf, library))
+    for entry in args.lazy:
+        # "@PATH": a library of the build, opened where it was built (a loader's search may
+        # not see the program's run path when a sanitizer's runtime makes the call).
+        library = entry.removeprefix("@")
+        sonames.append(library if entry.startswith("@") else soname(args.readelf, library))
         for name in functions(args.nm, library):
             if name not in taken:
                 taken.add(name)
@@ -128,7 +131,7 @@ def write_stubs(args: argparse.Namespace) -> None:
 
 def check(args: argparse.Namespace) -> None:
     eager = set(needed(args.readelf, args.program))
-    loaded = sorted(s for s in (soname(args.readelf, library) for library in args.lazy) if s in eager)
+    loaded = sorted(s for s in (soname(args.readelf, entry.removeprefix("@")) for entry in args.lazy) if s in eager)
     if loaded:
         sys.exit(
             f"lazy_stubs: {Path(args.program).name} loads {', '.join(loaded)} at start-up although "
