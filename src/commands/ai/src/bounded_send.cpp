@@ -2,6 +2,7 @@
 // failures, its bounds and a provider's Retry-After.
 
 #include "folvane/commands/ai/bounded_send.hpp"
+#include "folvane/utils/text_forms.hpp"
 
 #include <fmt/format.h>
 
@@ -51,21 +52,11 @@ std::expected<platform::http::Response, platform::http::Error> bounded_send(plat
     return platform::http::send(request);
 }
 
-std::string duration_text(std::chrono::milliseconds limit)
-{
-    const auto ms = limit.count();
-    if (ms % 60000 == 0 && ms > 120000)
-        return fmt::format("{} minutes", ms / 60000);
-    if (ms % 1000 == 0)
-        return fmt::format("{} seconds", ms / 1000);
-    return fmt::format("{} milliseconds", ms);
-}
-
 std::string describe_failure(const platform::http::Error& error, const RequestBounds& bounds)
 {
     if (error.kind != platform::http::Error::Kind::Timeout)
         return error.message;
-    return "the request timed out: no answer within " + duration_text(bounds.total);
+    return "the request timed out: no answer within " + utils::duration_text(bounds.total);
 }
 
 std::string size_text(std::size_t bytes)

@@ -8,6 +8,7 @@
 
 #include "folvane/commands/ai/ai_error_message.hpp"
 #include "folvane/commands/ai/bounded_send.hpp"
+#include "folvane/utils/text_forms.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,7 @@ namespace {
     switch (response.error().kind) {
     case platform::http::Error::Kind::Timeout:
         if (response.error().connected)
-            return std::unexpected("The provider did not answer within " + duration_text(bounds.total)
+            return std::unexpected("The provider did not answer within " + utils::duration_text(bounds.total)
                                    + " \u2014 try again later");
         return std::unexpected(std::string(timed_out_text));
     case platform::http::Error::Kind::TooLarge:

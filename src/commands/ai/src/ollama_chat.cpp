@@ -8,6 +8,7 @@
 #include "folvane/commands/ai/ollama_address.hpp"
 #include "folvane/commands/ai/reply_json.hpp"
 #include "folvane/records/json_codec.hpp"
+#include "folvane/utils/text_forms.hpp"
 
 #include <fmt/format.h>
 
@@ -34,7 +35,7 @@ std::string failure_text(const platform::http::Error& error, const RequestBounds
         return "Ollama's answer is larger than " + size_text(bounds.max_body) + " and was not read";
     case Kind::Timeout:
         if (error.connected)
-            return "Ollama did not answer within " + duration_text(bounds.total)
+            return "Ollama did not answer within " + utils::duration_text(bounds.total)
                  + " \u2014 the model may still be loading, or be too large for this machine: try again, or "
                    "choose a smaller model in Settings";
         break;

@@ -7,6 +7,7 @@
 #include "folvane/commands/ai/ollama_address.hpp"
 #include "folvane/commands/ai/reply_json.hpp"
 #include "folvane/records/ollama_model.hpp"
+#include "folvane/utils/text_forms.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -35,7 +36,7 @@ lib::CommandResult list_ollama_models(std::string_view base_url, const RequestBo
         if (error.kind == Kind::Timeout && error.connected)
             return std::unexpected(fmt::format("Ollama at {} did not answer within {} \u2014 it may be busy "
                                                "loading a model: try again",
-                                               base_url, duration_text(bounds.total)));
+                                               base_url, utils::duration_text(bounds.total)));
         return unreachable(describe_failure(error, bounds));
     }
     if (!response->success())

@@ -96,14 +96,11 @@ TEST(ProviderRefusal, AddsWhenToTryAgain)
     EXPECT_EQ(provider_refusal(plain), "Server error (503) \u2014 try again later");
 }
 
-TEST(SizesAndDurations, InWords)
+TEST(Sizes, InWords)
 {
     EXPECT_EQ(size_text(8u << 20), "8 MB");
     EXPECT_EQ(size_text(4096), "4 KB");
     EXPECT_EQ(size_text(1000), "1000 bytes");
-    EXPECT_EQ(duration_text(std::chrono::seconds(300)), "5 minutes");
-    EXPECT_EQ(duration_text(std::chrono::seconds(120)), "120 seconds");
-    EXPECT_EQ(duration_text(std::chrono::milliseconds(300)), "300 milliseconds");
 }
 
 TEST(LeadingChars, CountsCodePointsNotBytes)

@@ -208,21 +208,10 @@ std::optional<std::pair<std::string, std::string_view>> held_picture(std::string
     return std::pair{std::move(*bytes), *extension};
 }
 
-// "10 minutes", "10 seconds", "300 milliseconds".
-std::string duration_text(std::chrono::milliseconds limit)
-{
-    using namespace std::chrono;
-    if (limit >= minutes(1) && limit % minutes(1) == milliseconds(0))
-        return fmt::format("{} minutes", duration_cast<minutes>(limit).count());
-    if (limit >= seconds(1) && limit % seconds(1) == milliseconds(0))
-        return fmt::format("{} seconds", duration_cast<seconds>(limit).count());
-    return fmt::format("{} milliseconds", limit.count());
-}
-
 std::string failure_text(const ProgramRun& run, std::chrono::milliseconds limit)
 {
     if (run.end == ProgramRun::End::TimedOut)
-        return "Pandoc error: pandoc did not finish within " + duration_text(limit) + " and was stopped";
+        return "Pandoc error: pandoc did not finish within " + utils::duration_text(limit) + " and was stopped";
     return "Pandoc error: " + std::string(utils::trim_unicode_space(utils::valid_utf8(run.errors)));
 }
 
@@ -327,7 +316,7 @@ std::expected<std::string, std::string> pandoc_version(std::chrono::milliseconds
     if (run.end == ProgramRun::End::NotStarted)
         return std::unexpected(std::string(not_found));
     if (run.end == ProgramRun::End::TimedOut)
-        return std::unexpected("pandoc did not answer within " + duration_text(limit));
+        return std::unexpected("pandoc did not answer within " + utils::duration_text(limit));
     const auto output = utils::valid_utf8(run.output);
     if (output.empty())
         return std::string("pandoc (version unknown)");

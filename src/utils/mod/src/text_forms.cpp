@@ -1,4 +1,5 @@
-// text_forms.cpp - bytes made valid UTF-8, and text escaped for a double-quoted YAML string.
+// text_forms.cpp - bytes made valid UTF-8, text escaped for a double-quoted YAML string,
+// and a time limit in words.
 #include "folvane/utils/text_forms.hpp"
 
 #include <fmt/format.h>
@@ -44,6 +45,19 @@ std::string yaml_quoted_body(std::string_view text)
         }
     }
     return out;
+}
+
+std::string duration_text(std::chrono::milliseconds limit)
+{
+    using namespace std::chrono;
+    const auto in_words = [](long long count, std::string_view unit) {
+        return fmt::format("{} {}{}", count, unit, count == 1 ? "" : "s");
+    };
+    if (limit >= minutes(1) && limit % minutes(1) == milliseconds(0))
+        return in_words(duration_cast<minutes>(limit).count(), "minute");
+    if (limit >= seconds(1) && limit % seconds(1) == milliseconds(0))
+        return in_words(duration_cast<seconds>(limit).count(), "second");
+    return in_words(limit.count(), "millisecond");
 }
 
 } // namespace folvane::utils

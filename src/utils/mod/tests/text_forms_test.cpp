@@ -1,4 +1,4 @@
-// Texts made valid UTF-8, and YAML-quoted front-block values.
+// Texts made valid UTF-8, YAML-quoted front-block values, and time limits in words.
 #include "folvane/utils/text_forms.hpp"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,21 @@ TEST(YamlQuotedBody, EscapesWhatADoubleQuotedScalarCannotHold)
     };
     for (const auto& c : cases)
         EXPECT_EQ(yaml_quoted_body(c.in), c.out) << c.in;
+}
+
+TEST(DurationText, WholeMinutesThenWholeSecondsWithTheirNumber)
+{
+    using namespace std::chrono;
+    const struct {
+        milliseconds limit;
+        std::string_view words;
+    } cases[] = {
+        {minutes(10), "10 minutes"}, {minutes(1), "1 minute"},         {seconds(120), "2 minutes"},
+        {seconds(90), "90 seconds"}, {seconds(1), "1 second"},         {milliseconds(1500), "1500 milliseconds"},
+        {milliseconds(1), "1 millisecond"}, {milliseconds(0), "0 milliseconds"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(duration_text(c.limit), c.words) << c.limit.count();
 }
 
 } // namespace

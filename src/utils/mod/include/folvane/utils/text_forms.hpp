@@ -1,6 +1,7 @@
 // text_forms.hpp - texts put into the forms that outside formats demand.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ namespace folvane::utils {
 // feed, carriage return, tab and the other control characters escaped ("\\", "\"",
 // "\n", "\r", "\t", "\x01"), so that any title gives a valid front block.
 [[nodiscard]] std::string yaml_quoted_body(std::string_view text);
+
+// A time limit in the words of an error text: "1 minute", "5 minutes", "90 seconds",
+// "300 milliseconds"; whole minutes where the limit is one, else whole seconds.
+[[nodiscard]] std::string duration_text(std::chrono::milliseconds limit);
 
 } // namespace folvane::utils

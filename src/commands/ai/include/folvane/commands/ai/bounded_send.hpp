@@ -24,8 +24,6 @@ bounded_send(platform::http::Request request, const RequestBounds& bounds);
 // "the request timed out: no answer within 120 seconds".
 [[nodiscard]] std::string describe_failure(const platform::http::Error& error, const RequestBounds& bounds);
 
-// "120 seconds", "5 minutes", "300 milliseconds": the total bound of a request.
-[[nodiscard]] std::string duration_text(std::chrono::milliseconds limit);
 // "8 MB", "4 KB", "1000 bytes".
 [[nodiscard]] std::string size_text(std::size_t bytes);
 
