@@ -17,12 +17,6 @@ namespace {
 
 std::atomic<const GridFamily*> registered_table{nullptr};
 
-fnd::Content new_grid_cell(fnd::Content body)
-{
-    const syntax::Span span = body.span();
-    return fnd::content_new<GridCell>(GridCell::Fields{.body = std::move(body)}).spanned(span);
-}
-
 // Messages name the members as written: `grid.cell`, `table.hline`.
 std::string member(const GridFamily& f, std::string_view m) { return std::string(f.name) + "." + std::string(m); }
 
@@ -42,7 +36,7 @@ void register_table_family(const GridFamily& family) noexcept { registered_table
 const GridFamily& grid_family()
 {
     static const GridFamily family{"grid",           &GridHeader::table, &GridFooter::table, &GridHLine::table,
-                                   &GridVLine::table, &GridCell::table,  &new_grid_cell};
+                                   &GridVLine::table, &GridCell::table,  &grid_ops::new_cell<GridCell>};
     return family;
 }
 
@@ -139,41 +133,9 @@ struct GridKinds {
     static constexpr const char* timing = "grid_to_cellgrid";
     static constexpr const char* trace = "grid";
     static const GridFamily& family() { return grid_family(); }
-
-    template <typename E, fnd::FieldName Name>
-    static constexpr auto by_value = grid_resolve::style_getter<E, Name>;
-    template <typename E, fnd::FieldName Name>
-    static constexpr auto by_ref = grid_resolve::style_getter_ref<E, Name>;
-    static constexpr auto columns = by_ref<GridElem, "columns">;
-    static constexpr auto rows = by_ref<GridElem, "rows">;
-    static constexpr auto column_gutter = by_ref<GridElem, "column-gutter">;
-    static constexpr auto row_gutter = by_ref<GridElem, "row-gutter">;
-    static constexpr auto align = by_ref<GridElem, "align">;
-    static constexpr auto fill = by_ref<GridElem, "fill">;
-    static constexpr auto cell_x = by_value<GridCell, "x">;
-    static constexpr auto cell_y = by_value<GridCell, "y">;
-    static constexpr auto cell_colspan = by_value<GridCell, "colspan">;
-    static constexpr auto cell_rowspan = by_value<GridCell, "rowspan">;
-    static constexpr auto cell_inset = by_value<GridCell, "inset">;
-    static constexpr auto cell_align = by_value<GridCell, "align">;
-    static constexpr auto cell_fill = by_value<GridCell, "fill">;
-    static constexpr auto cell_stroke = by_value<GridCell, "stroke">;
-    static constexpr auto cell_breakable = by_value<GridCell, "breakable">;
-    static constexpr auto header_repeat = by_value<GridHeader, "repeat">;
-    static constexpr auto header_level = by_value<GridHeader, "level">;
-    static constexpr auto footer_repeat = by_value<GridFooter, "repeat">;
-    static constexpr auto hline_y = by_value<GridHLine, "y">;
-    static constexpr auto hline_start = by_value<GridHLine, "start">;
-    static constexpr auto hline_end = by_value<GridHLine, "end">;
-    static constexpr auto hline_position = by_value<GridHLine, "position">;
-    static constexpr auto vline_x = by_value<GridVLine, "x">;
-    static constexpr auto vline_start = by_value<GridVLine, "start">;
-    static constexpr auto vline_end = by_value<GridVLine, "end">;
-    static constexpr auto vline_position = by_value<GridVLine, "position">;
 };
 
 } // namespace
-
 
 namespace {
 
@@ -188,19 +150,10 @@ const void* grid_capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-fnd::Scope grid_scope()
-{
-    fnd::Scope scope = fnd::Scope::flagged();
-    for (const fnd::ElementTable* e :
-         {&GridCell::table, &GridHLine::table, &GridVLine::table, &GridHeader::table, &GridFooter::table})
-        scope.define(fnd::Str(e->name), fnd::Value(fnd::Func(*e)));
-    return scope;
-}
-
 constexpr fnd::ElementTable make_grid_table()
 {
     fnd::ElementTable t = fnd::declared_element_table<GridElem>("grid", "Grid", "Arranges content in a grid.");
-    t.element_scope = &grid_scope;
+    t.element_scope = &grid_ops::member_scope<GridCell, GridHLine, GridVLine, GridHeader, GridFooter>;
     t.element_capability = &grid_capabilities;
     return t;
 }

@@ -1,6 +1,7 @@
 // What sets the table apart from its twin, the grid: its defaults, the roles its cells
 // are given, the internal fields its set rules reset, its capabilities and its debug text.
 #include "grid_outcomes.hpp"
+#include "tessary/foundations/elements/internal_member.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
@@ -164,8 +165,7 @@ TEST(TableElems, TheRoleFillsOnlyAKindLeftOpen)
             model::TableElem::Fields{.children = {model::TableChild{layout::GridChildKind::Cell, cell}}});
         fnd::Styles styles;
         if (c.styled)
-            styles.push(fnd::StyleProperty::make(model::TableCell::table, model::TableCell::kind_field,
-                                                 fnd::Smart<CellRole>(*c.styled)));
+            fnd::set_internal<model::TableCell, "kind">(styles, fnd::Smart<CellRole>(*c.styled));
         tessary::diag::RecursionTrack route;
         fnd::EngineContext engine{run->sink, route, &run->world, &tessary::eval::eval_routines()};
         auto grid = model::table_to_cellgrid(table, engine, fnd::StyleChain(styles));

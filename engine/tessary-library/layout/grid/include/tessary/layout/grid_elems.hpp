@@ -68,6 +68,10 @@ template <typename Child, ChildFailures Report>
 // A member that a family's record holds only where the family has it.
 struct AbsentMember {};
 
+// A table cell also has a role (its internal member `kind`); a grid cell has none.
+template <typename Cell>
+concept HasCellRole = !std::is_same_v<decltype(Cell::Fields::kind), AbsentMember>;
+
 // The fields of a family's elements, written once for the grid's and the table's. A family
 // (GridFamilyTraits below, the table's in the table library) gives
 //   Child, Item                 the types of a grid's children and of a header's items;
@@ -76,8 +80,9 @@ struct AbsentMember {};
 //   children_docs               the docs of the grid's children;
 //   inset(), stroke()           the defaults of the grid's inset and stroke.
 // The internal members (a cell's role and repetition, the grid's summary and resolved
-// cells) are no fields: they sit past the field table, after the members read from the
-// arguments, and keep their own initialisers.
+// cells) are no fields: they come after the members read from the arguments and keep their
+// own initialisers; the cells' set rules give theirs through the styles
+// (internal_member.hpp).
 
 template <typename Family>
 struct CellFieldsOf {
@@ -257,8 +262,6 @@ struct GridFamilyTraits {
 struct GridCell {
     using Fields = CellFieldsOf<GridFamilyTraits>;
     static constexpr std::string_view debug_name = "GridCell";
-    // The internal field's place, past the field table: markup never names it.
-    static constexpr std::uint8_t is_repeated_field = 10;
     static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };

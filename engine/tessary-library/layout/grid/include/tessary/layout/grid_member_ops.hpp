@@ -5,6 +5,7 @@
 
 #include "tessary/foundations/calls/args_access.hpp"
 #include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/internal_member.hpp"
 #include "tessary/layout/grid_elems.hpp"
 
 namespace tessary::layout {
@@ -28,10 +29,6 @@ namespace tessary::layout::grid_ops {
 
 namespace fnd = tessary::foundations;
 
-// A table cell also has a role (`kind`); a grid cell has none.
-template <typename E>
-concept HasCellRole = requires { E::kind_field; };
-
 // Every set rule on cells also gives the internal fields their starting values (a table
 // cell's role auto, and not a repetition), even a rule without arguments; markup has no
 // other way to write them.
@@ -41,8 +38,8 @@ diag::SourceResult<fnd::Styles> set_cell(fnd::EngineContext& engine, fnd::Argume
     fnd::Styles styles;
     TESSARY_TRY(fnd::read_field_styles<E>(engine, args, styles));
     if constexpr (HasCellRole<E>)
-        styles.push(fnd::StyleProperty::make(E::table, E::kind_field, fnd::Smart<CellRole>()));
-    styles.push(fnd::StyleProperty::make(E::table, E::is_repeated_field, false));
+        fnd::set_internal<E, "kind">(styles, fnd::Smart<CellRole>());
+    fnd::set_internal<E, "is_repeated">(styles, false);
     return styles;
 }
 
@@ -54,20 +51,31 @@ diag::SourceResult<void> complete_grid(fnd::Content& element, fnd::EngineContext
     return {};
 }
 
-// The tables of a family's cell, whose internal fields sit past its field table, and of
-// its other members, whose entries are all generated.
+// The table of a family's cell, whose set rule also gives its internal members; the
+// tables of its other members are all generated.
 template <typename Cell>
 [[nodiscard]] constexpr fnd::ElementTable cell_table(std::string_view title, std::string_view docs)
 {
-    constexpr std::size_t entries = std::tuple_size_v<fnd::FieldTableOf<typename Cell::Fields>>;
-    if constexpr (HasCellRole<Cell>)
-        static_assert(Cell::kind_field == entries && Cell::is_repeated_field == entries + 1,
-                      "the internal fields come right after the field table");
-    else
-        static_assert(Cell::is_repeated_field == entries, "the internal field comes right after the field table");
     fnd::ElementTable t = fnd::declared_element_table<Cell>("cell", title, docs);
     t.element_set = &set_cell<Cell>;
     return t;
+}
+
+// A new cell of the family around `body`, its other fields unset (GridFamily::new_cell).
+template <typename Cell>
+[[nodiscard]] fnd::Content new_cell(fnd::Content body)
+{
+    const syntax::Span span = body.span();
+    return fnd::content_new<Cell>(typename Cell::Fields{.body = std::move(body)}).spanned(span);
+}
+
+// The scope of a family's element: its members by their names (`grid.cell`, `table.hline`).
+template <typename... Members>
+[[nodiscard]] fnd::Scope member_scope()
+{
+    fnd::Scope scope = fnd::Scope::flagged();
+    (scope.define(fnd::Str(Members::table.name), fnd::Value(fnd::Func(Members::table))), ...);
+    return scope;
 }
 
 } // namespace tessary::layout::grid_ops

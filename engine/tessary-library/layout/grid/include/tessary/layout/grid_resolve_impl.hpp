@@ -2,13 +2,9 @@
 // grid, written once for both families. `K` names the element types and the names of the
 // timing scope and of the trace entry:
 //   K::Elem, K::Cell, K::Header, K::Footer, K::HLine, K::VLine, K::timing, K::trace,
-//   K::family() (the member elements), K::Child (the child type with kind and content),
-// and the family's style getters, which alone know each field's default and fold:
-//   K::columns, K::rows, K::column_gutter, K::row_gutter, K::align, K::fill (by reference);
-//   K::cell_x, K::cell_y, K::cell_colspan, K::cell_rowspan, K::cell_inset, K::cell_align,
-//   K::cell_fill, K::cell_stroke, K::cell_breakable, K::header_repeat, K::header_level,
-//   K::footer_repeat, K::hline_y, K::hline_start, K::hline_end, K::hline_position,
-//   K::vline_x, K::vline_start, K::vline_end, K::vline_position (by value).
+//   K::family() (the member elements), K::Child (the child type with kind and content).
+// Every field is read as any element's is (get_field): the element's own value, else the
+// styles', else the default its declaration gives, folded where the field folds.
 //
 // Positions are counted in cells (no gutter tracks) until the cell grid is built.
 #pragma once
@@ -18,6 +14,7 @@
 #include "tessary/foundations/calls/engine_spans.hpp"
 #include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/elements/internal_member.hpp"
 #include "tessary/foundations/calls/func.hpp"
 #include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/grid_elems.hpp"
@@ -46,36 +43,6 @@ inline diag::Diagnostics failure(syntax::Span span, std::string message, std::st
 
 inline bool add_overflows(u64 a, u64 b, u64& out) { return __builtin_add_overflow(a, b, &out); }
 inline bool mul_overflows(u64 a, u64 b, u64& out) { return __builtin_mul_overflow(a, b, &out); }
-
-// --- field reads ---
-
-// The getter of E's field `Name` for a family without getters of its own: the styles'
-// innermost value or the field's default, folded where the field folds.
-template <typename E, fnd::FieldName Name>
-inline constexpr auto style_getter = &fnd::get_style<E, Name, fnd::field_value_t<E, Name>>;
-template <typename E, fnd::FieldName Name>
-inline constexpr auto style_getter_ref = &fnd::get_style_ref<E, Name, fnd::field_value_t<E, Name>>;
-
-// A member's field: the element's own value when it sets one, else what the family's getter
-// reads from the styles; a folding field's own value folds over the getter's.
-template <typename E, typename T, typename Getter>
-T own_or_style(const fnd::Content& content, fnd::Settable<T> E::Fields::*member, Getter getter,
-               const fnd::StyleChain& styles)
-{
-    const fnd::Settable<T>& own = fnd::content_fields<E>(content).*member;
-    if constexpr (fnd::FoldingType<T>)
-        return own ? fnd::FieldFold<T>::fold(T(*own), getter(styles)) : T(getter(styles));
-    else
-        return own ? *own : T(getter(styles));
-}
-
-template <typename E, typename T>
-const T& own_or_style_ref(const fnd::Content& content, fnd::Settable<T> E::Fields::*member,
-                          const T& (*getter)(const fnd::StyleChain&), const fnd::StyleChain& styles)
-{
-    const fnd::Settable<T>& own = fnd::content_fields<E>(content).*member;
-    return own ? *own : getter(styles);
-}
 
 struct PendingLine {
     Line line;
@@ -306,13 +273,12 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
 
     using C = typename K::Cell;
     const fnd::StyleChain& styles = *ctx.styles;
-    using CF = typename C::Fields;
-    const auto own_fill = own_or_style<C>(cell, &CF::fill, K::cell_fill, styles);
-    const auto own_align = own_or_style<C>(cell, &CF::align, K::cell_align, styles);
-    const auto own_inset = own_or_style<C>(cell, &CF::inset, K::cell_inset, styles);
-    OpenSides own_stroke = open_sides(own_or_style<C>(cell, &CF::stroke, K::cell_stroke, styles), styles);
-    const auto own_breakable = own_or_style<C>(cell, &CF::breakable, K::cell_breakable, styles);
-    const u64 colspan = own_or_style<C>(cell, &CF::colspan, K::cell_colspan, styles).value;
+    const auto own_fill = fnd::get_field<C, "fill">(cell, styles);
+    const auto own_align = fnd::get_field<C, "align">(cell, styles);
+    const auto own_inset = fnd::get_field<C, "inset">(cell, styles);
+    OpenSides own_stroke = open_sides(fnd::get_field<C, "stroke">(cell, styles), styles);
+    const auto own_breakable = fnd::get_field<C, "breakable">(cell, styles);
+    const u64 colspan = fnd::get_field<C, "colspan">(cell, styles).value;
 
     Cell out{cell};
     out.fill = own_fill.is_auto() ? fill : own_fill.custom();
@@ -342,10 +308,10 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     fields.stroke =
         StrokeSides{field_side(left.open), field_side(top.open), field_side(right.open), field_side(bottom.open)};
     fields.breakable = fnd::Smart<bool>(out.breakable);
-    if constexpr (requires { C::kind_field; }) {
+    if constexpr (HasCellRole<C>) {
         // The internal kind has no own "unset": auto defers to the styles, then to the role.
         if (fields.kind.is_auto())
-            fields.kind = K::cell_kind(styles);
+            fields.kind = fnd::get_internal_style<C, "kind">(styles);
         if (fields.kind.is_auto() && role)
             fields.kind = fnd::Smart<CellRole>(*role);
     }
@@ -366,19 +332,18 @@ fnd::Content default_cell()
 template <typename K>
 class Resolver {
     using E = typename K::Elem;
-    using EF = typename E::Fields;
 
 public:
     Resolver(const fnd::Content& element, fnd::EngineContext& engine, const fnd::StyleChain& styles)
         : m_element(element), m_styles(styles),
-          m_columns_tracks(own_or_style_ref<E>(element, &EF::columns, K::columns, styles).tracks),
-          m_rows_tracks(own_or_style_ref<E>(element, &EF::rows, K::rows, styles).tracks),
-          m_column_gutter(own_or_style_ref<E>(element, &EF::column_gutter, K::column_gutter, styles).tracks),
-          m_row_gutter(own_or_style_ref<E>(element, &EF::row_gutter, K::row_gutter, styles).tracks),
+          m_columns_tracks(fnd::get_field_ref<E, "columns">(element, styles).tracks),
+          m_rows_tracks(fnd::get_field_ref<E, "rows">(element, styles).tracks),
+          m_column_gutter(fnd::get_field_ref<E, "column-gutter">(element, styles).tracks),
+          m_row_gutter(fnd::get_field_ref<E, "row-gutter">(element, styles).tracks),
           m_ctx{m_rows_tracks,
                 m_row_gutter,
-                own_or_style_ref<E>(element, &EF::fill, K::fill, styles),
-                own_or_style_ref<E>(element, &EF::align, K::align, styles),
+                fnd::get_field_ref<E, "fill">(element, styles),
+                fnd::get_field_ref<E, "align">(element, styles),
                 fnd::get_field<typename K::Elem, "inset">(element, styles),
                 fnd::get_field<typename K::Elem, "stroke">(element, styles),
                 &engine,
@@ -454,10 +419,9 @@ private:
     diag::SourceResult<void> record_hline(const fnd::Content& item)
     {
         using L = typename K::HLine;
-        using LF = typename L::Fields;
-        const auto y = own_or_style<L>(item, &LF::y, K::hline_y, m_styles);
-        PendingLine p = line_common<L>(item, K::hline_start, K::hline_end);
-        p.line.position = own_or_style<L>(item, &LF::position, K::hline_position, m_styles) == HLinePosition::Top
+        const auto y = fnd::get_field<L, "y">(item, m_styles);
+        PendingLine p = line_common<L>(item);
+        p.line.position = fnd::get_field<L, "position">(item, m_styles) == HLinePosition::Top
                               ? LinePosition::Before
                               : LinePosition::After;
         if (!y.is_auto()) {
@@ -481,10 +445,9 @@ private:
     diag::SourceResult<void> record_vline(const fnd::Content& item)
     {
         using L = typename K::VLine;
-        using LF = typename L::Fields;
-        const auto x = own_or_style<L>(item, &LF::x, K::vline_x, m_styles);
-        PendingLine p = line_common<L>(item, K::vline_start, K::vline_end);
-        const VLinePosition position = own_or_style<L>(item, &LF::position, K::vline_position, m_styles);
+        const auto x = fnd::get_field<L, "x">(item, m_styles);
+        PendingLine p = line_common<L>(item);
+        const VLinePosition position = fnd::get_field<L, "position">(item, m_styles);
         const bool after = position == VLinePosition::End || (position == VLinePosition::Right && !m_rtl) ||
                            (position == VLinePosition::Left && m_rtl);
         p.line.position = after ? LinePosition::After : LinePosition::Before;
@@ -500,14 +463,13 @@ private:
         return {};
     }
 
-    template <typename L, typename Start, typename End>
-    PendingLine line_common(const fnd::Content& item, Start start, End end_getter)
+    template <typename L>
+    PendingLine line_common(const fnd::Content& item)
     {
-        using LF = typename L::Fields;
         PendingLine p;
         p.span = item.span();
-        p.line.start = own_or_style<L>(item, &LF::start, start, m_styles).value;
-        if (const auto end = own_or_style<L>(item, &LF::end, end_getter, m_styles))
+        p.line.start = fnd::get_field<L, "start">(item, m_styles).value;
+        if (const auto end = fnd::get_field<L, "end">(item, m_styles))
             p.line.end = end->value;
         if (const SideStroke stroke = fnd::get_field<L, "stroke">(item, m_styles))
             p.line.stroke = fixed_shared(text::resolve_stroke(*stroke, m_styles));
@@ -537,14 +499,12 @@ private:
         g.span = child.content.span();
         g.is_header = child.kind == GridChildKind::Header;
         if (g.is_header) {
-            using HF = typename K::Header::Fields;
-            g.repeat = own_or_style<typename K::Header>(child.content, &HF::repeat, K::header_repeat, m_styles);
-            g.level = own_or_style<typename K::Header>(child.content, &HF::level, K::header_level, m_styles).value;
+            g.repeat = fnd::get_field<typename K::Header, "repeat">(child.content, m_styles);
+            g.level = fnd::get_field<typename K::Header, "level">(child.content, m_styles).value;
         } else {
             if (m_footer)
                 return std::unexpected(failure(g.span, "cannot have more than one footer"));
-            g.repeat = own_or_style<typename K::Footer>(child.content, &K::Footer::Fields::repeat, K::footer_repeat,
-                                                        m_styles);
+            g.repeat = fnd::get_field<typename K::Footer, "repeat">(child.content, m_styles);
         }
         u64 row = (m_auto_pos + m_columns - 1) / m_columns;
         while ((row + 1) * m_columns <= m_slots.size() && row_has_taken(row))
@@ -721,11 +681,10 @@ private:
     {
         using C = typename K::Cell;
         const syntax::Span at = cell.span();
-        using CF = typename C::Fields;
-        const auto x = own_or_style<C>(cell, &CF::x, K::cell_x, m_styles);
-        const auto y = own_or_style<C>(cell, &CF::y, K::cell_y, m_styles);
-        const u64 colspan = own_or_style<C>(cell, &CF::colspan, K::cell_colspan, m_styles).value;
-        const u64 rowspan = own_or_style<C>(cell, &CF::rowspan, K::cell_rowspan, m_styles).value;
+            const auto x = fnd::get_field<C, "x">(cell, m_styles);
+        const auto y = fnd::get_field<C, "y">(cell, m_styles);
+        const u64 colspan = fnd::get_field<C, "colspan">(cell, m_styles).value;
+        const u64 rowspan = fnd::get_field<C, "rowspan">(cell, m_styles).value;
         const u64 slot = TESSARY_TRY(find_slot(x, y, colspan, rowspan, at));
         const u64 cx = slot % m_columns;
         const u64 cy = slot / m_columns;
