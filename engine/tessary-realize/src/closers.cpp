@@ -2,6 +2,7 @@
 // trimming that paragraphs, fragments and equations share.
 #include "realize_state.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/foundations/elements/element_space.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
@@ -134,7 +135,7 @@ bool is_weak_or_fractional_h(const RealizedItem& item)
         return true;
     if (fields.weak)
         return *fields.weak;
-    return fnd::style_chain_get<bool>(item.styles, layout::HElem::table, layout::HElem::weak_field, false);
+    return fnd::style_field<bool>(item.styles, layout::HElem::table, layout::HElem::weak_field);
 }
 
 } // namespace

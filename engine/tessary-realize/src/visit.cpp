@@ -8,6 +8,7 @@
 // where a closed group's result or tail is visited again (bounded by the grouping rules).
 #include "realize_state.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/diag/work_budget.hpp"
 #include "tessary/eval/show_recipe.hpp"
 #include "tessary/diag/error_at.hpp"
@@ -67,7 +68,7 @@ bool drop_block_level_spacing(RealizeState& state, const fnd::Content& content, 
     }
     if (content.is(layout::VElem::table) && !state.after_paragraph) {
         const auto& attach = fnd::content_fields<layout::VElem>(content).attach;
-        if (attach ? *attach : fnd::style_chain_get<bool>(styles, layout::VElem::table, layout::VElem::attach_field, false))
+        if (fnd::own_or_style_field(attach, styles, layout::VElem::table, layout::VElem::attach_field))
             return true;
     }
     state.after_paragraph = content.is(model::ParElem::table);

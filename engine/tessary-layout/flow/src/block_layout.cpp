@@ -19,7 +19,7 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
-#include "fields.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +42,11 @@ void decorate(Frame& frame, const fnd::Content& element, const fnd::StyleChain& 
     const auto& fields = fnd::content_fields<BlockElem>(element);
     const auto& t = BlockElem::table;
     inline_::ContainerLook look;
-    look.fill = own_or_style(fields.fill, styles, t, "fill", std::optional<visualize::Paint>());
-    look.stroke = inline_::container_field(fields.stroke, styles, t, "stroke");
-    look.radius = inline_::container_field(fields.radius, styles, t, "radius");
-    look.outset = inline_::container_field(fields.outset, styles, t, "outset");
-    look.clip = own_or_style(fields.clip, styles, t, "clip", false);
+    look.fill = fnd::own_or_style_field(fields.fill, styles, t, "fill");
+    look.stroke = fnd::own_or_style_field(fields.stroke, styles, t, "stroke");
+    look.radius = fnd::own_or_style_field(fields.radius, styles, t, "radius");
+    look.outset = fnd::own_or_style_field(fields.outset, styles, t, "outset");
+    look.clip = fnd::own_or_style_field(fields.clip, styles, t, "clip");
     inline_::decorate_container(frame, look, element.label(), styles, element.span(), paint);
 }
 
@@ -60,15 +60,14 @@ BlockSettings settings_of(const fnd::Content& element, const fnd::StyleChain& st
 {
     const auto& fields = fnd::content_fields<BlockElem>(element);
     const auto& t = BlockElem::table;
-    return {own_or_style(fields.width, styles, t, "width", fnd::Smart<Rel>()),
-            own_or_style(fields.height, styles, t, "height", Sizing{}),
-            inline_::sides_or_zero(inline_::container_field(fields.inset, styles, t, "inset"))};
+    return {fnd::own_or_style_field(fields.width, styles, t, "width"),
+            fnd::own_or_style_field(fields.height, styles, t, "height"),
+            inline_::sides_or_zero(fnd::own_or_style_field(fields.inset, styles, t, "inset"))};
 }
 
 std::optional<BlockBody> body_of(const fnd::Content& element, const fnd::StyleChain& styles)
 {
-    return own_or_style(fnd::content_fields<BlockElem>(element).body, styles, BlockElem::table, "body",
-                        std::optional<BlockBody>());
+    return fnd::own_or_style_field(fnd::content_fields<BlockElem>(element).body, styles, BlockElem::table, "body");
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 #include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
-#include "fields.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
@@ -85,15 +85,15 @@ diag::SourceResult<Fragment> layout_par_inner(fnd::EngineContext& engine, const 
         inline_children.push_back(il::InlineChild{*child.content, child.styles});
 
     il::ParagraphProperties properties;
-    properties.justify = own_or_style(fields.justify, styles, t, "justify", false);
-    const auto linebreaks = own_or_style(fields.linebreaks, styles, t, "linebreaks", fnd::Smart<model::LineBreakMode>());
+    properties.justify = fnd::own_or_style_field(fields.justify, styles, t, "justify");
+    const auto linebreaks = fnd::own_or_style_field(fields.linebreaks, styles, t, "linebreaks");
     properties.linebreaks = linebreaks.is_auto() ? il::Linebreaks::Auto
                             : linebreaks.custom() == model::LineBreakMode::Simple ? il::Linebreaks::Simple
                                                                                    : il::Linebreaks::Optimized;
     const model::FirstLineIndent first =
-        own_or_style(fields.first_line_indent, styles, t, "first-line-indent", model::FirstLineIndent{});
+        fnd::own_or_style_field(fields.first_line_indent, styles, t, "first-line-indent");
     properties.first_line_indent = il::FirstLineIndent{first.amount, first.all};
-    properties.hanging_indent = resolve(own_or_style(fields.hanging_indent, styles, t, "hanging-indent", Length{}), styles);
+    properties.hanging_indent = resolve(fnd::own_or_style_field(fields.hanging_indent, styles, t, "hanging-indent"), styles);
     return il::layout_inline_steps(engine, inline_children, locator, styles, region, expand, position, properties);
 }
 
@@ -190,8 +190,7 @@ public:
         }
         if (content.is(VElem::table)) {
             const auto& fields = fnd::content_fields<VElem>(content);
-            const bool weak = fields.weak ? *fields.weak
-                                          : fnd::style_chain_get<bool>(styles, VElem::table, VElem::weak_field, false);
+            const bool weak = fnd::own_or_style_field(fields.weak, styles, VElem::table, VElem::weak_field);
             if (const auto* fr = std::get_if<Fr>(&fields.amount.amount)) {
                 m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .weak = weak, .fr = *fr});
             } else {
@@ -202,7 +201,7 @@ public:
         }
         if (content.is(ColbreakElem::table)) {
             const auto& fields = fnd::content_fields<ColbreakElem>(content);
-            const bool weak = fields.weak ? *fields.weak : fnd::style_chain_get<bool>(styles, ColbreakElem::table, 0, false);
+            const bool weak = fnd::own_or_style_field(fields.weak, styles, ColbreakElem::table, "weak");
             m_items.push_back(FlowItem{.kind = FlowItemKind::Break, .weak = weak});
             return {};
         }
@@ -236,8 +235,7 @@ public:
         const auto& fields = fnd::content_fields<PlaceElem>(element);
         const auto& t = PlaceElem::table;
         PlacedItem item{element, styles, source_for(element)};
-        item.alignment = own_or_style(fields.alignment, styles, t, "alignment",
-                                      fnd::Smart<Alignment>(Alignment::horizontal(HAlignment::Start)));
+        item.alignment = fnd::own_or_style_field(fields.alignment, styles, t, "alignment");
         if (item.alignment.is_auto()) {
             item.x_align = FixedAlignment::Center;
             item.vertical = PlacedItem::Vertical::Auto;
@@ -249,16 +247,16 @@ public:
                 item.y_align = resolve_vertical(*y);
             }
         }
-        item.parent_scope = own_or_style(fields.scope, styles, t, "scope", PlacementScope::Column) == PlacementScope::Parent;
-        item.floating = own_or_style(fields.float_, styles, t, "float", false);
+        item.parent_scope = fnd::own_or_style_field(fields.scope, styles, t, "scope") == PlacementScope::Parent;
+        item.floating = fnd::own_or_style_field(fields.float_, styles, t, "float");
         if (auto checked = place_check(item.floating, item.parent_scope ? PlacementScope::Parent : PlacementScope::Column,
                                        item.alignment);
             !checked)
             return std::unexpected(diag::hinted_error_at(element.span(), std::move(checked).error()));
-        item.clearance = resolve(own_or_style(fields.clearance, styles, t, "clearance", Length{AbsLength(), Em(1.5)}), styles);
+        item.clearance = resolve(fnd::own_or_style_field(fields.clearance, styles, t, "clearance"), styles);
         const auto rel = [&](const Rel& r) { return Rel{r.rel, Length{resolve(r.abs, styles), Em()}}; };
-        item.delta = fnd::Axes<Rel>{rel(own_or_style(fields.dx, styles, t, "dx", Rel{})),
-                                    rel(own_or_style(fields.dy, styles, t, "dy", Rel{}))};
+        item.delta = fnd::Axes<Rel>{rel(fnd::own_or_style_field(fields.dx, styles, t, "dx")),
+                                    rel(fnd::own_or_style_field(fields.dy, styles, t, "dy"))};
         m_arena.placed.push_back(std::move(item));
         m_items.push_back(FlowItem{.kind = FlowItemKind::Placed, .placed = &m_arena.placed.back()});
         return {};
@@ -342,12 +340,12 @@ private:
         };
         const auto& fields = fnd::content_fields<BlockElem>(element);
         const auto& t = BlockElem::table;
-        if (auto above = spacing(own_or_style(fields.above, styles, t, "above", fnd::Smart<Spacing>())))
+        if (auto above = spacing(fnd::own_or_style_field(fields.above, styles, t, "above")))
             m_items.push_back(*above);
 
-        const bool sticky = own_or_style(fields.sticky, styles, t, "sticky", false);
-        const bool breakable = own_or_style(fields.breakable, styles, t, "breakable", true);
-        const Sizing height = own_or_style(fields.height, styles, t, "height", Sizing{});
+        const bool sticky = fnd::own_or_style_field(fields.sticky, styles, t, "sticky");
+        const bool breakable = fnd::own_or_style_field(fields.breakable, styles, t, "breakable");
+        const Sizing height = fnd::own_or_style_field(fields.height, styles, t, "height");
         const ResolvedAlignment align = flow_alignment(styles);
         BlockLayoutInput input{element, styles, source_for(element)};  // NOLINT
         if (const Fr* fr = std::get_if<Fr>(&height.size)) {
@@ -361,7 +359,7 @@ private:
             m_items.push_back(FlowItem{.kind = FlowItemKind::SingleBlock, .single = &m_arena.singles.back()});
         }
 
-        if (auto below = spacing(own_or_style(fields.below, styles, t, "below", fnd::Smart<Spacing>())))
+        if (auto below = spacing(fnd::own_or_style_field(fields.below, styles, t, "below")))
             m_items.push_back(*below);
         m_position = il::ParagraphPosition::AfterOther;
         return {};

@@ -1,6 +1,7 @@
 // layout_flow.cpp - the flow entries: configuration, the region loop, fragments.
 #include "tessary/layout/flow/layout_flow.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/diag/recursion_track.hpp"
@@ -45,18 +46,14 @@ platform::memo::Hash128 layout_flow_empty_key()
     return platform::memo::SipHasher().finish128();
 }
 
-// 210 mm and 297 mm, at 360 units a millimetre.
-constexpr AbsLength a4_width = AbsLength::raw(210.0 * 360.0);
-constexpr AbsLength a4_height = AbsLength::raw(297.0 * 360.0);
 
 AbsLength default_line_number_clearance(const fnd::StyleChain& styles)
 {
     const AbsLength text_size = text::scaled_text_size(styles);
     const auto at_size = [&] { return text_size; };
-    const bool flipped = fnd::style_chain_get<bool>(styles, PageElem::table, PageElem::flipped_field, false);
-    const PageExtent fallback{Length{flipped ? a4_height : a4_width, Em()}};
-    const PageExtent extent = fnd::style_chain_get<PageExtent>(
-        styles, PageElem::table, flipped ? PageElem::height_field : PageElem::width_field, fallback);
+    const bool flipped = fnd::style_field<bool>(styles, PageElem::table, PageElem::flipped_field);
+    const PageExtent extent =
+        fnd::style_field<PageExtent>(styles, PageElem::table, flipped ? PageElem::height_field : PageElem::width_field);
     const AbsLength width = extent.length ? length_resolve(*extent.length, at_size) : AbsLength();
     const AbsLength low = AbsLength::raw(std::max(0.0, (0.75 * text_size).to_raw()));
     const AbsLength high = AbsLength::raw(std::max(0.0, (2.5 * text_size).to_raw()));
@@ -95,11 +92,9 @@ FlowConfig flow_config(const fnd::StyleChain& styles, const LayoutRegions& regio
     config.column_width = std::isnan(column) ? AbsLength() : AbsLength::raw(column);
     config.direction = resolve_text_dir(styles);
     if (kind == FlowKind::Page) {
-        const std::optional<std::uint8_t> scope = model::ParLineElem::table.element_field_id("numbering-scope");
         config.line_number_scope =
-            scope && fnd::style_chain_get<model::LineNumberScope>(styles, model::ParLineElem::table, *scope,
-                                                                  model::LineNumberScope::Document) ==
-                         model::LineNumberScope::Page
+            fnd::style_field<model::LineNumberScope>(styles, model::ParLineElem::table, "numbering-scope") ==
+                    model::LineNumberScope::Page
                 ? LineNumberScope::Page
                 : LineNumberScope::Document;
         config.line_number_clearance = default_line_number_clearance(styles);
@@ -109,14 +104,13 @@ FlowConfig flow_config(const fnd::StyleChain& styles, const LayoutRegions& regio
     // The separator above footnotes, and the space around it and between the entries.
     const auto& t = model::FootnoteEntryElem::table;
     const auto at_size = [&] { return text::scaled_text_size(styles); };
-    const auto field = [&](std::string_view name) { return *t.element_field_id(name); };
     // An artifact: a reader skips the line as it skips a page's header.
     config.footnote_separator = fnd::content_new<pdf::ArtifactElem>(
-        {.kind = pdf::ArtifactCategory::Other, .body = fnd::style_chain_get<fnd::Content>(styles, t, field("separator"), model::default_footnote_separator())});
+        {.kind = pdf::ArtifactCategory::Other, .body = fnd::style_field<fnd::Content>(styles, t, "separator")});
     config.footnote_clearance =
-        length_resolve(fnd::style_chain_get<Length>(styles, t, field("clearance"), Length{AbsLength(), Em(1.0)}), at_size);
+        length_resolve(fnd::style_field<Length>(styles, t, "clearance"), at_size);
     config.footnote_gap =
-        length_resolve(fnd::style_chain_get<Length>(styles, t, field("gap"), Length{AbsLength(), Em(0.5)}), at_size);
+        length_resolve(fnd::style_field<Length>(styles, t, "gap"), at_size);
     config.separator_expand = regions.expand.x;
     return config;
 }
@@ -248,9 +242,8 @@ diag::SourceResult<Fragment> layout_columns(const fnd::Content& element, fnd::En
 {
     auto scope = utils::timing_scope_if_enabled("layout_columns");
     const auto& fields = fnd::content_fields<ColumnsElem>(element);
-    const std::int64_t count = fields.count ? *fields.count : fnd::style_chain_get<std::int64_t>(styles, ColumnsElem::table, 0, 2);
-    const Rel gutter = fields.gutter ? *fields.gutter
-                                     : fnd::style_chain_get<Rel>(styles, ColumnsElem::table, 1, Rel{Ratio{0.04}, Length{}});
+    const std::int64_t count = fnd::own_or_style_field(fields.count, styles, ColumnsElem::table, "count");
+    const Rel gutter = fnd::own_or_style_field(fields.gutter, styles, ColumnsElem::table, "gutter");
     const AbsLength text_size = text::scaled_text_size(styles);
     const AbsLength gutter_abs = length_resolve(gutter.abs, [&] { return text_size; });
     return layout_flow_fragment(engine, fields.body, locator, styles, regions,

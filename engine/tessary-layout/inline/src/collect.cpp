@@ -1,6 +1,7 @@
 // collect.cpp - the children of a paragraph into its text, segments and span list.
 #include "tessary/layout/inline/collect.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/foundations/elements/element_space.hpp"
@@ -38,15 +39,6 @@ constexpr std::string_view pop_embedding = "\xE2\x80\xAC";       // U+202C
 constexpr std::string_view ltr_isolate = "\xE2\x81\xA6";         // U+2066
 constexpr std::string_view pop_isolate = "\xE2\x81\xA9";         // U+2069
 constexpr std::string_view line_separator = "\xE2\x80\xA8";      // U+2028
-
-// The child's own value of a settable field, else the innermost in the chain, else
-// `fallback`; `field` is the field's id in the element's table.
-template <typename T>
-T own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, const fnd::ElementTable& table,
-               std::uint8_t field, T fallback)
-{
-    return own ? *own : fnd::style_chain_get<T>(styles, table, field, std::move(fallback));
-}
 
 std::uint8_t field_of(const fnd::ElementTable& table, std::string_view name)
 {
@@ -159,7 +151,7 @@ void collect_h(Collector& out, const fnd::Content& child, const fnd::StyleChain&
     }
     const Rel& rel = std::get<Rel>(amount.amount);
     const AbsLength length = text::resolve_length(rel.abs, styles) + ratio_of(rel.rel, region.x);
-    out.push_piece(FixedSpace{length, own_or_style(fnd::content_fields<HElem>(child).weak, styles, HElem::table, HElem::weak_field, false)});
+    out.push_piece(FixedSpace{length, fnd::own_or_style_field(fnd::content_fields<HElem>(child).weak, styles, HElem::table, HElem::weak_field)});
 }
 
 void collect_smartquote(Collector& out, fnd::QuoteStack& quotes, const fnd::Content& child,
@@ -175,7 +167,7 @@ diag::SourceResult<void> collect_box(fnd::EngineContext& engine, Collector& out,
     const introspection::LocationSource source = locator.next(span_key(child.span()));
     static const std::uint8_t width_field = field_of(BoxElem::table, "width");
     const Sizing width =
-        own_or_style(fnd::content_fields<BoxElem>(child).width, styles, BoxElem::table, width_field, Sizing{});
+        fnd::own_or_style_field(fnd::content_fields<BoxElem>(child).width, styles, BoxElem::table, width_field);
     if (const auto* fraction = std::get_if<Fr>(&width.size)) {
         out.push_piece(FlexSpace{*fraction, PendingBox{child, styles, source}});
         return {};
@@ -261,8 +253,7 @@ diag::SourceResult<CollectedParagraph> collect_inline(fnd::EngineContext& engine
             collect_h(out, content, styles, region);
         } else if (content.is(text::LinebreakElem::table)) {
             static const std::uint8_t justify_field = field_of(text::LinebreakElem::table, "justify");
-            const bool justify = own_or_style(fnd::content_fields<text::LinebreakElem>(content).justify, styles,
-                                              text::LinebreakElem::table, justify_field, false);
+            const bool justify = fnd::own_or_style_field(fnd::content_fields<text::LinebreakElem>(content).justify, styles, text::LinebreakElem::table, justify_field);
             out.push_text(justify ? line_separator : "\n", styles);
         } else if (content.is(text::SmartQuoteElem::table)) {
             collect_smartquote(out, quotes, content, styles);

@@ -1,6 +1,7 @@
 // inline_box.cpp - boxes, and the container geometry boxes and blocks share.
 #include "tessary/layout/inline/inline_box.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/foundations/calls/routines.hpp"
@@ -25,17 +26,6 @@ AbsLength inline_box_finite_or_zero(double raw) noexcept { return std::isfinite(
 AbsLength resolve_abs(Length length, const fnd::StyleChain& styles)
 {
     return length_resolve(length, [&] { return text::scaled_text_size(styles); });
-}
-
-template <typename T>
-T inline_box_own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
-{
-    if (own)
-        return *own;
-    const std::optional<std::uint8_t> id = BoxElem::table.element_field_id(name);
-    if (!id)
-        throw utils::InternalFault("an element field that does not exist");
-    return fnd::style_chain_get<T>(styles, BoxElem::table, *id, std::move(fallback));
 }
 
 Corners<Rel> radii_or_zero(const fnd::CornerRadii& radii)
@@ -184,9 +174,9 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
 {
     auto scope = utils::timing_scope_if_enabled("box", element.span().raw());
     const auto& fields = fnd::content_fields<BoxElem>(element);
-    const Sizing width = inline_box_own_or_style(fields.width, styles, "width", Sizing{});
-    const fnd::Smart<Rel> height = inline_box_own_or_style(fields.height, styles, "height", fnd::Smart<Rel>());
-    const Sides<Rel> inset = sides_or_zero(container_field(fields.inset, styles, BoxElem::table, "inset"));
+    const Sizing width = fnd::own_or_style_field(fields.width, styles, BoxElem::table, "width");
+    const fnd::Smart<Rel> height = fnd::own_or_style_field(fields.height, styles, BoxElem::table, "height");
+    const Sides<Rel> inset = sides_or_zero(fnd::own_or_style_field(fields.inset, styles, BoxElem::table, "inset"));
 
     ContainerExtent width_extent{width.is_auto(), std::nullopt};
     if (const Rel* rel = std::get_if<Rel>(&width.size))
@@ -197,7 +187,7 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
     const Region body_region = block_content_region(width_extent, height_extent, inset, styles, region);
 
     Frame frame;
-    const fnd::ContentOrNone body = inline_box_own_or_style(fields.body, styles, "body", fnd::ContentOrNone());
+    const fnd::ContentOrNone body = fnd::own_or_style_field(fields.body, styles, BoxElem::table, "body");
     if (body.content) {
         if (engine.routines == nullptr || engine.routines->layout_single_frame == nullptr)
             return std::unexpected(
@@ -215,14 +205,14 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
         grow_by_inset(frame, inset, styles);
 
     ContainerLook look;
-    look.fill = inline_box_own_or_style(fields.fill, styles, "fill", std::optional<visualize::Paint>());
-    look.stroke = container_field(fields.stroke, styles, BoxElem::table, "stroke");
-    look.radius = container_field(fields.radius, styles, BoxElem::table, "radius");
-    look.outset = container_field(fields.outset, styles, BoxElem::table, "outset");
-    look.clip = inline_box_own_or_style(fields.clip, styles, "clip", false);
+    look.fill = fnd::own_or_style_field(fields.fill, styles, BoxElem::table, "fill");
+    look.stroke = fnd::own_or_style_field(fields.stroke, styles, BoxElem::table, "stroke");
+    look.radius = fnd::own_or_style_field(fields.radius, styles, BoxElem::table, "radius");
+    look.outset = fnd::own_or_style_field(fields.outset, styles, BoxElem::table, "outset");
+    look.clip = fnd::own_or_style_field(fields.clip, styles, BoxElem::table, "clip");
     decorate_container(frame, look, element.label(), styles, element.span(), true);
 
-    const Rel baseline = inline_box_own_or_style(fields.baseline, styles, "baseline", Rel{});
+    const Rel baseline = fnd::own_or_style_field(fields.baseline, styles, BoxElem::table, "baseline");
     const AbsLength shift = resolve_rel(baseline, frame.size().y, styles);
     if (shift.to_raw() != 0.0)
         frame.set_baseline(frame.baseline().value_or(frame.size().y) - shift);

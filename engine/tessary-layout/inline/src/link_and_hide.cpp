@@ -1,6 +1,7 @@
 // link_and_hide.cpp - reading and applying a frame's link and hiding.
 #include "tessary/layout/inline/link_and_hide.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/model/link_item.hpp"
@@ -32,7 +33,7 @@ bool hide_items(Frame& frame)
 LinkAndHide read_link_and_hide(const fnd::StyleChain& styles)
 {
     return LinkAndHide{model::link_current_destination(styles),
-                       fnd::style_chain_get<bool>(styles, HideElem::table, HideElem::hidden_field, false)};
+                       fnd::style_field<bool>(styles, HideElem::table, HideElem::hidden_field)};
 }
 
 void apply_link_and_hide(Frame& frame, const LinkAndHide& marks, const std::optional<Sides<AbsLength>>& outset)

@@ -1,6 +1,7 @@
 // property_access.cpp - the paragraph fields inline layout reads.
 #include "tessary/layout/inline/property_access.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model/list_elems.hpp"
 #include "tessary/model_core/par_elem.hpp"
@@ -29,14 +30,12 @@ std::uint8_t property_access_field_of(const fnd::ElementTable& table, std::strin
 model::JustificationLimits get_par_justification_limits(const fnd::StyleChain& styles)
 {
     static const std::uint8_t field = property_access_field_of(model::ParElem::table, "justification-limits");
-    return fnd::style_chain_get_folded<model::JustificationLimits>(
-        styles, model::ParElem::table, field, model::justification_limits_default(),
-        &fnd::FieldFold<model::JustificationLimits>::fold);
+    return fnd::style_field<model::JustificationLimits>(styles, model::ParElem::table, field);
 }
 
 bool get_par_justify(const fnd::StyleChain& styles)
 {
-    return fnd::style_chain_get<bool>(styles, model::ParElem::table, model::ParElem::justify_field, false);
+    return fnd::style_field<bool>(styles, model::ParElem::table, model::ParElem::justify_field);
 }
 
 Linebreaks get_par_linebreaks(const fnd::StyleChain& styles)
@@ -58,12 +57,12 @@ FirstLineIndent get_par_first_line_indent(const fnd::StyleChain& styles)
 AbsLength get_par_hanging_indent(const fnd::StyleChain& styles)
 {
     static const std::uint8_t field = property_access_field_of(model::ParElem::table, "hanging-indent");
-    return text::resolve_length(fnd::style_chain_get<Length>(styles, model::ParElem::table, field, Length{}), styles);
+    return text::resolve_length(fnd::style_field<Length>(styles, model::ParElem::table, field), styles);
 }
 
 bool get_terms_within_item(const fnd::StyleChain& styles)
 {
-    return fnd::style_chain_get<bool>(styles, model::TermsElem::table, terms_within_item_field, false);
+    return fnd::style_field<bool>(styles, model::TermsElem::table, model::TermsElem::in_term_list_field);
 }
 
 std::optional<fnd::Content> get_par_line_marker(const fnd::StyleChain& styles)

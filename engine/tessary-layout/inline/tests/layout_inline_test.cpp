@@ -56,7 +56,7 @@ TEST(ParagraphSettings, BreakerAndIndents)
     const fnd::StyleChain& in_list = c.make([](fnd::Styles& s) { s = model::list_item_body_styles(); });
     const fnd::StyleChain& in_enum = c.make([](fnd::Styles& s) { s = model::enum_item_body_styles(2); });
     const fnd::StyleChain& in_terms = c.make([](fnd::Styles& s) {
-        s.push(fnd::StyleProperty::make(model::TermsElem::table, terms_within_item_field, true));
+        s.push(fnd::StyleProperty::make(model::TermsElem::table, model::TermsElem::in_term_list_field, true));
     });
     using P = ParagraphPosition;
     const FirstLineIndent em{Length{AbsLength(), Em(1)}, false};

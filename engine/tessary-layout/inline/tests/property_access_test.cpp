@@ -107,7 +107,7 @@ TEST(PropertyAccess, ParagraphFieldsAndDefaults)
                model::JustificationLimits{std::nullopt, model::BoundPair<Length>{Length{}, Length::from_pt(1)}});
        })
         .with([](fnd::Styles& s) {
-            s.push(fnd::StyleProperty::make(model::TermsElem::table, terms_within_item_field, true));
+            s.push(fnd::StyleProperty::make(model::TermsElem::table, model::TermsElem::in_term_list_field, true));
         });
     EXPECT_TRUE(get_par_justify(set.chain()));
     EXPECT_EQ(get_par_linebreaks(set.chain()), Linebreaks::Simple);

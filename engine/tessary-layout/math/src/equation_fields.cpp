@@ -1,6 +1,7 @@
 // equation_fields.cpp - the equation element's fields as math layout reads them.
 #include "tessary/layout/math/equation_fields.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/math/equation_elem.hpp"
 
 namespace tessary::layout::math {
@@ -17,11 +18,8 @@ const fnd::Content& equation_body_of(const fnd::Content& equation)
 
 bool equation_is_block(const fnd::Content& equation, const fnd::StyleChain& styles)
 {
-    const auto& own = fnd::content_fields<EquationElem>(equation).block;
-    if (own)
-        return *own;
-    static const auto field = EquationElem::table.element_field_id("block");
-    return field ? fnd::style_chain_get<bool>(styles, EquationElem::table, *field, false) : false;
+    static const std::uint8_t field = fnd::style_field_id(EquationElem::table, "block");
+    return fnd::own_or_style_field(fnd::content_fields<EquationElem>(equation).block, styles, EquationElem::table, field);
 }
 
 const introspection::RefNumbering* equation_numbering(const fnd::Content& equation, const fnd::StyleChain& styles)

@@ -1,4 +1,5 @@
 // mod.cpp - dispatching math content to the layouters.
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/diag/work_budget.hpp"
 #include "tessary/layout/math/mod.hpp"
 
@@ -210,7 +211,7 @@ diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLa
         if (rel == nullptr || rel->rel.value != 0)
             return {};
         const auto& own = fnd::content_fields<HElem>(element).weak;
-        const bool weak = own ? *own : fnd::style_chain_get<bool>(styles, HElem::table, HElem::weak_field, false);
+        const bool weak = fnd::own_or_style_field(own, styles, HElem::table, HElem::weak_field);
         state.pieces.emplace_back(SpacingPiece{text::resolve_length(rel->abs, styles), weak});
         return {};
     }

@@ -1,5 +1,7 @@
 // collect.cpp - cutting the realized document into page runs, tag groups and parity
 // breaks.
+#include "tessary/foundations/elements/internal_member.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/layout/pages/collect.hpp"
 
 #include "tessary/foundations/elements/element_record.hpp"
@@ -33,13 +35,6 @@ platform::memo::Hash128 span_key(const fnd::Content& content)
 
 platform::memo::Hash128 empty_key() { return platform::memo::SipHasher().finish128(); }
 
-template <typename T>
-T break_field(const realize::RealizedItem& item, const fnd::Settable<T>& own, std::uint8_t field, T fallback)
-{
-    return own ? *own : fnd::style_chain_get<T>(item.styles, PagebreakElem::table, field, std::move(fallback));
-}
-
-constexpr std::uint8_t boundary_field = 2;
 
 } // namespace
 
@@ -85,14 +80,14 @@ std::vector<PageItem> collect_page_runs(std::span<realize::RealizedItem> childre
         const realize::RealizedItem& first = children.front();
         if (is_break(first)) {
             const auto& fields = fnd::content_fields<PagebreakElem>(*first.content);
-            const bool strong = !break_field(first, fields.weak, PagebreakElem::weak_field, false);
+            const bool strong = !fnd::own_or_style_field(fields.weak, first.styles, PagebreakElem::table, PagebreakElem::weak_field);
             if (strong && staged)
                 items.push_back(PageItem{PageItem::Kind::PageRun, {}, initial, locator.next(span_key(*first.content))});
-            const PageBreakTarget to = break_field(first, fields.to, PagebreakElem::to_field, PageBreakTarget{});
+            const PageBreakTarget to = fnd::own_or_style_field(fields.to, first.styles, PagebreakElem::table, PagebreakElem::to_field);
             if (to.choice)
                 items.push_back(PageItem{PageItem::Kind::ParityBreak, {}, first.styles,
                                          locator.next(span_key(*first.content)), *to.choice});
-            if (!break_field(first, fields.boundary, boundary_field, false))
+            if (!fnd::own_or_internal_style<PagebreakElem, "boundary">(fields.boundary, first.styles))
                 initial = first.styles;
             staged = staged || strong;
             children = children.subspan(1);

@@ -1,6 +1,7 @@
 // run.cpp - page settings, the body flow of a run and its marginals.
 #include "tessary/layout/pages/run.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/calls/nested_engine.hpp"
@@ -37,18 +38,12 @@ namespace {
 
 constexpr AbsLength mm(double v) { return AbsLength::raw(v * 360.0); }
 
-// A page field from the set rules in force; a field that folds (the margin) takes, side by
-// side, the innermost rule that gives each part, the fallback where none does.
+// A page field from the set rules in force, else its default; a field that folds (the
+// margin) takes, side by side, the innermost rule that gives each part.
 template <typename T>
-T page_get(const fnd::StyleChain& styles, std::string_view name, T fallback)
+T page_get(const fnd::StyleChain& styles, std::string_view name)
 {
-    const std::optional<std::uint8_t> id = PageElem::table.element_field_id(name);
-    if (!id)
-        throw utils::InternalFault("a page field that does not exist");
-    if constexpr (fnd::FoldingType<T>)
-        return fnd::style_chain_get_folded<T>(styles, PageElem::table, *id, std::move(fallback), &fnd::FieldFold<T>::fold);
-    else
-        return fnd::style_chain_get<T>(styles, PageElem::table, *id, std::move(fallback));
+    return fnd::style_field<T>(styles, PageElem::table, name);
 }
 
 AbsLength resolve(Length length, const fnd::StyleChain& styles)
@@ -61,9 +56,9 @@ AbsLength resolve_rel(Rel rel, AbsLength whole, const fnd::StyleChain& styles)
     return rel_resolve(rel, whole, [&] { return text::scaled_text_size(styles); });
 }
 
-AbsLength extent(const fnd::StyleChain& styles, std::string_view name, AbsLength fallback)
+AbsLength extent(const fnd::StyleChain& styles, std::string_view name)
 {
-    const PageExtent value = page_get(styles, name, PageExtent{Length{fallback, Em()}});
+    const PageExtent value = page_get<PageExtent>(styles, name);
     if (!value.length)
         return AbsLength::raw(std::numeric_limits<double>::infinity());
     return resolve(*value.length, styles);
@@ -87,15 +82,15 @@ platform::memo::Hash128 run_span_key(const fnd::Content& content)
 PageSettings page_settings(const fnd::StyleChain& styles)
 {
     PageSettings s;
-    AbsLength width = extent(styles, "width", mm(210));
-    AbsLength height = extent(styles, "height", mm(297));
+    AbsLength width = extent(styles, "width");
+    AbsLength height = extent(styles, "height");
     const double min_side = std::min(width.to_raw(), height.to_raw());
     const AbsLength automatic = std::isfinite(min_side) ? AbsLength::raw(min_side * 2.5 / 21.0) : mm(25);
-    if (page_get(styles, "flipped", false))
+    if (page_get<bool>(styles, "flipped"))
         std::swap(width, height);
     s.size = Size{width, height};
 
-    const Margin margin = page_get(styles, "margin", margin_default());
+    const Margin margin = page_get<Margin>(styles, "margin");
     const auto side = [&](const MarginSide& given, AbsLength whole) {
         if (!given || given->is_auto())
             return automatic;
@@ -105,18 +100,18 @@ PageSettings page_settings(const fnd::StyleChain& styles)
                                 side(margin.sides.right, width), side(margin.sides.bottom, height)};
     s.two_sided = margin.two_sided.value_or(false);
 
-    const fnd::Smart<PageBinding> binding = page_get(styles, "binding", fnd::Smart<PageBinding>());
+    const fnd::Smart<PageBinding> binding = page_get<fnd::Smart<PageBinding>>(styles, "binding");
     s.binding = !binding.is_auto() ? binding.custom()
                 : resolve_text_dir(styles) == Direction::Ltr ? PageBinding::Left
                                                                : PageBinding::Right;
-    s.fill = page_get(styles, "fill", PageFill());
-    s.numbering = page_get(styles, "numbering", model::NumberingSetting{}).numbering;
-    s.columns = static_cast<std::uint64_t>(std::max<std::int64_t>(1, page_get<std::int64_t>(styles, "columns", 1)));
-    const Rel gutter = fnd::style_chain_get<Rel>(styles, ColumnsElem::table, 1, Rel{Ratio{0.04}, Length{}});
+    s.fill = page_get<PageFill>(styles, "fill");
+    s.numbering = page_get<model::NumberingSetting>(styles, "numbering").numbering;
+    s.columns = static_cast<std::uint64_t>(std::max<std::int64_t>(1, page_get<std::int64_t>(styles, "columns")));
+    const Rel gutter = fnd::style_field<Rel>(styles, ColumnsElem::table, "gutter");
     s.gutter_ratio = gutter.rel;
     s.gutter_abs = resolve(gutter.abs, styles);
 
-    const SmartContent supplement = page_get(styles, "supplement", SmartContent());
+    const SmartContent supplement = page_get<SmartContent>(styles, "supplement");
     if (supplement.is_auto()) {
         const std::string_view name =
             text::local_name_lookup("page", text::get_text_lang(styles), text::get_text_region(styles));
@@ -127,7 +122,7 @@ PageSettings page_settings(const fnd::StyleChain& styles)
 
     std::optional<fnd::Content> number;
     const PageNumberAlign number_align =
-        page_get(styles, "number-align", PageNumberAlign{Alignment::both(HAlignment::Center, VAlignment::Bottom)});
+        page_get<PageNumberAlign>(styles, "number-align");
     if (s.numbering) {
         number = introspection::counter_display_new(introspection::CounterSubject::page(), s.numbering,
                                                     shows_both(*s.numbering), syntax::Span::detached());
@@ -136,12 +131,12 @@ PageSettings page_settings(const fnd::StyleChain& styles)
                                                                            Alignment::horizontal(*h)));
     }
     const bool number_on_top = number_align.alignment.y() == VAlignment::Top;
-    const SmartContent header = page_get(styles, "header", SmartContent());
+    const SmartContent header = page_get<SmartContent>(styles, "header");
     s.header = header.is_auto() ? (number_on_top ? number : std::nullopt) : header.custom().content;
-    const SmartContent footer = page_get(styles, "footer", SmartContent());
+    const SmartContent footer = page_get<SmartContent>(styles, "footer");
     s.footer = footer.is_auto() ? (number_on_top ? std::nullopt : number) : footer.custom().content;
-    s.background = page_get(styles, "background", fnd::ContentOrNone()).content;
-    s.foreground = page_get(styles, "foreground", fnd::ContentOrNone()).content;
+    s.background = page_get<fnd::ContentOrNone>(styles, "background").content;
+    s.foreground = page_get<fnd::ContentOrNone>(styles, "foreground").content;
     // Marginals repeat on every page: artifacts for a reader, except the foreground.
     const auto artifact = [](std::optional<fnd::Content>& content, pdf::ArtifactCategory kind) {
         if (content)
@@ -151,8 +146,8 @@ PageSettings page_settings(const fnd::StyleChain& styles)
     artifact(s.footer, pdf::ArtifactCategory::Footer);
     artifact(s.background, pdf::ArtifactCategory::Page);
 
-    const Rel ascent = page_get(styles, "header-ascent", Rel{Ratio{0.3}, Length{}});
-    const Rel descent = page_get(styles, "footer-descent", Rel{Ratio{0.3}, Length{}});
+    const Rel ascent = page_get<Rel>(styles, "header-ascent");
+    const Rel descent = page_get<Rel>(styles, "footer-descent");
     s.header_height = s.margin.top - resolve_rel(ascent, s.margin.top, styles);
     s.footer_height = s.margin.bottom - resolve_rel(descent, s.margin.bottom, styles);
     return s;

@@ -1,5 +1,6 @@
 // figure_rules.cpp - a figure as a block of its body and its caption, above or below
 // it after a weak gap; a placed figure floats. A caption is its shown text in a block.
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
@@ -18,17 +19,6 @@ namespace fnd = foundations;
 
 namespace {
 
-// A field given on the element, else by the innermost set rule, else its default.
-template <typename T>
-T field_in_force(const fnd::Settable<T>& own, const fnd::StyleChain& styles, const fnd::ElementTable& element,
-                 std::string_view name, T fallback)
-{
-    if (own)
-        return *own;
-    const std::optional<std::uint8_t> id = element.element_field_id(name);
-    return id ? fnd::style_chain_get<T>(styles, element, *id, std::move(fallback)) : fallback;
-}
-
 } // namespace
 
 diag::SourceResult<fnd::Content> paged_figure_rule(const fnd::Content& figure, fnd::EngineContext&,
@@ -37,14 +27,13 @@ diag::SourceResult<fnd::Content> paged_figure_rule(const fnd::Content& figure, f
     const auto& fields = fnd::content_fields<model::FigureElem>(figure);
     fnd::Content realized = fields.body;
 
-    const introspection::CaptionSetting caption = field_in_force(fields.caption, styles, model::FigureElem::table, "caption", introspection::CaptionSetting{});
+    const introspection::CaptionSetting caption = fnd::own_or_style_field(fields.caption, styles, model::FigureElem::table, "caption");
     if (caption.caption) {
-        const Length gap = field_in_force(fields.gap, styles, model::FigureElem::table, "gap", Length{AbsLength(), Em(0.65)});
+        const Length gap = fnd::own_or_style_field(fields.gap, styles, model::FigureElem::table, "gap");
         fnd::Content spacing = content_v(Spacing{Rel{Ratio{}, gap}}, true);
         const bool on_top =
             caption.caption->is(model::FigureCaptionElem::table) &&
-            field_in_force(fnd::content_fields<model::FigureCaptionElem>(*caption.caption).position, styles,
-                           model::FigureCaptionElem::table, "position", fnd::OuterVAlignment{VAlignment::Bottom})
+            fnd::own_or_style_field(fnd::content_fields<model::FigureCaptionElem>(*caption.caption).position, styles, model::FigureCaptionElem::table, "position")
                     .value == VAlignment::Top;
         realized = on_top ? fnd::content_sequence({*caption.caption, std::move(spacing), std::move(realized)})
                           : fnd::content_sequence({std::move(realized), std::move(spacing), *caption.caption});
@@ -54,8 +43,8 @@ diag::SourceResult<fnd::Content> paged_figure_rule(const fnd::Content& figure, f
 
     using Placement = std::optional<fnd::Smart<Alignment>>;
     const Placement placement = 
-        field_in_force(fields.placement, styles, model::FigureElem::table, "placement", Placement{});
-    const PlacementScope scope = field_in_force(fields.scope, styles, model::FigureElem::table, "scope", PlacementScope::Column);
+        fnd::own_or_style_field(fields.placement, styles, model::FigureElem::table, "placement");
+    const PlacementScope scope = fnd::own_or_style_field(fields.scope, styles, model::FigureElem::table, "scope");
     if (placement) {
         fnd::Smart<Alignment> alignment;
         if (!placement->is_auto()) {

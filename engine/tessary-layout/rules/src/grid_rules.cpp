@@ -2,6 +2,7 @@
 // by their inset and aligned.
 #include "tessary/layout/rules/grid_rules.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
@@ -32,16 +33,6 @@ diag::SourceResult<Fragment> table_layouter(const BlockMultiCallback& self, fnd:
     return grid::layout_table(self.captured, engine, locator, styles, regions);
 }
 
-template <typename T, typename Fields>
-fnd::Smart<T> own_or_set(const fnd::Settable<fnd::Smart<T>>& own, const fnd::StyleChain& styles,
-                         const fnd::ElementTable& element, std::string_view name)
-{
-    if (own)
-        return *own;
-    const auto id = element.element_field_id(name);
-    return id ? fnd::style_chain_get<fnd::Smart<T>>(styles, element, *id, fnd::Smart<T>()) : fnd::Smart<T>();
-}
-
 bool rel_is_zero(const std::optional<Rel>& side)
 {
     return !side || (side->rel.value == 0 && side->abs.abs == AbsLength() && side->abs.em == Em());
@@ -51,8 +42,8 @@ template <typename E>
 diag::SourceResult<fnd::Content> show_cell(const fnd::Content& cell, const fnd::StyleChain& styles)
 {
     const auto& fields = fnd::content_fields<E>(cell);
-    const auto inset = own_or_set<RelSides, typename E::Fields>(fields.inset, styles, E::table, "inset");
-    const auto align = own_or_set<Alignment, typename E::Fields>(fields.align, styles, E::table, "align");
+    const auto inset = fnd::own_or_style_field(fields.inset, styles, E::table, "inset");
+    const auto align = fnd::own_or_style_field(fields.align, styles, E::table, "align");
     fnd::Content body = fields.body;
     if (!inset.is_auto()) {
         const RelSides& sides = inset.custom();

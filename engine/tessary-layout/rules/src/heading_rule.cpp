@@ -1,5 +1,6 @@
 // heading_rule.cpp - a heading as a block: its number, a small gap, its body; a
 // start-aligned numbered heading hangs its number into the margin of its wrapped lines.
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
@@ -63,12 +64,8 @@ diag::SourceResult<fnd::Content> paged_heading_rule(const fnd::Content& heading,
     const auto& fields = fnd::content_fields<model::HeadingElem>(heading);
     fnd::Content realized = fields.body;
 
-    fnd::Smart<Length> hanging;
-    if (fields.hanging_indent) {
-        hanging = *fields.hanging_indent;
-    } else if (auto id = model::HeadingElem::table.element_field_id("hanging-indent")) {
-        hanging = fnd::style_chain_get<fnd::Smart<Length>>(styles, model::HeadingElem::table, *id, {});
-    }
+    const fnd::Smart<Length> hanging =
+        fnd::own_or_style_field(fields.hanging_indent, styles, model::HeadingElem::table, "hanging-indent");
     const auto text_size = [&] { return text::scaled_text_size(styles); };
     AbsLength indent = hanging.is_auto() ? AbsLength() : length_resolve(hanging.custom(), text_size);
 

@@ -1,5 +1,6 @@
 // image.cpp - an image sized into its region, fitted by cover, contain or stretch, and
 // clipped where cover lets it overflow.
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/foundations/elements/element_record.hpp"
@@ -46,16 +47,6 @@ double image_dpi(const vis::Image& image)
     if (std::holds_alternative<vis::ParsedSvg>(image.kind()))
         return 96.0;
     return 72.0;
-}
-
-// The element's own value of the field, else the chain's, else the default.
-template <typename T>
-T image_field(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
-{
-    if (own)
-        return *own;
-    const auto id = vis::ImageElem::table.element_field_id(name);
-    return id ? fnd::style_chain_get<T>(styles, vis::ImageElem::table, *id, std::move(fallback)) : fallback;
 }
 
 } // namespace
@@ -121,8 +112,8 @@ diag::SourceResult<fnd::Content> paged_image_rule(const fnd::Content& element, f
     fnd::Content block = content_block(BlockBody{BlockSingleCallback{element, &image_layouter}});
     auto& fields = fnd::content_fields_mut<BlockElem>(block);
     const auto& own = fnd::content_fields<vis::ImageElem>(element);
-    fields.width = image_field(own.width, styles, "width", fnd::Smart<Rel>());
-    fields.height = image_field(own.height, styles, "height", Sizing{SizingAuto{}});
+    fields.width = fnd::own_or_style_field(own.width, styles, vis::ImageElem::table, "width");
+    fields.height = fnd::own_or_style_field(own.height, styles, vis::ImageElem::table, "height");
     fields.breakable = false;
     return block;
 }
@@ -136,7 +127,7 @@ diag::SourceResult<Frame> layout_image(const fnd::Content& element, fnd::EngineC
     if (!image)
         return std::unexpected(std::move(image).error());
     const vis::ImageFit fit =
-        image_field(fnd::content_fields<vis::ImageElem>(element).fit, styles, "fit", vis::ImageFit::Cover);
+        fnd::own_or_style_field(fnd::content_fields<vis::ImageElem>(element).fit, styles, vis::ImageElem::table, "fit");
     return image_frame(*image, fit, region, element.span());
 }
 

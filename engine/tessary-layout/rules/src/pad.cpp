@@ -1,4 +1,5 @@
 // pad.cpp - a body laid out in regions smaller by the padding, each frame grown back.
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/foundations/elements/element_record.hpp"
@@ -15,14 +16,6 @@ namespace fnd = foundations;
 
 namespace {
 
-Rel side_of(const fnd::Settable<Rel>& own, const fnd::StyleChain& styles, std::string_view name)
-{
-    if (own)
-        return *own;
-    const auto id = PadElem::table.element_field_id(name);
-    return id ? fnd::style_chain_get<Rel>(styles, PadElem::table, *id, Rel{}) : Rel{};
-}
-
 } // namespace
 
 diag::SourceResult<Fragment> layout_pad(const fnd::Content& element, fnd::EngineContext& engine,
@@ -31,8 +24,8 @@ diag::SourceResult<Fragment> layout_pad(const fnd::Content& element, fnd::Engine
 {
     auto scope = utils::timing_scope_if_enabled("layout_pad", element.span().raw());
     const auto& fields = fnd::content_fields<PadElem>(element);
-    const Sides<Rel> padding{side_of(fields.left, styles, "left"), side_of(fields.top, styles, "top"),
-                             side_of(fields.right, styles, "right"), side_of(fields.bottom, styles, "bottom")};
+    const Sides<Rel> padding{fnd::own_or_style_field(fields.left, styles, PadElem::table, "left"), fnd::own_or_style_field(fields.top, styles, PadElem::table, "top"),
+                             fnd::own_or_style_field(fields.right, styles, PadElem::table, "right"), fnd::own_or_style_field(fields.bottom, styles, PadElem::table, "bottom")};
     const auto horizontal = [&](AbsLength width) {
         return inline_::resolve_rel(padding.left, width, styles) + inline_::resolve_rel(padding.right, width, styles);
     };

@@ -1,5 +1,6 @@
 // repeat.cpp - a body repeated across the width of its region (the dotted leader of an
 // outline entry, say).
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
@@ -27,15 +28,6 @@ constexpr double max_copies = 1000;
 
 double zero_if_nan(double v) { return std::isnan(v) ? 0.0 : v; }
 
-template <typename T>
-T own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
-{
-    if (own)
-        return *own;
-    const auto id = RepeatElem::table.element_field_id(name);
-    return id ? fnd::style_chain_get<T>(styles, RepeatElem::table, *id, std::move(fallback)) : fallback;
-}
-
 } // namespace
 
 diag::SourceResult<Frame> layout_repeat(const fnd::Content& element, fnd::EngineContext& engine,
@@ -57,9 +49,9 @@ diag::SourceResult<Frame> layout_repeat(const fnd::Content& element, fnd::Engine
     if (piece.baseline())
         frame.set_baseline(*piece.baseline());
 
-    const Length gap_length = own_or_style(fields.gap, styles, "gap", Length{});
+    const Length gap_length = fnd::own_or_style_field(fields.gap, styles, RepeatElem::table, "gap");
     double gap = length_resolve(gap_length, [&] { return text::scaled_text_size(styles); }).to_raw();
-    const bool justify = own_or_style(fields.justify, styles, "justify", true);
+    const bool justify = fnd::own_or_style_field(fields.justify, styles, RepeatElem::table, "justify");
     const double fill = size.x.to_raw();
     const double width = piece.size().x.to_raw();
     const double count = std::floor((fill + gap) / (width + gap));

@@ -1,6 +1,7 @@
 // shape_rules.cpp - stacks, transforms and shapes as blocks around their layouters.
 #include "tessary/layout/rules/shape_rules.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
@@ -59,23 +60,13 @@ diag::SourceResult<Fragment> stack_layouter(const BlockMultiCallback& self, fnd:
     return shapes::layout_stack(self.captured, engine, locator, styles, regions);
 }
 
-template <typename T>
-T shape_rules_own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, const fnd::ElementTable& element,
-               std::string_view name, T fallback)
-{
-    if (own)
-        return *own;
-    const auto id = element.element_field_id(name);
-    return id ? fnd::style_chain_get<T>(styles, element, *id, std::move(fallback)) : fallback;
-}
-
 template <typename E>
 void size_block(fnd::Content& block, const fnd::Content& element, const fnd::StyleChain& styles)
 {
     auto& fields = fnd::content_fields_mut<BlockElem>(block);
     const auto& own = fnd::content_fields<E>(element);
-    fields.width = shape_rules_own_or_style(own.width, styles, E::table, "width", fnd::Smart<Rel>());
-    fields.height = shape_rules_own_or_style(own.height, styles, E::table, "height", Sizing{SizingAuto{}});
+    fields.width = fnd::own_or_style_field(own.width, styles, E::table, "width");
+    fields.height = fnd::own_or_style_field(own.height, styles, E::table, "height");
 }
 
 } // namespace

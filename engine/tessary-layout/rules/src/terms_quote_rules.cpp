@@ -2,6 +2,7 @@
 // marks, block form and attribution.
 #include "tessary/layout/rules/terms_quote_rules.hpp"
 
+#include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/foundations/elements/element_pdf_marker.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/elements/element_sequence.hpp"
@@ -38,16 +39,6 @@ namespace {
 // The gap before a block quote's attribution.
 constexpr double attribution_gap_em = 0.9;
 
-// The element's own value of the field, else the chain's, else the default.
-template <typename T>
-T terms_field(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
-{
-    if (own)
-        return *own;
-    const auto id = model::TermsElem::table.element_field_id(name);
-    return id ? fnd::style_chain_get<T>(styles, model::TermsElem::table, *id, std::move(fallback)) : fallback;
-}
-
 // Weak vertical spacing glued to what follows: what a tight list stands behind.
 fnd::Content glued_weak_v(Length amount)
 {
@@ -74,11 +65,11 @@ diag::SourceResult<fnd::Content> paged_terms_rule(const fnd::Content& element, f
                                                   const fnd::StyleChain& styles)
 {
     const auto& fields = fnd::content_fields<model::TermsElem>(element);
-    const bool tight = terms_field(fields.tight, styles, "tight", true);
-    const fnd::Content separator = terms_field(fields.separator, styles, "separator", model::default_term_separator());
-    const Length indent = terms_field(fields.indent, styles, "indent", Length{});
-    const Length hanging = terms_field(fields.hanging_indent, styles, "hanging-indent", Length{AbsLength(), Em(2.0)});
-    const fnd::Smart<Length> spacing = terms_field(fields.spacing, styles, "spacing", fnd::Smart<Length>());
+    const bool tight = fnd::own_or_style_field(fields.tight, styles, model::TermsElem::table, "tight");
+    const fnd::Content separator = fnd::own_or_style_field(fields.separator, styles, model::TermsElem::table, "separator");
+    const Length indent = fnd::own_or_style_field(fields.indent, styles, model::TermsElem::table, "indent");
+    const Length hanging = fnd::own_or_style_field(fields.hanging_indent, styles, model::TermsElem::table, "hanging-indent");
+    const fnd::Smart<Length> spacing = fnd::own_or_style_field(fields.spacing, styles, model::TermsElem::table, "spacing");
     const Length gutter = model::list_spacing(spacing, tight, styles);
 
     std::optional<fnd::Content> unpad;

@@ -15,7 +15,7 @@
 #include "tessary/visualize/polygon_elem.hpp"
 #include "tessary/visualize/shape.hpp"
 
-#include "field_access.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 #include <cmath>
 #include <vector>
@@ -161,15 +161,15 @@ diag::SourceResult<Frame> layout_line(const fnd::Content& element, fnd::EngineCo
     auto scope = utils::timing_scope_if_enabled("layout_line", element.span().raw());
     const auto& fields = fnd::content_fields<vis::LineElem>(element);
     const auto& table = vis::LineElem::table;
-    const Point start = resolve_point(detail::own_or_plain(fields.start, styles, table, "start"), region, styles);
-    const std::optional<RelPoint> end = detail::own_or_plain(fields.end, styles, table, "end");
+    const Point start = resolve_point(foundations::own_or_style_field(fields.start, styles, table, "start"), region, styles);
+    const std::optional<RelPoint> end = foundations::own_or_style_field(fields.end, styles, table, "end");
     Point delta;
     if (end) {
         delta = sub(resolve_point(*end, region, styles), start);
     } else {
-        const Rel length = detail::own_or_plain(fields.length, styles, table, "length");
+        const Rel length = foundations::own_or_style_field(fields.length, styles, table, "length");
         const Rel resolved{length.rel, Length{length_resolve(length.abs, [&] { return text::scaled_text_size(styles); }), Em()}};
-        const double angle = detail::own_or_plain(fields.angle, styles, table, "angle").radians;
+        const double angle = foundations::own_or_style_field(fields.angle, styles, table, "angle").radians;
         const auto along = [&](double k) { return Rel{Ratio{k * resolved.rel.value}, resolved.abs * k}; };
         delta = resolve_point(RelPoint{along(std::cos(angle)), along(std::sin(angle))}, region, styles);
     }
@@ -224,15 +224,15 @@ diag::SourceResult<Frame> layout_path(const fnd::Content& element, fnd::EngineCo
     };
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
         segment(vertices[i], vertices[i + 1]);
-    if (detail::own_or_plain(fields.closed, styles, table, "closed")) {
+    if (foundations::own_or_style_field(fields.closed, styles, table, "closed")) {
         segment(vertices.back(), vertices.front());
         curve_close(curve);
     }
     if (!finite(size))
         return std::unexpected(diag::error_at(element.span(), "cannot create path with infinite length"));
 
-    std::optional<vis::Paint> fill = detail::own_or_plain(fields.fill, styles, table, "fill");
-    const vis::FillRule rule = detail::own_or_plain(fields.fill_rule, styles, table, "fill-rule");
+    std::optional<vis::Paint> fill = foundations::own_or_style_field(fields.fill, styles, table, "fill");
+    const vis::FillRule rule = foundations::own_or_style_field(fields.fill_rule, styles, table, "fill-rule");
     std::optional<vis::FixedStroke> stroke = outline_stroke(path_stroke(element, styles), fill.has_value(), styles);
     return frame_with_shape(size, false, std::move(curve), std::move(fill), rule, std::move(stroke), element.span());
 }
@@ -261,7 +261,7 @@ diag::SourceResult<Frame> layout_polygon(const fnd::Content& element, fnd::Engin
         curve_line(curve, points[i]);
     curve_close(curve);
     std::optional<vis::Paint> fill = fields.fill ? *fields.fill : polygon_fill(styles);
-    const vis::FillRule rule = detail::own_or_plain(fields.fill_rule, styles, vis::PolygonElem::table, "fill-rule");
+    const vis::FillRule rule = foundations::own_or_style_field(fields.fill_rule, styles, vis::PolygonElem::table, "fill-rule");
     std::optional<vis::FixedStroke> stroke = outline_stroke(polygon_stroke(element, styles), fill.has_value(), styles);
     return frame_with_shape(size, true, std::move(curve), std::move(fill), rule, std::move(stroke), element.span());
 }
@@ -277,17 +277,17 @@ diag::SourceResult<Frame> layout_curve(const fnd::Content& element, fnd::EngineC
         switch (component.kind) {
         case vis::CurveComponent::Kind::Move: {
             const auto& f = fnd::content_fields<vis::CurveMove>(c);
-            pen.move(pen.resolve(f.start, detail::own_or_plain(f.relative, styles, vis::CurveMove::table, "relative")));
+            pen.move(pen.resolve(f.start, foundations::own_or_style_field(f.relative, styles, vis::CurveMove::table, "relative")));
             break;
         }
         case vis::CurveComponent::Kind::Line: {
             const auto& f = fnd::content_fields<vis::CurveLine>(c);
-            pen.line(pen.resolve(f.end, detail::own_or_plain(f.relative, styles, vis::CurveLine::table, "relative")));
+            pen.line(pen.resolve(f.end, foundations::own_or_style_field(f.relative, styles, vis::CurveLine::table, "relative")));
             break;
         }
         case vis::CurveComponent::Kind::Quad: {
             const auto& f = fnd::content_fields<vis::CurveQuad>(c);
-            const bool relative = detail::own_or_plain(f.relative, styles, vis::CurveQuad::table, "relative");
+            const bool relative = foundations::own_or_style_field(f.relative, styles, vis::CurveQuad::table, "relative");
             const Point end = pen.resolve(f.end, relative);
             Point control = end;
             if (f.control.is_auto())
@@ -301,7 +301,7 @@ diag::SourceResult<Frame> layout_curve(const fnd::Content& element, fnd::EngineC
         }
         case vis::CurveComponent::Kind::Cubic: {
             const auto& f = fnd::content_fields<vis::CurveCubic>(c);
-            const bool relative = detail::own_or_plain(f.relative, styles, vis::CurveCubic::table, "relative");
+            const bool relative = foundations::own_or_style_field(f.relative, styles, vis::CurveCubic::table, "relative");
             const Point end = pen.resolve(f.end, relative);
             Point c1 = pen.pen();
             if (f.control_start)
@@ -312,7 +312,7 @@ diag::SourceResult<Frame> layout_curve(const fnd::Content& element, fnd::EngineC
         }
         case vis::CurveComponent::Kind::Close: {
             const auto& f = fnd::content_fields<vis::CurveClose>(c);
-            pen.close(detail::own_or_plain(f.mode, styles, vis::CurveClose::table, "mode"));
+            pen.close(foundations::own_or_style_field(f.mode, styles, vis::CurveClose::table, "mode"));
             break;
         }
         }
@@ -323,8 +323,8 @@ diag::SourceResult<Frame> layout_curve(const fnd::Content& element, fnd::EngineC
     Curve curve = std::move(pen).take();
     if (curve.items.empty())
         return frame_new(size);
-    std::optional<vis::Paint> fill = detail::own_or_plain(fields.fill, styles, vis::CurveElem::table, "fill");
-    const vis::FillRule rule = detail::own_or_plain(fields.fill_rule, styles, vis::CurveElem::table, "fill-rule");
+    std::optional<vis::Paint> fill = foundations::own_or_style_field(fields.fill, styles, vis::CurveElem::table, "fill");
+    const vis::FillRule rule = foundations::own_or_style_field(fields.fill_rule, styles, vis::CurveElem::table, "fill-rule");
     std::optional<vis::FixedStroke> stroke = outline_stroke(curve_stroke(element, styles), fill.has_value(), styles);
     return frame_with_shape(size, false, std::move(curve), std::move(fill), rule, std::move(stroke), element.span());
 }

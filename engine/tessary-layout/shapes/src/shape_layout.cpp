@@ -17,7 +17,7 @@
 #include "tessary/visualize/shape.hpp"
 #include "tessary/visualize/shape_elems.hpp"
 
-#include "field_access.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 #include <cmath>
 
@@ -105,7 +105,7 @@ ShapeSideStrokes resolved_outline(const vis::ShapeStroke& stroke, const fnd::Sty
 template <typename E>
 std::optional<fnd::Content> body_of(const fnd::Content& element, const fnd::StyleChain& styles)
 {
-    return detail::own_or_plain(fnd::content_fields<E>(element).body, styles, E::table, "body").content;
+    return foundations::own_or_style_field(fnd::content_fields<E>(element).body, styles, E::table, "body").content;
 }
 
 template <typename E>

@@ -1,5 +1,5 @@
 // shape_styles.cpp - the shape getters, one per element and field, over the plain and
-// folded reads of field_access.hpp.
+// folded reads of style_field.hpp.
 #include "tessary/layout/shapes/shape_styles.hpp"
 
 #include "tessary/visualize/curve_elem.hpp"
@@ -8,7 +8,7 @@
 #include "tessary/visualize/polygon_elem.hpp"
 #include "tessary/visualize/shape_elems.hpp"
 
-#include "field_access.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 namespace tessary::layout::shapes {
 
@@ -20,13 +20,13 @@ namespace {
 template <typename E>
 std::optional<vis::Paint> fill_of(const fnd::StyleChain& styles)
 {
-    return detail::style_plain<std::optional<vis::Paint>>(styles, E::table, "fill");
+    return foundations::style_field<std::optional<vis::Paint>>(styles, E::table, "fill");
 }
 
 template <typename E, typename T, typename Member>
 T folded_of(const fnd::Content& element, const fnd::StyleChain& styles, Member member, std::string_view name)
 {
-    return detail::own_over_folded<T>(fnd::content_fields<E>(element).*member, styles, E::table, name);
+    return foundations::own_or_style_field<T>(fnd::content_fields<E>(element).*member, styles, E::table, name);
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
-#include "field_access.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
@@ -189,13 +189,13 @@ private:
     {
         if (child.is(AlignElem::table))
             return resolve_alignment(
-                detail::own_over_folded(fnd::content_fields<AlignElem>(child).alignment, m_styles, AlignElem::table, "alignment"),
+                foundations::own_or_style_field(fnd::content_fields<AlignElem>(child).alignment, m_styles, AlignElem::table, "alignment"),
                 m_styles);
         if (child.is(fnd::StyledElem::table)) {
             const fnd::StyleChain inner = m_styles.chain(fnd::styled_styles(child));
-            return resolve_alignment(detail::style_folded<Alignment>(inner, AlignElem::table, "alignment"), inner);
+            return resolve_alignment(foundations::style_field<Alignment>(inner, AlignElem::table, "alignment"), inner);
         }
-        return resolve_alignment(detail::style_folded<Alignment>(m_styles, AlignElem::table, "alignment"), m_styles);
+        return resolve_alignment(foundations::style_field<Alignment>(m_styles, AlignElem::table, "alignment"), m_styles);
     }
 
     LayoutRegions m_regions;                    // main-axis expansion cleared
@@ -221,8 +221,8 @@ diag::SourceResult<Fragment> layout_stack(const fnd::Content& element, fnd::Engi
 {
     auto scope = utils::timing_scope_if_enabled("layout_stack", element.span().raw());
     const auto& fields = fnd::content_fields<StackElem>(element);
-    const Direction dir = detail::own_or_plain(fields.dir, styles, StackElem::table, "dir");
-    const std::optional<Spacing> spacing = detail::own_or_plain(fields.spacing, styles, StackElem::table, "spacing");
+    const Direction dir = foundations::own_or_style_field(fields.dir, styles, StackElem::table, "dir");
+    const std::optional<Spacing> spacing = foundations::own_or_style_field(fields.spacing, styles, StackElem::table, "spacing");
     const Axis axis = direction_axis(dir);
 
     StackState state(regions, locator, element.span(), styles, dir);

@@ -12,7 +12,7 @@
 #include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
-#include "field_access.hpp"
+#include "tessary/foundations/elements/style_field.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,14 +54,14 @@ template <typename E>
 ResolvedAlignment origin_of(const fnd::Content& element, const fnd::StyleChain& styles)
 {
     const Alignment origin =
-        detail::own_over_folded(fnd::content_fields<E>(element).origin, styles, E::table, "origin");
+        foundations::own_or_style_field(fnd::content_fields<E>(element).origin, styles, E::table, "origin");
     return resolve_alignment(origin, styles);
 }
 
 template <typename E>
 bool reflow_of(const fnd::Content& element, const fnd::StyleChain& styles)
 {
-    return detail::own_or_plain(fnd::content_fields<E>(element).reflow, styles, E::table, "reflow");
+    return foundations::own_or_style_field(fnd::content_fields<E>(element).reflow, styles, E::table, "reflow");
 }
 
 bool size_finite(Size s) noexcept { return std::isfinite(s.x.to_raw()) && std::isfinite(s.y.to_raw()); }
@@ -145,8 +145,8 @@ diag::SourceResult<Frame> layout_move(const fnd::Content& element, fnd::EngineCo
     auto frame = layout_one(engine, fields.body, locator, styles, region);
     if (!frame)
         return frame;
-    const Rel dx = detail::own_or_plain(fields.dx, styles, MoveElem::table, "dx");
-    const Rel dy = detail::own_or_plain(fields.dy, styles, MoveElem::table, "dy");
+    const Rel dx = foundations::own_or_style_field(fields.dx, styles, MoveElem::table, "dx");
+    const Rel dy = foundations::own_or_style_field(fields.dy, styles, MoveElem::table, "dy");
     frame_translate(*frame, rel_axes_resolve(fnd::Axes<Rel>{dx, dy}, region.size,
                                              [&] { return text::scaled_text_size(styles); }));
     return frame;
@@ -158,7 +158,7 @@ diag::SourceResult<Frame> layout_rotate(const fnd::Content& element, fnd::Engine
 {
     auto scope = utils::timing_scope_if_enabled("layout_rotate", element.span().raw());
     const auto& fields = fnd::content_fields<RotateElem>(element);
-    const double angle = detail::own_or_plain(fields.angle, styles, RotateElem::table, "angle").radians;
+    const double angle = foundations::own_or_style_field(fields.angle, styles, RotateElem::table, "angle").radians;
     const ResolvedAlignment origin = origin_of<RotateElem>(element, styles);
     const Size measure = size_finite(region.size) ? transform_bounds(region.size, rotation(-angle)).size
                                                   : Size{AbsLength::raw(infinity), AbsLength::raw(infinity)};
@@ -172,8 +172,8 @@ diag::SourceResult<Frame> layout_skew(const fnd::Content& element, fnd::EngineCo
 {
     auto scope = utils::timing_scope_if_enabled("layout_skew", element.span().raw());
     const auto& fields = fnd::content_fields<SkewElem>(element);
-    const Angle ax = detail::own_or_plain(fields.ax, styles, SkewElem::table, "ax");
-    const Angle ay = detail::own_or_plain(fields.ay, styles, SkewElem::table, "ay");
+    const Angle ax = foundations::own_or_style_field(fields.ax, styles, SkewElem::table, "ax");
+    const Angle ay = foundations::own_or_style_field(fields.ay, styles, SkewElem::table, "ay");
     const Transform skew = transform_skew(ax, ay);
     const ResolvedAlignment origin = origin_of<SkewElem>(element, styles);
     const Size measure = size_finite(region.size) ? transform_bounds(region.size, skew).size
@@ -215,9 +215,9 @@ diag::SourceResult<Frame> layout_scale(const fnd::Content& element, fnd::EngineC
         return std::optional<double>();
     };
     const std::optional<double> x =
-        TESSARY_TRY(factor(detail::own_or_plain(fields.x, styles, ScaleElem::table, "x"), true));
+        TESSARY_TRY(factor(foundations::own_or_style_field(fields.x, styles, ScaleElem::table, "x"), true));
     const std::optional<double> y =
-        TESSARY_TRY(factor(detail::own_or_plain(fields.y, styles, ScaleElem::table, "y"), false));
+        TESSARY_TRY(factor(foundations::own_or_style_field(fields.y, styles, ScaleElem::table, "y"), false));
     if (!x && !y)
         return std::unexpected(diag::error_at(element.span(), "x and y cannot both be auto"));
     const double sx = x.value_or(y.value_or(1.0));

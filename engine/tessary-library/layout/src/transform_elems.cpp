@@ -17,6 +17,7 @@ constexpr fnd::FieldTableOf<RotateElem::Fields> RotateElem::fields = fnd::field_
 constexpr fnd::FieldTableOf<SkewElem::Fields> SkewElem::fields = fnd::field_table<SkewElem>();
 constexpr fnd::FieldTableOf<ScaleElem::Fields> ScaleElem::fields = fnd::field_table<ScaleElem>();
 constexpr fnd::FieldTableOf<HideElem::Fields> HideElem::fields = fnd::field_table<HideElem>();
+static_assert(fnd::field_id<HideElem, "#hidden"> == HideElem::hidden_field);
 
 diag::SourceResult<void> ScaleElem::expand_shorthands(fnd::Arguments& args)
 {

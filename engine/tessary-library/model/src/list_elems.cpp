@@ -138,6 +138,7 @@ lay::Alignment EnumElem::number_align_default() { return lay::Alignment::both(la
 
 
 constexpr fnd::FieldTableOf<TermsElem::Fields> TermsElem::fields = fnd::field_table<TermsElem>();
+static_assert(fnd::field_id<TermsElem, "#in-term-list"> == TermsElem::in_term_list_field);
 
 fnd::Content TermsElem::separator_default() { return default_term_separator(); }
 lay::Length TermsElem::two_em_default() { return lay::Length{lay::AbsLength(), lay::Em(2.0)}; }

@@ -79,7 +79,7 @@ TEST(Lists, FieldTables)
         {&TermsElem::table,
          "terms",
          "Term List",
-         {"tight", "separator", "indent", "hanging-indent", "spacing", "children"}},
+         {"tight", "separator", "indent", "hanging-indent", "spacing", "children", "#in-term-list"}},
     };
     fnd::testing::expect_element_tables(cases);
 }

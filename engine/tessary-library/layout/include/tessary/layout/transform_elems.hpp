@@ -126,10 +126,12 @@ struct HideElem {
         foundations::Content body;
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::body, "body">(
-                "The content to hide.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
+                "The content to hide.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::hidden<bool, "#hidden", []() -> bool { return false; }>(
+                "Whether the content it styles is hidden: what the hide rule gives its body.")};
     };
     static constexpr std::string_view debug_name = "HideElem";
-    // The style-only flag that hides the content it styles (a bool); no field of the table.
+    // The style-only flag that hides the content it styles.
     static constexpr std::uint8_t hidden_field = 1;
     static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;

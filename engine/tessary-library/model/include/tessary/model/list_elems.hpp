@@ -141,11 +141,13 @@ struct TermsElem {
             foundations::field<&Fields::children, "children", &read_children>(
                 "The term list's items.",
                 foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
-                    foundations::FieldFlag::Required)};
+                    foundations::FieldFlag::Required),
+            foundations::hidden<bool, "#in-term-list", [] { return false; }>(
+                "Whether content stands inside a term list's item: what the list gives its items' bodies.")};
     };
     static constexpr std::string_view debug_name = "TermsElem";
     static constexpr std::uint8_t tight_field = 0;
-    // The style-only flag that content stands inside a term list (a bool); no field of the table.
+    // The style-only flag that content stands inside a term list.
     static constexpr std::uint8_t in_term_list_field = 6;
     static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;

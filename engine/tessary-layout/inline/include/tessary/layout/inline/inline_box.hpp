@@ -56,20 +56,6 @@ void expand_to_region(Frame& frame, const Region& region);
 // the left and top inset. An axis whose two ratios sum to 100% or more does not grow.
 void grow_by_inset(Frame& frame, const Sides<Rel>& inset, const foundations::StyleChain& styles);
 
-// A container's stroke, radius, inset or outset: the element's own value, where set,
-// folded side by side (or corner by corner) over the values of the set rules around it,
-// innermost first; so a side that neither gives stays unset.
-template <foundations::FoldingType T>
-[[nodiscard]] T container_field(const foundations::Settable<T>& own, const foundations::StyleChain& styles,
-                                const foundations::ElementTable& element, std::string_view name)
-{
-    const std::optional<std::uint8_t> id = element.element_field_id(name);
-    if (!id)
-        throw utils::InternalFault("an element field that does not exist");
-    T outer = foundations::style_chain_get_folded<T>(styles, element, *id, T{}, &foundations::FieldFold<T>::fold);
-    return own ? foundations::FieldFold<T>::fold(T(*own), std::move(outer)) : outer;
-}
-
 // The decoration shared by boxes and blocks, read from the element's fields.
 struct ContainerLook {
     std::optional<visualize::Paint> fill;

@@ -31,8 +31,7 @@ namespace tessary::layout::inline_ {
 // `par.hanging-indent`, its em part resolved at the chain's text size; 0 when unset.
 [[nodiscard]] AbsLength get_par_hanging_indent(const foundations::StyleChain& styles);
 
-// The internal flag that term lists set around their items' bodies; false outside them.
-inline constexpr std::uint8_t terms_within_item_field = 6;
+// The flag that term lists set around their items' bodies; false outside them.
 [[nodiscard]] bool get_terms_within_item(const foundations::StyleChain& styles);
 
 // The marker that paragraph line numbering leaves on every line (the `par.line` settings

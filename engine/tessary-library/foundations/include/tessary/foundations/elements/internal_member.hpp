@@ -46,19 +46,42 @@ inline constexpr auto internal_member = [] {
 template <typename E, FieldName Name>
 inline constexpr std::uint8_t internal_field_id = static_cast<std::uint8_t>(field_entries::internal_member<E, Name>.second);
 
-// The type of E's internal member `Name`.
+namespace field_entries {
+
+template <typename T>
+struct InternalValue {
+    using type = T;
+};
+template <typename T>
+struct InternalValue<Settable<T>> {
+    using type = T;
+};
+
+} // namespace field_entries
+
+// The type of the values E's internal member `Name` takes through the styles: the member's
+// type, or T for a Settable<T> member (one that may hold no value of its own).
 template <typename E, FieldName Name>
-using internal_value_t = typename std::tuple_element_t<field_entries::internal_member<E, Name>.first,
-                                                       std::remove_cvref_t<decltype(E::Fields::members)>>::value_type;
+using internal_value_t = typename field_entries::InternalValue<typename std::tuple_element_t<
+    field_entries::internal_member<E, Name>.first, std::remove_cvref_t<decltype(E::Fields::members)>>::value_type>::type;
 
 // E's internal member `Name` from the style chain alone: the innermost property's value,
-// else the member type's own empty value, the only default an internal member has.
+// else the value type's own empty value (false, auto, none), the only default an internal
+// member has.
 template <typename E, FieldName Name>
 [[nodiscard]] internal_value_t<E, Name> get_internal_style(const StyleChain& styles)
 {
     using T = internal_value_t<E, Name>;
     const T* found = style_chain_find<T>(styles, E::table, internal_field_id<E, Name>);
     return found ? *found : T{};
+}
+
+// A Settable internal member's own value, else the style chain's.
+template <typename E, FieldName Name>
+[[nodiscard]] internal_value_t<E, Name> own_or_internal_style(const Settable<internal_value_t<E, Name>>& own,
+                                                              const StyleChain& styles)
+{
+    return own ? *own : get_internal_style<E, Name>(styles);
 }
 
 // Adds a property of E's internal member `Name` to `styles`.
