@@ -385,8 +385,11 @@ struct Bench {
                     one_run.peak_kib / 1024.0, many_run.peak_kib / 1024.0,
                     static_cast<double>(many_run.peak_kib) / static_cast<double>(one_run.peak_kib));
 
-        // A thousand saves, each tenth backing the book up.
+        // A writer's session of saves, then a thousand, each tenth backing the book up.
         Measure long_ours, long_theirs, short_ours, short_theirs;
+        saves_into("session-saves", "p0c0s0", 300, long_ours, long_theirs);
+        line("300 saves into the long book (whole run)", long_ours.seconds, long_theirs.seconds, long_ours.peak_kib,
+             long_theirs.peak_kib);
         saves_into("long-saves", "p0c0s0", 1000, long_ours, long_theirs);
         saves_into("short-saves", "short-s", 1000, short_ours, short_theirs);
         line("1,000 saves into the long book (whole run)", long_ours.seconds, long_theirs.seconds, long_ours.peak_kib,
