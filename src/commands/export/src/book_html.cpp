@@ -115,7 +115,11 @@ void front_matter(const records::ExportNode& node, std::span<const records::Expo
 void body_matter(const records::ExportNode& node, std::string_view structure, std::string& out)
 {
     if (node.type == "part") {
-        out += part_divider(node.title, structure); // a part's own content is never written
+        if (structure == "chapter_section")
+            return;
+        out += part_divider(node.title, structure);
+        if (const auto content = utils::html::section_content_to_html(node.content); !content.empty())
+            out += "<section class=\"body-matter part-text\">\n" + content + "\n</section>\n";
         return;
     }
     std::string_view attributes;
@@ -127,7 +131,12 @@ void body_matter(const records::ExportNode& node, std::string_view structure, st
         attributes = " style=\"page-break-before: always; text-align: center;\"";
         headed = false;
     }
-    out += "<section class=\"body-matter\" id=\"" + utils::slugify(node.title) + "\" role=\"doc-chapter\"";
+    // A node without a title has no heading to link to, and so no id.
+    const std::string id = is_blank(node.title) ? std::string() : utils::slugify(node.title);
+    out += "<section class=\"body-matter\"";
+    if (!id.empty())
+        out += " id=\"" + escape_html_attr(id) + "\"";
+    out += " role=\"doc-chapter\"";
     out += attributes;
     out += ">\n";
     if (headed)

@@ -250,6 +250,8 @@ std::string export_markdown(std::span<const records::ExportNode> nodes, const Bo
                 out += page_break;
             else
                 out += "\n\n# " + utils::html::escape_markdown_line(node.title) + "\n\n";
+            if (const auto text = section_content_to_markdown(node.content); !text.empty())
+                out += text + "\n\n"; // the part's own text, under its title
             continue;
         }
         if (node.subtype == "page_break" || node.subtype == "illustration")

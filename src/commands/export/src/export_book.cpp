@@ -72,8 +72,8 @@ struct Outline {
         outline.nodes.push_back(std::move(*node));
     }
     for (const auto& node : outline.nodes) {
-        // A chapter's own text is part of the book as much as a section's.
-        if (node.type != "section" && node.type != "chapter")
+        // A part's or a chapter's own text is part of the book as much as a section's.
+        if (node.type != "section" && node.type != "chapter" && node.type != "part")
             continue;
         auto row = pool.fetch_optional("SELECT content FROM contents WHERE node_id = ? AND deleted_at IS NULL LIMIT 1",
                                        {node.id});

@@ -97,7 +97,10 @@ void node_html(const records::ExportNodeShort& node, const ContentMap& contents,
                std::string& out)
 {
     if (node.type == "part") {
+        if (structure == "chapter_section")
+            return;
         out += part_divider(node.title, structure);
+        append_content(contents, node.id, out); // the part's own text, under its title
         return;
     }
     if (node.type == "chapter") {

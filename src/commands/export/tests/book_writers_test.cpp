@@ -60,9 +60,10 @@ TEST(ExportHtmlBook, EachNodeByZoneSubtypeAndType)
         {"a subtype that would end the attribute", node("section", "X", "front_matter", "a\" onload=\"x"), "",
          "<section class=\"front-matter a&quot; onload=&quot;x\" role=\"doc-chapter\">\n  <h2>X</h2>\n\n"
          "</section>\n"},
-        {"part", node("part", "Book One", "body", {}, "<p>never</p>"), "part_chapter_section",
+        {"part with text of its own", node("part", "Book One", "body", {}, "<p>Its own words</p>"),
+         "part_chapter_section",
          "<div style=\"page-break-before: always; text-align: center; padding-top: 3in; padding-bottom: 3in;\">"
-         "<h2>Book One</h2></div>\n"},
+         "<h2>Book One</h2></div>\n<section class=\"body-matter part-text\">\n<p>Its own words</p>\n</section>\n"},
         {"part without title", node("part", "  ", "body"), "anything",
          "<div style=\"page-break-before: always;\"></div>\n"},
         {"part hidden by the structure", node("part", "Book One", "body"), "chapter_section", ""},
@@ -73,7 +74,7 @@ TEST(ExportHtmlBook, EachNodeByZoneSubtypeAndType)
          "<section class=\"body-matter\" id=\"tom-jerry-2\" role=\"doc-chapter\">\n"
          "  <h2>Tom &amp; Jerry &lt;2&gt;</h2>\n\n</section>\n"},
         {"blank title", node("section", "   ", "body"), "",
-         "<section class=\"body-matter\" id=\"\" role=\"doc-chapter\">\n\n</section>\n"},
+         "<section class=\"body-matter\" role=\"doc-chapter\">\n\n</section>\n"},
         {"page break", node("section", "Break", "body", "page_break", "<p>after</p>"), "",
          "<section class=\"body-matter\" id=\"break\" role=\"doc-chapter\" style=\"page-break-before: always;\">\n"
          "<p>after</p>\n</section>\n"},
@@ -146,7 +147,8 @@ TEST(ExportMarkdown, BodyNodes)
         std::string_view structure;
         std::string_view text;
     } cases[] = {
-        {"part", node("part", "Book One", "body", {}, "<p>never</p>"), "", "\n\n# Book One\n\n"},
+        {"part with text of its own", node("part", "Book One", "body", {}, "<p>Its own words</p>"), "",
+         "\n\n# Book One\n\nIts own words\n\n"},
         {"part without title", node("part", " ", "body"), "", "\n\n\\pagebreak\n\n"},
         {"part hidden by the structure", node("part", "Book One", "body"), "chapter_section", ""},
         {"illustration", node("section", "Map", "body", "illustration", "<p>the map</p>"), "",

@@ -656,6 +656,8 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
                     out += "{\\pard\\qc\\sb3600\\keepn\\outlinelevel0" + heading_face + "\\b\\fs48 " + escape_rtf(node.title);
                     out += paragraph_end;
                 }
+                text.after_text = false;
+                content_to_rtf(node.content, out, text); // the part's own text, under its title
                 continue;
             }
             if (subtype == "page_break" || subtype == "illustration") {

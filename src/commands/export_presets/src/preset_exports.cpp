@@ -203,15 +203,22 @@ std::expected<void, std::string> export_chapter_body(const platform::shell::AppH
 
     const auto& format = request.format;
     if (format == "md" || format == "html") {
-        const std::span<const records::ExportNode> sections_only(e.nodes.begin() + 1, e.nodes.end());
+        // The chapter's title heads the page; its own text comes first under it, with no
+        // second heading, then its sections.
+        std::vector<records::ExportNode> body = e.nodes;
+        auto& own = body.front();
+        if (own.content)
+            own = {.id = own.id, .type = "section", .zone = own.zone, .content = own.content};
+        else
+            body.erase(body.begin());
         const std::string language = e.book.language.value_or("en");
         const exports::BookText text{.title = e.title,
                                      .author = e.book.author ? std::string_view(*e.book.author) : std::string_view(),
                                      .language = language,
                                      .structure = e.layout.structure};
         const std::string file = format == "md"
-            ? exports::export_markdown(sections_only, text, utils::local_date_today())
-            : exports::export_html_book(sections_only, text);
+            ? exports::export_markdown(body, text, utils::local_date_today())
+            : exports::export_html_book(body, text);
         if (auto written = utils::replace_file(request.output_path, file); !written)
             return Failure(std::move(written.error()));
         return {};

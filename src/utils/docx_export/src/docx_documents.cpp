@@ -570,6 +570,7 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
                     title.bookmark = bookmark();
                     body.append(std::move(title));
                 }
+                stored_content(body, node, true); // the part's own text, under its title
             }
             continue;
         }

@@ -121,11 +121,15 @@ std::string book_chapter_xhtml(const records::ExportNode& node, std::string_view
     return xhtml_page(node.title, page_body, epub_type, language);
 }
 
-std::string part_page_xhtml(std::string_view title, std::string_view language)
+std::string part_page_xhtml(const records::ExportNode& part, std::string_view language, XhtmlContext& context)
 {
-    const std::string body = is_blank(title)
+    const std::string_view title = part.title;
+    std::string body = is_blank(title)
         ? std::string("<div class=\"part-page\"></div>")
         : "<div class=\"part-page\">\n  <h1 epub:type=\"part\">" + escape_xml(title) + "</h1>\n</div>";
+    // The part's own text follows its title.
+    if (const auto document = stored_document(part))
+        body += "\n" + children_to_xhtml(*document, context);
     return xhtml_page(title, body, "bodymatter part", language);
 }
 

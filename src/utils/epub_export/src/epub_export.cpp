@@ -127,7 +127,7 @@ std::expected<void, std::string> export_book_epub(std::span<const records::Expor
             if (node.type == "part" && info.structure == "chapter_section")
                 continue;
             file = "chapter-" + number + ".xhtml";
-            xhtml = node.type == "part" ? part_page_xhtml(node.title, language)
+            xhtml = node.type == "part" ? part_page_xhtml(node, language, context)
                                         : book_chapter_xhtml(node, "bodymatter chapter", language, context);
             failure = "EPUB add chapter '";
         } else if (node.zone == "back_matter") {

@@ -262,9 +262,11 @@ TEST(Xhtml, BookPages)
         records::ExportNode node{.title = c.title, .subtype = c.subtype, .content = c.content};
         EXPECT_EQ(body_of(book_chapter_xhtml(node, "bodymatter chapter", "en", context)), c.body);
     }
-    EXPECT_EQ(body_of(part_page_xhtml(" ", "en")), "<div class=\"part-page\"></div>");
-    EXPECT_EQ(body_of(part_page_xhtml("One & Two", "en")),
+    EXPECT_EQ(body_of(part_page_xhtml({.title = " "}, "en", context)), "<div class=\"part-page\"></div>");
+    EXPECT_EQ(body_of(part_page_xhtml({.title = "One & Two"}, "en", context)),
               "<div class=\"part-page\">\n  <h1 epub:type=\"part\">One &amp; Two</h1>\n</div>");
+    EXPECT_EQ(body_of(part_page_xhtml({.title = "One", .content = "<p>Its own words</p>"}, "en", context)),
+              "<div class=\"part-page\">\n  <h1 epub:type=\"part\">One</h1>\n</div>\n<p>Its own words</p>");
 
     const struct {
         const char* subtype;

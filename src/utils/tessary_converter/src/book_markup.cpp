@@ -793,6 +793,8 @@ private:
                 m_out += recto_page_break;
                 m_out += "\n";
             }
+            if (usable(node.content)) // the part's own text runs on after its page
+                content(node, true);
             return;
         }
         const std::string subtype = node.subtype.value_or("");

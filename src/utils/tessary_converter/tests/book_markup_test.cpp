@@ -265,11 +265,10 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n= \n#is-chapter-start.update(false)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n= \n"},
         {.name = "front matter only: no body set-up", .nodes = {front("preface", "P")}, .absent = "// \u2500\u2500 Body"},
         // book matter
-        {.name = "part page", .nodes = {export_node("body", "part", "Part [I]", "<p>never printed</p>")},
+        {.name = "part page, then the part's own text", .nodes = {export_node("body", "part", "Part [I]", "<p>Its own words</p>")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
                      "  #heading(level: 1, \"Part [I]\")\n"
-                     "  #metadata(none) <recto-break-before>\n]\n",
-         .absent = "never printed"},
+                     "  #metadata(none) <recto-break-before>\n]\nIts own words\n"},
         {.name = "part without a title, always on an odd page", .nodes = {export_node("body", "part", " ")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
          .expected = ")\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n\n"},
@@ -405,8 +404,7 @@ TEST(BookLayoutMarkup, TheFirstContentThatFailsEndsTheBook)
     }
 
     // Pages that do not use their content do not read it.
-    const std::vector<ExportNode> unread = {front("toc", "Contents", "{oops"), front("half_title", "", "{oops"),
-                                            export_node("body", "part", "P", "{oops")};
+    const std::vector<ExportNode> unread = {front("toc", "Contents", "{oops"), front("half_title", "", "{oops")};
     EXPECT_TRUE(book_layout_markup(unread, book_title, author, LayoutSettings{}, false).has_value());
 }
 

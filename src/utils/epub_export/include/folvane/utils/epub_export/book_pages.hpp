@@ -20,7 +20,9 @@ namespace folvane::utils::epub_export {
 
 [[nodiscard]] std::string book_chapter_xhtml(const records::ExportNode& node, std::string_view epub_type,
                                              std::string_view language, XhtmlContext& context);
-[[nodiscard]] std::string part_page_xhtml(std::string_view title, std::string_view language);
+// A part's page: its title, then any text of its own.
+[[nodiscard]] std::string part_page_xhtml(const records::ExportNode& part, std::string_view language,
+                                          XhtmlContext& context);
 
 struct FrontMatterPage {
     std::string xhtml;

@@ -1,0 +1,148 @@
+// A book made through folvane-cli as the editor makes one, exported by every export
+// command in every format and read back by independent programs (pandoc for the text
+// formats, DOCX, EPUB and RTF; pdftotext for a PDF): every word the writer typed is in
+// the file, on a part, a chapter or a section.
+#include "cli_run.hpp"
+
+#include "folvane/utils/run_program.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cli_exports_test {
+
+using folvane::testing::run_cli;
+using platform::sql::testing::TempDir;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr const char* now = "2026-01-02T03:04:05.678Z";
+
+folvane::utils::ProgramRun run_tool(const std::vector<std::string>& argv, const char* package)
+{
+    auto result = folvane::utils::run_program(argv, {.folder = {}, .limit = std::chrono::seconds(180)});
+    EXPECT_NE(result.end, folvane::utils::ProgramRun::End::NotStarted)
+        << argv[0] << " is missing (Debian package " << package << ")";
+    EXPECT_TRUE(result.succeeded()) << argv[0] << " failed on " << argv.back() << ": " << result.errors;
+    return result;
+}
+
+// What a reader of `file` sees, as text.
+std::string read_back(const fs::path& file, const std::string& format)
+{
+    if (format == "pdf")
+        return run_tool({"pdftotext", "-layout", file.string(), "-"}, "poppler-utils").output;
+    const std::string from = format == "md" ? "markdown" : format;
+    return run_tool({"pandoc", "--from", from, "--to", "plain", "--wrap=none", file.string()}, "pandoc").output;
+}
+
+struct Library {
+    Library() { std::ofstream(none).close(); }
+    // Runs the commands in one folvane-cli call; each must succeed.
+    void run(const std::vector<std::pair<std::string, Json>>& calls)
+    {
+        std::vector<std::string> args = {"--data-dir", data.path().string()};
+        for (const auto& [command, json] : calls) {
+            args.push_back(command);
+            args.push_back(json.dump());
+        }
+        const auto made = folvane::testing::run_cli(args, none, scratch);
+        ASSERT_EQ(made.code, 0) << made.err << made.out;
+    }
+    static Json book(const std::string& title)
+    {
+        return {{"id", "b1"}, {"title", title}, {"author", "Ann Writer"}, {"now", now}, {"coverColor", "#fff"}};
+    }
+    static Json node(const char* id, const char* type, Json parent, const char* title, int position = 0)
+    {
+        return {{"id", id},       {"nodeType", type}, {"title", title}, {"parentId", std::move(parent)},
+                {"position", position}, {"bookId", "b1"}, {"now", now}};
+    }
+    static Json content(const char* id, std::string text)
+    {
+        return {{"nodeId", id}, {"content", std::move(text)}, {"wordCount", 3}, {"now", now}, {"today", "2026-01-02"}};
+    }
+    // Runs one export into a file of the output folder and gives back the file.
+    fs::path exported(const std::string& command, Json args, const std::string& format)
+    {
+        const auto file = out.path() / (command + "-" + std::to_string(++count) + "." + format);
+        args["format"] = format;
+        args["outputPath"] = file.string();
+        const auto done = run_cli({"--data-dir", data.path().string(), command, args.dump()}, none, scratch);
+        EXPECT_EQ(done.code, 0) << command << " " << format << ": " << done.err;
+        return file;
+    }
+    TempDir data, scratch, out;
+    fs::path none = scratch / "none";
+    int count = 0;
+};
+
+// A part whose text the writer typed while it was a chapter, a chapter with text of its
+// own above its section, and the section.
+struct TextOnEveryLevel : Library {
+    TextOnEveryLevel()
+    {
+        run({{"create_book", book("Salt Road")},
+             {"add_node", node("p", "chapter", nullptr, "Part One")},
+             {"save_content", content("p", "<p>Partwords before everything.</p>")},
+             {"convert_and_move_node", {{"id", "p"}, {"newType", "part"}, {"newParentId", nullptr}, {"newPosition", 0}}},
+             {"add_node", node("c", "chapter", "p", "The Well")},
+             {"save_content", content("c", "<p>Chapterwords above the sections.</p>")},
+             {"add_node", node("s", "section", "c", "Morning")},
+             {"save_content", content("s", "<p>Sectionwords at the end.</p>")}});
+    }
+    void expect_words(const fs::path& file, const std::string& format, const std::vector<std::string>& words)
+    {
+        const auto text = read_back(file, format);
+        for (const auto& word : words)
+            EXPECT_NE(text.find(word), std::string::npos) << word << " is lost from " << file << ":\n" << text;
+    }
+};
+
+TEST(ExportsKeepEveryWord, TheOwnTextOfPartsAndChaptersInEveryFormatAndScope)
+{
+    TextOnEveryLevel lib;
+    const std::vector<std::string> all = {"Partwords", "Chapterwords", "Sectionwords"};
+    for (const char* format : {"md", "html", "docx", "epub"}) {
+        SCOPED_TRACE(std::string("export_book ") + format);
+        lib.expect_words(lib.exported("export_book", {{"bookId", "b1"}}, format), format, all);
+    }
+    for (const char* format : {"pdf", "epub", "docx", "rtf"}) {
+        SCOPED_TRACE(std::string("export_with_preset ") + format);
+        lib.expect_words(lib.exported("export_with_preset",
+                                      {{"bookId", "b1"}, {"presetId", "kdp-5.5x8.5"}, {"typography", "fiction"}},
+                                      format),
+                         format, all);
+    }
+    for (const char* format : {"md", "html", "pdf", "epub", "docx", "rtf"}) {
+        SCOPED_TRACE(std::string("export_chapter ") + format);
+        lib.expect_words(lib.exported("export_chapter", {{"chapterId", "c"}}, format), format,
+                         {"The Well", "Chapterwords", "Sectionwords"});
+        lib.expect_words(lib.exported("export_chapter", {{"chapterId", "p"}}, format), format,
+                         {"Part One", "Partwords"});
+    }
+    for (const char* format : {"pdf", "epub", "docx"}) {
+        SCOPED_TRACE(std::string("export_full_book ") + format);
+        lib.expect_words(lib.exported("export_full_book", {{"bookId", "b1"}}, format), format, all);
+    }
+}
+
+// The chapter's title heads its Markdown or HTML page once, with its text under it.
+TEST(ExportsKeepEveryWord, AChaptersPageNamesItOnce)
+{
+    TextOnEveryLevel lib;
+    for (const char* format : {"md", "html"}) {
+        const auto text = read_back(lib.exported("export_chapter", {{"chapterId", "c"}}, format), format);
+        const auto title = text.find("The Well");
+        ASSERT_NE(title, std::string::npos) << text;
+        EXPECT_EQ(text.find("The Well", title + 1), std::string::npos) << format << " names the chapter twice:\n" << text;
+        EXPECT_LT(title, text.find("Chapterwords")) << text;
+        EXPECT_LT(text.find("Chapterwords"), text.find("Sectionwords")) << text;
+    }
+}
+
+} // namespace cli_exports_test
