@@ -145,4 +145,34 @@ TEST(ExportsKeepEveryWord, AChaptersPageNamesItOnce)
     }
 }
 
+// The program's own Markdown reads back as the book it was: its title and author, once,
+// and its chapters, whatever characters the title and the author hold.
+TEST(ExportsKeepEveryWord, TheOwnMarkdownImportsAsTheSameOutline)
+{
+    Json plain;
+    for (const std::string title : {"Salt Road", "Salt\rRoad", "Salt\nRoad", "Tom & Jerry *x*", "  # Spaced  "}) {
+        SCOPED_TRACE(Json(title).dump());
+        Library lib;
+        auto book = Library::book(title);
+        book["author"] = "Ann *B* <C>";
+        lib.run({{"create_book", book},
+                 {"add_node", Library::node("c", "chapter", nullptr, "The Well")},
+                 {"save_content", Library::content("c", "<p>First words.</p>")},
+                 {"add_node", Library::node("d", "chapter", nullptr, "The Road", 1)},
+                 {"save_content", Library::content("d", "<p>Second words.</p>")}});
+        const auto file = lib.exported("export_book", {{"bookId", "b1"}}, "md");
+        const auto read = folvane::testing::run_cli(
+            {"--data-dir", lib.data.path().string(), "preview_import", Json{{"filePath", file.string()}}.dump()},
+            lib.none, lib.scratch);
+        ASSERT_EQ(read.code, 0) << read.err;
+        const auto preview = Json::parse(read.out);
+        EXPECT_EQ(preview.value("author", ""), "Ann *B* <C>");
+        EXPECT_EQ(preview.value("chapter_count", -1), 2);
+        EXPECT_EQ(preview.value("section_count", -1), 0);
+        if (plain.is_null())
+            plain = preview.at("structure");
+        EXPECT_EQ(preview.at("structure"), plain) << read.out;
+    }
+}
+
 } // namespace cli_exports_test

@@ -7,6 +7,7 @@
 #include "folvane/commands/import/markdown_outline.hpp"
 
 #include "folvane/commands/import/section_html.hpp"
+#include "folvane/utils/html/markdown_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include <algorithm>
@@ -134,15 +135,25 @@ void read_as_own_export(SectionedText& text, const FrontBlock& front)
     for (auto& s : sections)
         if (!s.html)
             s.body = without_trailing_separators(std::move(s.body));
-    const std::string_view title = utils::trim_unicode_space(*front.title);
-    if (!sections.empty() && sections.front().level == 1 && utils::trim_unicode_space(sections.front().title) == title
+    // The export writes the title and the author on one line each, escaped; another
+    // writer's file may have them as they are.
+    const auto as_written = [](std::string_view raw, std::string_view line) {
+        const std::string_view given = utils::trim_unicode_space(line);
+        return given == utils::trim_unicode_space(raw)
+            || given == utils::trim_unicode_space(utils::html::escape_markdown_line(raw));
+    };
+    const auto author_line = [&](std::string_view line) {
+        return front.author && line.size() >= 2 && line.starts_with('*') && line.ends_with('*')
+            && as_written(*front.author, line.substr(1, line.size() - 2));
+    };
+    if (!sections.empty() && sections.front().level == 1 && as_written(*front.title, sections.front().title)
         && !sections.front().html) {
         // The title heading goes; the author line and the separators under it go too,
         // and any other text under it stays as the text before the first heading does.
         std::string rest;
         for (const auto line : text_lines(sections.front().body)) {
             const std::string_view t = utils::trim_unicode_space(line);
-            if (t.empty() || is_separator(t) || (front.author && t == "*" + *front.author + "*"))
+            if (t.empty() || is_separator(t) || author_line(t))
                 continue;
             rest += (rest.empty() ? "" : "\n") + std::string(line);
         }
