@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,90 @@ TEST(ExportsKeepEveryWord, TheOwnMarkdownImportsAsTheSameOutline)
         if (plain.is_null())
             plain = preview.at("structure");
         EXPECT_EQ(preview.at("structure"), plain) << read.out;
+    }
+}
+
+// A section's document tree: the editor's paragraphs of `texts` ("" a blank one, "picture"
+// a picture).
+std::string document(const std::vector<std::string>& texts)
+{
+    constexpr const char* dot = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQ"
+                                "DwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    Json blocks = Json::array();
+    for (const auto& text : texts) {
+        if (text == "picture")
+            blocks.push_back({{"type", "image"}, {"attrs", {{"src", dot}, {"alt", "a dot"}}}});
+        else if (text.empty())
+            blocks.push_back({{"type", "paragraph"}});
+        else
+            blocks.push_back({{"type", "paragraph"}, {"content", Json::array({{{"type", "text"}, {"text", text}}})}});
+    }
+    return Json{{"type", "doc"}, {"content", blocks}}.dump();
+}
+
+// The first-line indent, in twips, of the paragraph of a DOCX that holds `word` (0 for
+// none), as xmllint reads it.
+long docx_indent(const fs::path& docx, const std::string& word, const fs::path& scratch)
+{
+    const auto xml = scratch / "document.xml";
+    std::ofstream(xml, std::ios::binary) << run_tool({"unzip", "-p", docx.string(), "word/document.xml"}, "unzip").output;
+    const auto found = run_tool({"xmllint", "--xpath",
+                                 "string(//*[local-name()='p'][.//*[local-name()='t'][contains(., '" + word
+                                     + "')]]/*[local-name()='pPr']/*[local-name()='ind']/@*[local-name()='firstLine'])",
+                                 xml.string()},
+                                "libxml2-utils");
+    return found.output.find_first_of("0123456789") == std::string::npos ? 0 : std::stol(found.output);
+}
+
+// How far right of the leftmost word on its PDF page `word` starts, in points, as
+// pdftotext lays the page out; -1 when it is not there.
+double pdf_inset(const fs::path& pdf, const std::string& word)
+{
+    const auto boxes = run_tool({"pdftotext", "-bbox", pdf.string(), "-"}, "poppler-utils").output;
+    const auto at = boxes.find(">" + word + "<");
+    if (at == std::string::npos)
+        return -1;
+    const auto page = boxes.rfind("<page ", at);
+    const auto page_end = std::min(boxes.find("</page>", at), boxes.size());
+    double leftmost = 1e9;
+    for (auto x = boxes.find("xMin=\"", page); x < page_end; x = boxes.find("xMin=\"", x + 1))
+        leftmost = std::min(leftmost, std::stod(boxes.substr(x + 6)));
+    return std::stod(boxes.substr(boxes.rfind("xMin=\"", at) + 6)) - leftmost;
+}
+
+// A paragraph that follows a paragraph of text gets the book's first-line indent; one
+// after a picture does not, even with a blank paragraph between them, and a blank
+// paragraph between two of text leaves the second indented. The PDF, the DOCX and the
+// RTF (read by LibreOffice as DOCX) agree.
+TEST(ExportsKeepEveryWord, TheFirstLineIndentFollowsTextAloneInEveryFormat)
+{
+    Library lib;
+    lib.run({{"create_book", Library::book("Salt Road")},
+             {"add_node", Library::node("c", "chapter", nullptr, "The Well")},
+             {"add_node", Library::node("s", "section", "c", "Morning")},
+             {"save_content", Library::content("s", document({"Opening", "Secondline", "picture", "", "Afterpicture",
+                                                              "Afterthat", "", "Afterblank"}))}});
+    const Json preset = {{"bookId", "b1"}, {"presetId", "kdp-5.5x8.5"}, {"typography", "fiction"}};
+    const auto docx = lib.exported("export_with_preset", preset, "docx");
+    const auto rtf = lib.exported("export_with_preset", preset, "rtf");
+    const auto pdf = lib.exported("export_with_preset", preset, "pdf");
+    const auto profile = "-env:UserInstallation=file://" + (lib.scratch / "office").string();
+    run_tool({"libreoffice", profile, "--headless", "--convert-to", "docx", "--outdir", (lib.scratch / "rtf").string(),
+              rtf.string()},
+             "libreoffice-writer");
+    const auto rtf_as_docx = lib.scratch / "rtf" / (rtf.stem().string() + ".docx");
+
+    const struct {
+        const char* word;
+        bool indented;
+    } cases[] = {{"Opening", false}, {"Secondline", true}, {"Afterpicture", false}, {"Afterthat", true},
+                 {"Afterblank", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_GE(pdf_inset(pdf, c.word), 0) << "the PDF";
+        EXPECT_EQ(pdf_inset(pdf, c.word) > 1, c.indented) << "the PDF";
+        EXPECT_EQ(docx_indent(docx, c.word, lib.scratch.path()) > 0, c.indented) << "the DOCX";
+        EXPECT_EQ(docx_indent(rtf_as_docx, c.word, lib.scratch.path()) > 0, c.indented) << "the RTF";
     }
 }
 

@@ -139,10 +139,14 @@ void paragraph(const Json& node, std::string& out, RtfText& text)
     const std::string_view align = !text.align.empty()                    ? text.align
                                    : text.justify && !names_alignment(node) ? std::string_view("\\qj")
                                                                             : rtf_alignment(node);
-    out += "{\\pard" + std::string(align) + text.paragraph_format(text.after_text);
+    // A blank paragraph is a blank line: the paragraph after it is set as if it followed
+    // what came before it.
+    const bool blank = utils::is_blank_paragraph(node);
+    out += "{\\pard" + std::string(align) + text.paragraph_format(text.after_text && !blank);
     inline_to_rtf(node, out);
     out += paragraph_end;
-    text.after_text = true;
+    if (!blank)
+        text.after_text = true;
 }
 
 void block(const Json& node, std::string& out, int depth, RtfText& text);

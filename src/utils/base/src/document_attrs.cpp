@@ -1,5 +1,5 @@
-// document_attrs.cpp - an ordered list's start number and an image's description, read
-// from the editor's node attributes.
+// document_attrs.cpp - an ordered list's start number, an image's description and a
+// blank paragraph, read from the editor's nodes.
 // A start that is no whole number in range reads as 1; a description that is empty or
 // only white space reads as none.
 #include "folvane/utils/document_attrs.hpp"
@@ -40,6 +40,22 @@ std::optional<std::string> image_alt(const nlohmann::ordered_json& image)
     if (!alt || !alt->is_string() || trim_unicode_space(alt->get_ref<const std::string&>()).empty())
         return std::nullopt;
     return alt->get<std::string>();
+}
+
+bool is_blank_paragraph(const nlohmann::ordered_json& paragraph)
+{
+    if (!paragraph.is_object())
+        return false;
+    const auto content = paragraph.find("content");
+    if (content == paragraph.end() || !content->is_array())
+        return true;
+    for (const auto& child : *content) {
+        const auto text = child.is_object() ? child.find("text") : child.end();
+        if (!child.is_object() || text == child.end() || !text->is_string()
+            || !trim_unicode_space(text->get_ref<const std::string&>()).empty())
+            return false;
+    }
+    return true;
 }
 
 } // namespace folvane::utils

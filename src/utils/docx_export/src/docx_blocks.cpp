@@ -156,7 +156,10 @@ void block(DocxBody& body, const Json& node, int depth)
             constexpr double high = std::numeric_limits<std::int32_t>::max();
             p.line = static_cast<std::int64_t>(std::clamp(std::isnan(line) ? 0.0 : line, low, high));
         }
-        body.append_text(runs_paragraph(node, std::move(p)));
+        if (utils::is_blank_paragraph(node))
+            body.append_blank(runs_paragraph(node, std::move(p)));
+        else
+            body.append_text(runs_paragraph(node, std::move(p)));
     } else if (type == "heading") {
         const std::uint32_t level = std::min(heading_level(node) + body.heading_offset(), 6u);
         body.append(runs_paragraph(node, {.style = "Heading" + std::to_string(level),

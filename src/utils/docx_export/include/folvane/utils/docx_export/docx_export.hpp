@@ -66,6 +66,9 @@ public:
         m_document.body.push_back(std::move(paragraph));
         m_after_text = true;
     }
+    // A paragraph with no text in it: the page shows a blank line, and the paragraph
+    // after it is set as if it followed what came before the blank one.
+    void append_blank(wml::Paragraph paragraph) { m_document.body.push_back(std::move(paragraph)); }
     // The place of a new picture in the document's pictures.
     [[nodiscard]] std::size_t add_picture(wml::Picture picture)
     {
