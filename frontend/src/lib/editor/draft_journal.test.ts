@@ -5,7 +5,8 @@ import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
 import { toasts } from '$lib/stores/toasts';
 import {
-	DRAFT_MS,
+	DRAFT_MAX_MS,
+	DRAFT_PAUSE_MS,
 	DraftWriter,
 	draftsSettled,
 	holdUntilDraftsPutBack,
@@ -34,17 +35,35 @@ async function flush() {
 }
 
 describe('writing drafts', () => {
-	it('writes the newest text at most once a period, and nothing for an empty document', async () => {
+	it('writes the newest text at a pause, and nothing for an empty document', async () => {
 		const writer = new DraftWriter((_id, noted) => noted + 100);
 		writer.note('s1', '<p>a</p>', 1);
 		writer.note('s1', '<p>ab</p>', 1);
-		await vi.advanceTimersByTimeAsync(DRAFT_MS - 1);
+		await vi.advanceTimersByTimeAsync(DRAFT_PAUSE_MS - 1);
 		expect(shell.callsOf('save_draft')).toEqual([]);
 		await vi.advanceTimersByTimeAsync(1);
 		expect(shell.callsOf('save_draft')).toMatchObject([{ nodeId: 's1', content: '<p>ab</p>', wordCount: 101 }]);
 		writer.note('s1', '{"type":"doc","content":[{"type":"paragraph"}]}', 0);
-		await vi.advanceTimersByTimeAsync(DRAFT_MS);
+		await vi.advanceTimersByTimeAsync(DRAFT_MAX_MS);
 		expect(shell.callsOf('save_draft')).toHaveLength(1);
+	});
+
+	it('writes once a second while the keys keep coming, the text read only when it is written', async () => {
+		let made = 0;
+		const writer = new DraftWriter((_id, noted) => noted);
+		const key = 100;
+		for (let i = 1; i <= 25; i++) {
+			const text = `<p>${'x'.repeat(i)}</p>`;
+			writer.note('s1', () => (made++, text), i);
+			await vi.advanceTimersByTimeAsync(key);
+		}
+		// 2.5 s of keys: one draft after each second, none between.
+		const written = shell.callsOf('save_draft').map((c) => c.content.length - 7);
+		expect(written).toEqual([DRAFT_MAX_MS / key, (2 * DRAFT_MAX_MS) / key]);
+		expect(made).toBe(2);
+		// The keys stop: what came after the last draft is written at the pause.
+		await vi.advanceTimersByTimeAsync(DRAFT_PAUSE_MS);
+		expect(shell.callsOf('save_draft').map((c) => c.content.length - 7)).toEqual([10, 20, 25]);
 	});
 
 	it("writes one node's draft before the next node's begins", async () => {
@@ -52,7 +71,7 @@ describe('writing drafts', () => {
 		writer.note('s1', '<p>one</p>', 1);
 		writer.note('s2', '<p>two</p>', 1);
 		expect(shell.callsOf('save_draft')).toMatchObject([{ nodeId: 's1', content: '<p>one</p>' }]);
-		await vi.advanceTimersByTimeAsync(DRAFT_MS);
+		await vi.advanceTimersByTimeAsync(DRAFT_PAUSE_MS);
 		expect(shell.callsOf('save_draft').map((c) => c.nodeId)).toEqual(['s1', 's2']);
 	});
 

@@ -2,8 +2,11 @@
 // typed, and put back when a page starts after one that ended before it saved.
 //
 // While the open node's text differs from what was last stored, its document goes to
-// the back-end's draft journal at most every DRAFT_MS (save_draft): a page that crashes
-// or a program that is killed loses nothing typed more than a moment before. A save that
+// the back-end's draft journal (save_draft) once typing pauses for DRAFT_PAUSE_MS, and
+// while it goes on, DRAFT_MAX_MS at the latest after the first change not yet written: a
+// page that crashes or a program that is killed loses at most the last second typed. A
+// draft is the whole document, so a long section's costs its length: written at a pause,
+// and once a second while the keys keep coming, it takes no time from them. A save that
 // stores that very text removes the draft there. When the window's document starts, once
 // the lock gate is open, each draft left behind is stored as a save would store it
 // (list_drafts, then put_back_draft for each) and a notice names each node whose text was
@@ -17,7 +20,8 @@ import { tr } from '$lib/i18n';
 import { nowIso } from '$lib/ids';
 import { showToast } from '$lib/stores/toasts';
 
-export const DRAFT_MS = 250;
+export const DRAFT_PAUSE_MS = 250;
+export const DRAFT_MAX_MS = 1000;
 /** Long enough to be read; the notice tells of text that was nearly lost. */
 export const PUT_BACK_NOTICE_MS = 15000;
 
@@ -48,12 +52,14 @@ interface Pending {
 }
 
 /**
- * Writes the drafts of the open node, at most one every DRAFT_MS, each with the newest
- * text. `words(nodeId)` gives the node's count when the draft is written.
+ * Writes the drafts of the open node, each with the newest text: at a pause in its
+ * changes, or DRAFT_MAX_MS after the first change it has not written. `words(nodeId)`
+ * gives the node's count when the draft is written.
  */
 export class DraftWriter {
 	private pending: Pending | null = null;
-	private timer: ReturnType<typeof setTimeout> | undefined;
+	private pause: ReturnType<typeof setTimeout> | undefined;
+	private limit: ReturnType<typeof setTimeout> | undefined;
 
 	constructor(private readonly words: (nodeId: string, noted: number) => number) {}
 
@@ -65,19 +71,26 @@ export class DraftWriter {
 	note(nodeId: string, content: string | (() => string), wordCount: number): void {
 		if (this.pending && this.pending.nodeId !== nodeId) this.write();
 		this.pending = { nodeId, content: typeof content === 'string' ? () => content : content, wordCount };
-		this.timer ??= setTimeout(() => this.write(), DRAFT_MS);
+		clearTimeout(this.pause);
+		this.pause = setTimeout(() => this.write(), DRAFT_PAUSE_MS);
+		this.limit ??= setTimeout(() => this.write(), DRAFT_MAX_MS);
 	}
 
 	/** Forgets what was not written yet (the page is going away, and saves what it has). */
 	cancel(): void {
-		clearTimeout(this.timer);
-		this.timer = undefined;
+		this.stopTimers();
 		this.pending = null;
 	}
 
+	private stopTimers(): void {
+		clearTimeout(this.pause);
+		clearTimeout(this.limit);
+		this.pause = undefined;
+		this.limit = undefined;
+	}
+
 	private write(): void {
-		clearTimeout(this.timer);
-		this.timer = undefined;
+		this.stopTimers();
 		const draft = this.pending;
 		this.pending = null;
 		if (!draft) return;

@@ -22,7 +22,7 @@ import { MAX_CONTENT_CHARS, SaveRoad, firstSection, firstWritten, type RoadHooks
 import { bookTotalWords, streakDays, todayWords } from '$lib/editor/progress';
 import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
 import { addFirstOutline } from '$lib/tree/tree_actions';
-import { DRAFT_MS, holdUntilDraftsPutBack, putBackDrafts, resetDraftJournal } from './draft_journal';
+import { DRAFT_PAUSE_MS, holdUntilDraftsPutBack, putBackDrafts, resetDraftJournal } from './draft_journal';
 
 const BOOK = { id: 'b1', title: 'Book', created_at: 't', updated_at: 't' };
 
@@ -380,7 +380,7 @@ describe('the save road', () => {
 		expect(shell.callsOf('get_content')).toEqual([{ nodeId: 's1' }]);
 		edit('<p>one more</p>');
 		wordCount.set(2);
-		await vi.advanceTimersByTimeAsync(DRAFT_MS);
+		await vi.advanceTimersByTimeAsync(DRAFT_PAUSE_MS);
 		expect(shell.callsOf('save_draft')).toMatchObject([{ nodeId: 's1', content: '<p>one more</p>', wordCount: 2 }]);
 	});
 
