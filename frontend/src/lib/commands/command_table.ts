@@ -119,6 +119,9 @@ export const commandTable = {
 		today: string;
 		// Of the words gained, those pasted, dropped or imported: no writing of the day.
 		pastedWords?: number;
+		// The words of the text it replaces as the editor counted them: the day's writing is
+		// counted from them, not from the stored count.
+		baseWords?: number;
 		// Null once stored; a blank document over a stored text is refused, and the
 		// answer tells how much text was kept instead.
 	}>()(z.object({ kept_characters: z.number() }).nullish().transform((v) => v ?? null)),

@@ -12,6 +12,7 @@ import {
 	pendingCursorOffset,
 	sectionLoading,
 	setEditorDocument,
+	storedWords,
 	wordCount
 } from '$lib/stores/open_document';
 import { saveStatus, saveTrigger } from '$lib/stores/saving';
@@ -391,6 +392,24 @@ describe('the save road', () => {
 		await type('a pasted draft, then typed');
 		expect(shell.callsOf('save_content').map((a) => a.pastedWords)).toEqual([40, 0]);
 		expect(get(pastedWords)).toBe(0);
+	});
+
+	it("counts the day's words from the editor's count of the text, not the stored count", async () => {
+		await openBook();
+		// The editor counted 166 words in the text it loaded, whatever count the store holds.
+		storedWords.set(166);
+		await type('one two three');
+		failSaves = true;
+		await type('one two three four five');
+		failSaves = false;
+		await type('one two three four five six');
+		// A save that failed leaves the count it was made from; one stored moves it on.
+		expect(shell.callsOf('save_content').map((a) => [a.wordCount, a.baseWords])).toEqual([
+			[3, 166],
+			[5, 3],
+			[6, 3]
+		]);
+		expect(get(storedWords)).toBe(6);
 	});
 
 	it('writes an unchanged section when the writer saves it', async () => {

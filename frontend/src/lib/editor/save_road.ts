@@ -46,6 +46,7 @@ import {
 	pendingCursorOffset,
 	sectionLoading,
 	snapshotEditorContent,
+	storedWords,
 	wordCount
 } from '$lib/stores/open_document';
 import { lastSavedAt, saveStatus, saveTrigger } from '$lib/stores/saving';
@@ -90,6 +91,8 @@ interface WaitingDocument {
 	wordCount: number;
 	/** Of its words, those that came by pasting, dropping or importing a file. */
 	pastedWords: number;
+	/** The words of the text it replaces, as the editor counted them. */
+	baseWords: number;
 }
 
 /** True for the text an editor leaves once it was torn down: nothing worth saving. */
@@ -477,13 +480,20 @@ export class SaveRoad {
 		if (changed) {
 			flushEditorDocument();
 			const pasted = get(pastedWords);
-			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount), pastedWords: pasted };
+			const doc: WaitingDocument = {
+				bookId,
+				content: get(editorContent),
+				wordCount: get(wordCount),
+				pastedWords: pasted,
+				baseWords: get(storedWords)
+			};
 			const written = await this.write(nodeId, doc);
 			if (written !== 'failed') {
 				this.waiting.delete(nodeId);
 				if (nodeId === this.openNodeId) {
 					this.savedRevision = Math.max(this.savedRevision, revision);
 					pastedWords.update((n) => Math.max(0, n - pasted));
+					if (written === 'saved') storedWords.set(doc.wordCount);
 				}
 			} else {
 				this.waiting.set(nodeId, doc);
@@ -527,7 +537,8 @@ export class SaveRoad {
 				wordCount: doc.wordCount,
 				now,
 				today: now.slice(0, 10),
-				pastedWords: doc.pastedWords
+				pastedWords: doc.pastedWords,
+				baseWords: doc.baseWords
 			});
 			if (outcome) {
 				// Nothing was written: the node keeps its text, its words and its times.

@@ -66,6 +66,10 @@ export const editorEdits = writable<number>(0);
 // Of the words the open document gained since its last save, those that came by pasting,
 // dropping or importing a file: they count in the book, not as the day's writing.
 export const pastedWords = writable<number>(0);
+// The open document's words as the editor counted them when its text was last stored
+// (loaded or saved): the day's writing is what it gains over them, whatever count the
+// store holds (a seeded guide's, an importer's).
+export const storedWords = writable<number>(0);
 // True until the open section's text is in the editor: while it is on its way, or after it
 // could not be read, the editor takes no keys, since the text that arrives would replace
 // what they typed, or what they typed would replace a text never shown.

@@ -148,7 +148,8 @@ struct Saved {
 // for a blocked save or a node without a book.
 [[nodiscard]] std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
                                        const std::string& content, std::int64_t word_count, const std::string& now,
-                                       const std::string& today, std::int64_t pasted_words)
+                                       const std::string& today, std::int64_t pasted_words,
+                                       std::optional<std::int64_t> base_words)
 {
     auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
     auto tx = WriteTransaction::begin(pool);
@@ -183,7 +184,10 @@ struct Saved {
         return sql(stored.error());
     }
     // Words gained count for the day less those that were pasted; words lost count whole.
-    auto delta = word_count - old_count;
+    // They are counted from the editor's own count of the text it replaces when it sent
+    // one: a count stored by another counter (a seeded guide's, an importer's) differs
+    // from the editor's, and the difference is nothing the writer typed.
+    auto delta = word_count - base_words.value_or(old_count);
     if (delta > 0)
         delta = std::max<std::int64_t>(0, delta - pasted_words);
     if (delta != 0 && counts_for_day) {
@@ -208,12 +212,13 @@ struct Saved {
 std::expected<std::optional<std::int64_t>, std::string> store_text(lib::CommandCall& call, const std::string& node_id,
                                                                    const std::string& content, std::int64_t word_count,
                                                                    const std::string& now, const std::string& today,
-                                                                   std::int64_t pasted_words)
+                                                                   std::int64_t pasted_words,
+                                                                   std::optional<std::int64_t> base_words)
 {
     auto pool_ptr = call.state().pool();
     if (!pool_ptr)
         return std::unexpected(pool_ptr.error());
-    auto saved = save(**pool_ptr, node_id, content, word_count, now, today, pasted_words);
+    auto saved = save(**pool_ptr, node_id, content, word_count, now, today, pasted_words, base_words);
     if (!saved)
         return std::unexpected(std::move(saved.error()));
     if (saved->kept)
@@ -235,11 +240,13 @@ namespace {
     TRY_ARG(now, call.arg<std::string>("now"));
     TRY_ARG(today, call.arg<std::string>("today"));
     TRY_ARG(pasted, call.optional_arg<std::int64_t>("pastedWords"));
+    TRY_ARG(base, call.optional_arg<std::int64_t>("baseWords"));
     TRY_CHECK(check_word_count(word_count));
     TRY_CHECK(check_count(pasted.value_or(0), "pasted word count"));
+    TRY_CHECK(check_count(base.value_or(0), "base word count"));
     TRY_CHECK(check_time(now));
     TRY_CHECK(check_day(today));
-    TRY_ARG(kept, store_text(call, node_id, content, word_count, now, today, pasted.value_or(0)));
+    TRY_ARG(kept, store_text(call, node_id, content, word_count, now, today, pasted.value_or(0), base));
     // A blank document sent over a stored text is not a save: the caller is told so, and
     // what was kept, so that it never reports the text as saved.
     if (kept)

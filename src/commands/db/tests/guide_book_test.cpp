@@ -82,3 +82,29 @@ TEST(GuideBook, NeedsTheDatabase)
     StoreApp s(false);
     EXPECT_EQ(s.fail("seed_demo_book"), "database not initialized");
 }
+
+TEST(GuideBook, TheDayCountsOnlyTheWordsTypedIntoAGuideSection)
+{
+    // A guide section's stored count (145) is the seed's; the editor counts 166 words in its
+    // text. 18 typed make 184: the day gains the 18, counted from the editor's own count.
+    StoreApp s;
+    const auto id = s.call("seed_demo_book").get<std::string>();
+    const auto node = s.sqlite("SELECT id FROM nodes WHERE book_id = '" + id + "' AND title = 'Page breaks and page count'");
+    const auto section = node.substr(0, node.size() - 1);
+    const auto save = [&](std::int64_t words, Json base) {
+        Json args{{"nodeId", section}, {"content", "<p>edited " + std::to_string(words) + "</p>"},
+                  {"wordCount", words}, {"now", "2026-05-04T10:00:00Z"}, {"today", "2026-05-04"}};
+        if (!base.is_null())
+            args["baseWords"] = base;
+        s.call("save_content", args);
+    };
+    save(184, 166);
+    EXPECT_EQ(s.call("get_today_words", {{"today", "2026-05-04"}}), 18);
+    // The next save counts from the one before; one without the editor's count, from the stored count.
+    save(190, 184);
+    save(195, nullptr);
+    EXPECT_EQ(s.call("get_today_words", {{"today", "2026-05-04"}}), 29);
+    EXPECT_EQ(s.fail("save_content", {{"nodeId", section}, {"content", "x"}, {"wordCount", 1}, {"now", "2026-05-04T10:00:00Z"},
+                                      {"today", "2026-05-04"}, {"baseWords", -3}}),
+              "Invalid base word count: -3");
+}
