@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -257,6 +258,86 @@ TEST(ExportsKeepEveryWord, TheFirstLineIndentFollowsTextAloneInEveryFormat)
         EXPECT_EQ(pdf_inset(pdf, c.word) > 1, c.indented) << "the PDF";
         EXPECT_EQ(docx_indent(docx, c.word, lib.scratch.path()) > 0, c.indented) << "the DOCX";
         EXPECT_EQ(docx_indent(rtf_as_docx, c.word, lib.scratch.path()) > 0, c.indented) << "the RTF";
+    }
+}
+
+// An ordered list of the editor: `type` its numbers as HTML names them, `start` its first.
+Json ordered_list(Json type, int start, const std::vector<std::string>& items)
+{
+    Json list = {{"type", "orderedList"}, {"attrs", {{"start", start}, {"type", std::move(type)}}}, {"content", Json::array()}};
+    for (const auto& item : items)
+        list["content"].push_back(
+            {{"type", "listItem"},
+             {"content", Json::array({{{"type", "paragraph"}, {"content", Json::array({{{"type", "text"}, {"text", item}}})}}})}});
+    return list;
+}
+
+// `text` with every run of white space made one space.
+std::string one_spaced(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    return out;
+}
+
+// Lists in letters and roman numerals keep their numbers in every format, from a tree
+// the editor saved and from HTML an import stored.
+TEST(ExportsKeepEveryWord, ListsKeepTheirLettersAndRomanNumerals)
+{
+    Library lib;
+    const auto between = [](const char* text) {
+        return Json{{"type", "paragraph"}, {"content", Json::array({{{"type", "text"}, {"text", text}}})}};
+    };
+    const Json tree = {{"type", "doc"},
+                       {"content", Json::array({ordered_list("a", 1, {"Apple", "Berry"}), between("Then"),
+                                                ordered_list("A", 3, {"Cedar", "Damson"}), between("And"),
+                                                ordered_list("i", 1, {"Elder", "Fig"}), between("Also"),
+                                                ordered_list("I", 3, {"Grape", "Hazel"}), between("Last"),
+                                                ordered_list(nullptr, 1, {"Ivy"})})}};
+    lib.run({{"create_book", Library::book("Salt Road")},
+             {"add_node", Library::node("c", "chapter", nullptr, "The Well")},
+             {"add_node", Library::node("s", "section", "c", "Morning")},
+             {"save_content", Library::content("s", tree.dump())},
+             {"add_node", Library::node("t", "section", "c", "Night", 1)},
+             {"save_content", Library::content("t", "<p>Stored</p><ol type=\"i\" start=\"4\"><li>Juniper</li><li>Kiwi</li></ol>")}});
+    const std::vector<std::string> numbered = {"a. Apple", "b. Berry", "C. Cedar", "D. Damson", "i. Elder", "ii. Fig",
+                                               "III. Grape", "IV. Hazel", "1. Ivy", "iv. Juniper", "v. Kiwi"};
+    const auto expect_numbers = [&](const fs::path& file, const std::string& format) {
+        SCOPED_TRACE(format);
+        const auto text = one_spaced(read_back(file, format));
+        for (const auto& item : numbered)
+            EXPECT_NE(text.find(item), std::string::npos) << item << " is not in:\n" << text;
+    };
+    for (const char* format : {"md", "html"})
+        expect_numbers(lib.exported("export_book", {{"bookId", "b1"}}, format), format);
+    for (const char* format : {"pdf", "epub", "docx", "rtf"})
+        expect_numbers(lib.exported("export_with_preset",
+                                    {{"bookId", "b1"}, {"presetId", "kdp-5.5x8.5"}, {"typography", "fiction"}}, format),
+                       format);
+
+    // The open section, as the editor sends it: its HTML and its tree.
+    const Json section = {{"type", "doc"},
+                          {"content", Json::array({ordered_list("a", 1, {"Apple", "Berry"}), between("Then"),
+                                                   ordered_list("I", 3, {"Grape", "Hazel"})})}};
+    const std::string html = "<ol type=\"a\"><li><p>Apple</p></li><li><p>Berry</p></li></ol><p>Then</p>"
+                             "<ol start=\"3\" type=\"I\"><li><p>Grape</p></li><li><p>Hazel</p></li></ol>";
+    for (const char* format : {"md", "html", "pdf", "epub", "docx", "rtf"}) {
+        SCOPED_TRACE(std::string("export_document ") + format);
+        const auto file = lib.out.path() / (std::string("section.") + format);
+        const Json args = {{"payload",
+                            {{"format", format}, {"book_title", "Salt Road"}, {"section_title", "Morning"},
+                             {"content", {{"html", html}, {"md", nullptr}, {"json", section}}}, {"book_id", "b1"},
+                             {"output_path", file.string()}}}};
+        const auto done = run_cli({"--data-dir", lib.data.path().string(), "export_document", args.dump()}, lib.none,
+                                  lib.scratch);
+        ASSERT_EQ(done.code, 0) << done.err;
+        const auto text = one_spaced(read_back(file, format));
+        for (const char* item : {"a. Apple", "b. Berry", "III. Grape", "IV. Hazel"})
+            EXPECT_NE(text.find(item), std::string::npos) << item << " is not in:\n" << text;
     }
 }
 

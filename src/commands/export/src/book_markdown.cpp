@@ -148,12 +148,18 @@ void block_markdown(const Json& block, std::string& out, int depth, bool after_o
         out += prefixed(utils::trim_unicode_space(inner), "> ", "> ") + "\n";
     } else if (type == "bulletList" || type == "orderedList") {
         auto number = utils::ordered_list_start(block);
+        // Letters and roman numerals as the extended Markdown of lists writes them: an
+        // upper-case one with a full stop takes two spaces, or it would read as an initial.
+        const auto numbers = utils::ordered_list_numbers(block);
+        const bool upper = numbers == utils::ListNumbers::UpperAlpha || numbers == utils::ListNumbers::UpperRoman;
+        const std::string_view delimiter = after_ordered ? ") " : upper ? ".  " : ". ";
         if (const Json* items = children(block))
             for (const auto& item : *items) {
                 std::string inner;
                 blocks_markdown(item, inner, depth + 1);
-                const std::string marker
-                    = type == "bulletList" ? "- " : std::to_string(number++) + (after_ordered ? ") " : ". ");
+                const std::string marker = type == "bulletList"
+                    ? "- "
+                    : utils::list_number_text(number++, numbers) + std::string(delimiter);
                 out += prefixed(utils::trim_unicode_space(inner), marker, std::string(marker.size(), ' '));
             }
         out += "\n";

@@ -190,9 +190,10 @@ void list(const Json& list_node, bool ordered, int level, std::string& out, int 
         return;
     const std::string indent = "\\li" + std::to_string(list_indent * (level + 1));
     auto number = ordered ? utils::ordered_list_start(list_node) - 1 : 0;
+    const auto numbers = utils::ordered_list_numbers(list_node);
     for (const Json& item : *items) {
         ++number;
-        const std::string marker = ordered ? std::to_string(number) + ". " : std::string("\\'95 ");
+        const std::string marker = ordered ? utils::list_number_text(number, numbers) + ". " : std::string("\\'95 ");
         bool marked = false;
         const auto open = [&] {
             out += "{\\pard" + indent + (marked ? std::string("\\fs22 ") : "\\fi-360\\fs22 " + marker);

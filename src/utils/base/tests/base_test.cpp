@@ -1,4 +1,5 @@
 #include "folvane/utils/base64.hpp"
+#include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/json_events.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
@@ -231,4 +232,39 @@ TEST(JsonReader, NestingIsBoundedAsItIsRead)
             EXPECT_EQ(parsed.error(), *c.fault);
     }
     EXPECT_EQ(parse_json(R"({"a":[1,{"b":2}],"a":3})")->dump(), R"({"a":3})");
+}
+
+TEST(ListNumbers, LettersAndRomanNumeralsOfAnyNumber)
+{
+    using enum ListNumbers;
+    const struct {
+        std::int64_t n;
+        ListNumbers numbers;
+        std::string_view text;
+    } cases[] = {
+        {1, LowerAlpha, "a"},   {26, LowerAlpha, "z"},       {27, LowerAlpha, "aa"},      {28, UpperAlpha, "AB"},
+        {702, LowerAlpha, "zz"}, {703, UpperAlpha, "AAA"},    {4, LowerRoman, "iv"},       {1994, UpperRoman, "MCMXCIV"},
+        {3999, LowerRoman, "mmmcmxcix"}, {4000, UpperRoman, "4000"}, {0, LowerRoman, "0"}, {0, LowerAlpha, "0"},
+        {12, Decimal, "12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list_number_text(c.n, c.numbers), c.text) << c.n;
+
+    const auto list = [](nlohmann::ordered_json type) {
+        return nlohmann::ordered_json{{"type", "orderedList"}, {"attrs", {{"type", std::move(type)}}}};
+    };
+    EXPECT_EQ(ordered_list_numbers(list("a")), LowerAlpha);
+    EXPECT_EQ(ordered_list_numbers(list("I")), UpperRoman);
+    for (const auto& other : {list("1"), list("ab"), list(nullptr), list(1), nlohmann::ordered_json{{"type", "orderedList"}}})
+        EXPECT_EQ(ordered_list_numbers(other), Decimal) << other.dump();
+}
+
+TEST(BlankParagraph, OnlyWhiteSpaceTextIsBlank)
+{
+    using nlohmann::ordered_json;
+    const auto text = [](const char* t) { return ordered_json{{"type", "text"}, {"text", t}}; };
+    EXPECT_TRUE(is_blank_paragraph({{"type", "paragraph"}}));
+    EXPECT_TRUE(is_blank_paragraph({{"type", "paragraph"}, {"content", ordered_json::array({text(" "), text("\u00A0")})}}));
+    EXPECT_FALSE(is_blank_paragraph({{"type", "paragraph"}, {"content", ordered_json::array({text(" "), text("x")})}}));
+    EXPECT_FALSE(is_blank_paragraph({{"type", "paragraph"}, {"content", ordered_json::array({{{"type", "hardBreak"}}})}}));
 }

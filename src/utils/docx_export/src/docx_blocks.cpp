@@ -126,7 +126,9 @@ void list(DocxBody& body, const Json& list_node, std::uint32_t numbering, std::u
             } else if (type == "bulletList" || type == "orderedList") {
                 if (!numbered) // an item that opens with a list still shows its number
                     body.append({numbered_paragraph({}), {}});
-                list(body, child, type == "bulletList" ? bullet_numbering : body.ordered_numbering(list_start(child)),
+                list(body, child,
+                     type == "bulletList" ? bullet_numbering
+                                          : body.ordered_numbering(list_start(child), ordered_list_numbers(child)),
                      level + 1, depth + 2);
             } else {
                 block(body, child, depth + 2);
@@ -178,7 +180,7 @@ void block(DocxBody& body, const Json& node, int depth)
     } else if (type == "bulletList") {
         list(body, node, bullet_numbering, 0, depth);
     } else if (type == "orderedList") {
-        list(body, node, body.ordered_numbering(list_start(node)), 0, depth);
+        list(body, node, body.ordered_numbering(list_start(node), ordered_list_numbers(node)), 0, depth);
     } else if (type == "horizontalRule") {
         body.append(body.scene_break());
     } else if (type == "pageBreak") {
@@ -213,13 +215,35 @@ std::optional<std::int64_t> font_size_half_points(std::string_view text)
 
 } // namespace
 
-std::uint32_t DocxBody::ordered_numbering(std::uint32_t start)
+std::uint32_t DocxBody::ordered_numbering(std::uint32_t start, utils::ListNumbers numbers)
 {
     std::uint32_t id = 1;
     for (const auto& instance : m_document.numberings)
         id = std::max(id, instance.id);
     ++id;
-    m_document.numberings.push_back({id, decimal_abstract, true, start});
+    // Letters and roman numerals have an abstract numbering each, made when a list first
+    // asks for it: decimal_abstract + 1 to + 4.
+    static constexpr std::pair<utils::ListNumbers, const char*> formats[] = {
+        {utils::ListNumbers::LowerAlpha, "lowerLetter"},
+        {utils::ListNumbers::UpperAlpha, "upperLetter"},
+        {utils::ListNumbers::LowerRoman, "lowerRoman"},
+        {utils::ListNumbers::UpperRoman, "upperRoman"},
+    };
+    std::uint32_t abstract = decimal_abstract;
+    for (std::uint32_t k = 0; k < std::size(formats); ++k) {
+        if (formats[k].first != numbers)
+            continue;
+        abstract = decimal_abstract + 1 + k;
+        const auto& made = m_document.abstract_numberings;
+        if (std::none_of(made.begin(), made.end(), [&](const auto& a) { return a.id == abstract; })) {
+            wml::AbstractNumbering kind{abstract, {}};
+            for (std::uint32_t level = 0; level < list_levels; ++level)
+                kind.levels.push_back({level, 1, formats[k].second, "%" + std::to_string(level + 1) + ".", "left",
+                                       level_indent * (level + 1), 360});
+            m_document.abstract_numberings.push_back(std::move(kind));
+        }
+    }
+    m_document.numberings.push_back({id, abstract, true, start});
     return id;
 }
 

@@ -196,7 +196,9 @@ std::string list(const Json& list_node, bool ordered, XhtmlContext& context, int
 {
     const char* tag = ordered ? "ol" : "ul";
     const auto start = ordered ? ordered_list_start(list_node) : 1;
-    std::string out = std::string("<") + tag + (start == 1 ? "" : " start=\"" + std::to_string(start) + "\"") + ">\n";
+    const auto numbers = ordered ? list_numbers_html_type(ordered_list_numbers(list_node)) : std::string_view();
+    std::string out = std::string("<") + tag + (start == 1 ? "" : " start=\"" + std::to_string(start) + "\"")
+        + (numbers.empty() ? "" : " type=\"" + std::string(numbers) + "\"") + ">\n";
     if (const Json* items = array_member(list_node, "content")) {
         for (const Json& item : *items) {
             std::string inner;

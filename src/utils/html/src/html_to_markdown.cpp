@@ -39,6 +39,7 @@ struct Emphasis {
     bool bold = false;
     bool italic = false;
     std::vector<std::optional<std::int64_t>> lists;
+    std::vector<ListNumbers> numbers; // of each list, as `lists`
     std::vector<std::size_t> columns;
     // Where the output stood after the last numbered list at the outermost level ended,
     // and that list's delimiter: a numbered list right after it takes the other one, or
@@ -80,9 +81,15 @@ std::string item_marker(Emphasis& open, const std::string& out)
 {
     std::string marker = out.empty() || out.back() == '\n' ? "" : "\n";
     const std::size_t column = open.columns.size() >= 2 ? open.columns[open.columns.size() - 2] : 0;
-    const std::string mark = open.lists.empty() || !open.lists.back()
-        ? std::string("- ")
-        : std::to_string((*open.lists.back())++) + (open.lists.size() == 1 ? open.delimiter : '.') + " ";
+    std::string mark = "- ";
+    if (!open.lists.empty() && open.lists.back()) {
+        // An upper-case letter or numeral with a full stop takes two spaces, or the
+        // extended Markdown of lists would read it as an initial.
+        const auto numbers = open.numbers.back();
+        const char delimiter = open.lists.size() == 1 ? open.delimiter : '.';
+        const bool upper = numbers == ListNumbers::UpperAlpha || numbers == ListNumbers::UpperRoman;
+        mark = list_number_text((*open.lists.back())++, numbers) + delimiter + (upper && delimiter == '.' ? "  " : " ");
+    }
     if (!open.columns.empty())
         open.columns.back() = column + mark.size();
     return marker + std::string(column, indent_space) + mark;
@@ -122,15 +129,20 @@ void convert_tag(std::string_view tag, Emphasis& open, bool for_rendering, std::
         if (open.lists.empty())
             open.delimiter = out.size() == open.ordered_end && open.delimiter == '.' ? ')' : '.';
         open.lists.emplace_back(list_start(tag));
+        const auto type = detail::quoted_attribute(tag, "type");
+        // A file the program reads back keeps decimal numbers, the only ones it reads.
+        open.numbers.push_back(type && for_rendering ? list_numbers_of_html_type(*type) : ListNumbers::Decimal);
         open.columns.push_back(0);
     } else if (name == "ul" || name.starts_with("ul ")) {
         open.lists.emplace_back(std::nullopt);
+        open.numbers.push_back(ListNumbers::Decimal);
         open.columns.push_back(0);
     } else if (name == "/ol" || name == "/ul") {
         // A list ends in an empty line, or the text after it would go on its last item.
         const bool ordered = !open.lists.empty() && open.lists.back();
         if (!open.lists.empty()) {
             open.lists.pop_back();
+            open.numbers.pop_back();
             open.columns.pop_back();
         }
         if (open.lists.empty()) {

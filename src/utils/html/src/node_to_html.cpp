@@ -188,9 +188,12 @@ std::string node_to_html(const Json& node)
         return wrapped("ul", "\n" + list_to_html(node));
     if (type == "orderedList") {
         const auto start = ordered_list_start(node);
-        if (start == 1)
+        const auto numbers = list_numbers_html_type(ordered_list_numbers(node));
+        if (start == 1 && numbers.empty())
             return wrapped("ol", "\n" + list_to_html(node));
-        return "<ol start=\"" + std::to_string(start) + "\">\n" + list_to_html(node) + "</ol>\n";
+        return "<ol" + (start == 1 ? std::string() : " start=\"" + std::to_string(start) + "\"")
+            + (numbers.empty() ? std::string() : " type=\"" + std::string(numbers) + "\"") + ">\n" + list_to_html(node)
+            + "</ol>\n";
     }
     if (type == "image")
         return image_to_html(node);

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace folvane::utils::tessary_converter {
@@ -97,7 +98,23 @@ void MarkupWriter::block(const Json& node, std::string& out)
     if (type == "orderedList") {
         // The first item carries the list's own start, the items after it count on; so a
         // list that follows another one (which the markup would join) starts anew.
-        return list(node, "+ ", out, std::to_string(ordered_list_start(node)) + ". ");
+        const std::string first = std::to_string(ordered_list_start(node)) + ". ";
+        const auto numbers = ordered_list_numbers(node);
+        if (numbers == m_numbers)
+            return list(node, "+ ", out, first);
+        // Letters and roman numerals are the numbering of the lists inside a block of
+        // their own, and a list inside it of other numbers sets its own again.
+        static constexpr std::pair<ListNumbers, std::string_view> patterns[] = {
+            {ListNumbers::Decimal, "1."},    {ListNumbers::LowerAlpha, "a."}, {ListNumbers::UpperAlpha, "A."},
+            {ListNumbers::LowerRoman, "i."}, {ListNumbers::UpperRoman, "I."}};
+        const auto pattern = std::find_if(std::begin(patterns), std::end(patterns),
+                                          [&](const auto& p) { return p.first == numbers; });
+        out += "#[\n#set enum(numbering: \"" + std::string(pattern->second) + "\")\n";
+        const auto outer = std::exchange(m_numbers, numbers);
+        list(node, "+ ", out, first);
+        m_numbers = outer;
+        out += "]\n\n";
+        return;
     }
     if (type == "blockquote")
         return quote(node, out);

@@ -149,8 +149,10 @@ public:
     // A div ends a paragraph but is no block of its own.
     void boundary() { close_textblock(); }
 
-    // `start`: the number of an ordered list's first item, as its tag gives it.
-    void open_block(const std::string& tag, std::optional<std::int64_t> start = std::nullopt)
+    // `start`: the number of an ordered list's first item, as its tag gives it; `type`:
+    // the kind of its numbers ("a", "A", "i", "I"; empty for decimal numbers).
+    void open_block(const std::string& tag, std::optional<std::int64_t> start = std::nullopt,
+                    std::string_view type = {})
     {
         close_textblock();
         if (tag == "li") {
@@ -179,7 +181,9 @@ public:
         else if (tag == "ol") {
             Json list{{"type", "orderedList"}, {"content", Json::array()}};
             if (start)
-                list["attrs"] = {{"start", *start}};
+                list["attrs"]["start"] = *start;
+            if (!type.empty())
+                list["attrs"]["type"] = std::string(type);
             push(tag, std::move(list), Role::List);
         }
         else if (tag == "li")
@@ -295,6 +299,13 @@ std::optional<std::string> attribute_value(std::string_view attributes, std::str
     return std::nullopt;
 }
 
+// The "type" attribute of an ordered list when it names letters or roman numerals.
+std::string_view list_type(std::string_view attributes)
+{
+    const auto value = attribute_value(attributes, "type");
+    return value ? list_numbers_html_type(list_numbers_of_html_type(*value)) : std::string_view();
+}
+
 // The "start" attribute of an ordered list: a whole number, as HTML reads it.
 std::optional<std::int64_t> list_start(std::string_view attributes)
 {
@@ -388,9 +399,11 @@ nlohmann::ordered_json html_to_document(std::string_view html)
         } else if (is_block_tag(tag)) {
             if (closing)
                 tree.close_block(tag);
+            else if (tag == "ol")
+                tree.open_block(tag, list_start(std::string_view(attributes.data(), attributes.size())),
+                                list_type(std::string_view(attributes.data(), attributes.size())));
             else
-                tree.open_block(tag, tag == "ol" ? list_start(std::string_view(attributes.data(), attributes.size()))
-                                                 : std::nullopt);
+                tree.open_block(tag);
         } else if (const auto mark = mark_of_tag(tag)) {
             closing ? tree.close_mark(*mark) : tree.open_mark(*mark);
         }

@@ -16,6 +16,7 @@
 #include "folvane/utils/tessary_converter/json_access.hpp"
 
 #include "folvane/utils/tessary_converter/document_markup.hpp"
+#include "folvane/utils/document_attrs.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,7 @@ private:
     MarkupForms m_forms;
     std::size_t m_levels = 0;
     std::size_t m_containers = 0;
+    ListNumbers m_numbers = ListNumbers::Decimal; // the numbers of the ordered lists being written
 };
 
 } // namespace folvane::utils::tessary_converter::detail

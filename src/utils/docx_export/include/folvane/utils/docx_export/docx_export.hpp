@@ -19,6 +19,7 @@
 #include "folvane/records/export_rows.hpp"
 #include "folvane/records/layout_settings.hpp"
 #include "platform/docx/wml.hpp"
+#include "folvane/utils/document_attrs.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -78,8 +79,10 @@ public:
     // The largest size a picture is shown at, in twips: the text's width and height.
     [[nodiscard]] std::pair<std::int64_t, std::int64_t> picture_box() const { return {m_picture_width, m_picture_height}; }
 
-    // A new instance of the decimal numbering, counting from `start`.
-    [[nodiscard]] std::uint32_t ordered_numbering(std::uint32_t start = 1);
+    // A new instance of the numbering of ordered lists, counting from `start` in the
+    // list's numbers (decimal, letters or roman numerals).
+    [[nodiscard]] std::uint32_t ordered_numbering(std::uint32_t start = 1,
+                                                  utils::ListNumbers numbers = utils::ListNumbers::Decimal);
 
     // The book's first-line indent in twips, and the paragraph its scene breaks are.
     void set_text_indent(std::int64_t twips) { m_indent = twips; }
