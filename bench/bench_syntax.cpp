@@ -21,6 +21,7 @@
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, which mixes the
 // repetitions of all sizes, and read the medians.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_syntax && build/bench/bench/bench_syntax
+#include "tessary/syntax/lexer.hpp"
 #include "tessary/syntax/parser.hpp"
 
 #include <benchmark/benchmark.h>
@@ -195,6 +196,26 @@ void BM_ParseMarkup(benchmark::State& state)
     run(state, text, &tessary::syntax::parse);
 }
 BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+// The markup's tokens alone, lexed in markup mode without a tree: how much of a parse's
+// time is the lexer's. The texts of code and equations lex as markup here, a little
+// differently from a parse, which changes modes.
+void BM_LexMarkup(benchmark::State& state)
+{
+    auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        tessary::syntax::SourceLexer lexer(text, tessary::syntax::LexMode::Markup);
+        tessary::syntax::SyntaxNode node;
+        tokens = 0;
+        while (lexer.next_into(node) != tessary::syntax::SyntaxKind::End)
+            ++tokens;
+        benchmark::DoNotOptimize(node);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["tokens_per_byte"] = static_cast<double>(tokens) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_LexMarkup)->Arg(256 << 10)->Arg(16 << 20)->MinWarmUpTime(0.5)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 void BM_ParseCode(benchmark::State& state)
 {

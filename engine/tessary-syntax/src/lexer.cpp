@@ -523,18 +523,30 @@ constexpr std::array<bool, 128> text_stops = [] {
 
 } // namespace
 
+// The cursor is kept in a local while the run is scanned: stored back through the lexer
+// at every byte, it would be read again after each load of a byte (which may alias it),
+// and every byte would wait for the one before.
 SyntaxKind SourceLexer::text_run()
 {
-    while (!done()) {
-        auto d = decode_at(m_text, m_cursor);
+    const char* const bytes = m_text.data();
+    const std::size_t size = m_text.size();
+    std::size_t pos = m_cursor;
+    while (pos < size) {
+        // Most of a run is ASCII that does not stop it.
+        const auto b = static_cast<unsigned char>(bytes[pos]);
+        if (b < 0x80 && !text_stops[b]) {
+            ++pos;
+            continue;
+        }
+        auto d = decode_at(m_text, pos);
         char32_t s = d.c;
         bool stop = s < 128 ? text_stops[s] : is_white_space(s);
         if (!stop) {
-            m_cursor += d.len;
+            pos += d.len;
             continue;
         }
-        std::size_t after = m_cursor + d.len;
-        bool has_next = after < m_text.size();
+        std::size_t after = pos + d.len;
+        bool has_next = after < size;
         char32_t next = has_next ? decode_at(m_text, after).c : 0;
         std::string_view rest = m_text.substr(after);
         bool take = false;
@@ -549,8 +561,9 @@ SyntaxKind SourceLexer::text_run()
         }
         if (!take)
             break;
-        m_cursor = after;
+        pos = after;
     }
+    m_cursor = pos;
     return SyntaxKind::Text;
 }
 
