@@ -36,15 +36,15 @@ void hash_glyph_run(platform::memo::SipHasher& hasher, const GlyphRun& run)
     hasher.write_str(run.region ? run.region->as_str() : std::string_view());
     hasher.write_str(run.text.view());
     hasher.write_u64(run.glyphs.size());
+    // Six words a glyph: its four 16-bit fields share one.
     for (const Glyph& glyph : run.glyphs) {
         hasher.write_u64(glyph.span.raw());
-        hasher.write_u64(glyph.span_offset);
         write_double(hasher, glyph.advance_x.get());
         write_double(hasher, glyph.offset_x.get());
         write_double(hasher, glyph.advance_y.get());
         write_double(hasher, glyph.offset_y.get());
-        hasher.write_u64((std::uint64_t{glyph.text_start} << 16) | glyph.text_end);
-        hasher.write_u64(glyph.glyph_index);
+        hasher.write_u64((std::uint64_t{glyph.span_offset} << 48) | (std::uint64_t{glyph.text_start} << 32)
+                         | (std::uint64_t{glyph.text_end} << 16) | glyph.glyph_index);
     }
 }
 

@@ -49,12 +49,15 @@ TEST(GlyphRunItem, WidthDebugAndHash)
     layout::frame_push(frame, {}, layout::frame_item_of(run));
     EXPECT_EQ(layout::frame_debug(frame), "Frame [Text(\"ab\")]");
 
-    std::vector<GlyphRun> variants(5, run);
+    std::vector<GlyphRun> variants(7, run);
     variants[0].size = AbsLength::pt(11);
     variants[1].glyphs[1].glyph_index = 70;
     variants[2].glyphs[0].offset_y = Em(0.1);
     variants[3].lang = *Lang::from_code("de");
     variants[4].stroke = visualize::FixedStroke{};
+    // The glyph's small fields are hashed together: each keeps a place of its own.
+    variants[5].glyphs[0].span_offset = 1;
+    std::swap(variants[6].glyphs[1].text_start, variants[6].glyphs[1].text_end);
     const auto base = hash_of(run);
     EXPECT_EQ(hash_of(run), base);
     for (std::size_t n = 0; n < variants.size(); ++n)
