@@ -3,8 +3,10 @@
 // only the parts that hold words show their pages; Format > Heading 2 makes the level the
 // toolbar's H2 names; the toolbar's scene break is drawn alike in the editor and the
 // preview; the pages the program writes (a copyright notice, the contents) add nothing to
-// the book's words or the day's; a book made a moment ago is not late for a backup. The
-// book's words and the day's are read back with folvane-cli.
+// the book's words or the day's; a book made a moment ago is not late for a backup. A
+// sentence typed into a section of the sample guide counts for the day as what it is,
+// whatever count the guide was seeded with. The book's words and the day's are read back
+// with folvane-cli.
 #include "window_hands.hpp"
 
 #include <gtest/gtest.h>
@@ -84,7 +86,39 @@ constexpr std::string_view template_walk = R"JS(
       w.report.today = new Date().toISOString().slice(0, 10);
 )JS";
 
+// The wizard with the sample book ticked, then 18 words typed at the end of a section of
+// the guide whose stored count (the seed's) is not the editor's.
+constexpr std::string_view guide_walk = R"JS(
+      await w.find(() => w.$('[data-screen="1"] button.primary'), "the welcome");
+      await w.keys("Return");
+      await w.find(() => w.$('[data-screen="2"] button.primary'), "the privacy note");
+      await w.keys("Return");
+      await w.click(await w.find(() => w.$('[data-screen="3"] #author'), "the quick setup"));
+      await w.type("Ada Byron");
+      await w.click(w.$("#demo-toggle"));
+      await w.click(w.$('[data-screen="3"] button.primary'));
+      await w.click(await w.find(() => w.byText(".library-page .card button", "Open"), "the sample book"));
+      const row = await w.find(() => w.$$(".tree-list .row").find((r) => r.title === "Page breaks and page count"), "the guide's section");
+      await w.click(row);
+      await w.find(() => w.$(".tree-list .row.active")?.title === "Page breaks and page count" &&
+                         w.$('.ProseMirror[contenteditable="true"]') && w.editorText().length > 200, "the section open");
+      await w.click(w.$(".ProseMirror p"));
+      await w.keys("ctrl+End");
+      await w.type(" The lamp was lit at dusk and the boats came home over the grey water to the quay.");
+      await w.find(() => w.saved("to the quay."), "the sentence saved");
+      w.report.today = new Date().toISOString().slice(0, 10);
+)JS";
+
 } // namespace
+
+TEST(Window, TheSampleGuideCountsForTheDayOnlyTheWordsTyped)
+{
+    require_hands();
+    FreshDataFolder data("window_guide_day");
+    const auto run = walk_program(data.path(), std::string(guide_walk), "guide_day");
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(cli(data.path(), "get_today_words", {{"today", run.report.value("today", "")}}), 18);
+}
 
 TEST(Window, ATemplateBookCountsOnlyTheWritersWordsAndDrawsItsSceneBreaksAlike)
 {
