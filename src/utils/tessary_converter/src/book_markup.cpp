@@ -786,15 +786,19 @@ private:
                 m_out += "#page(header: none, footer: none)[\n";
                 m_out += "  #v(2.5in)\n";
                 m_out += "  #heading(level: 1, \"" + escape_markup_string(node.title) + "\")\n";
+                if (usable(node.content)) { // the part's own text, on its page under its title
+                    m_out += "  #v(0.5in)\n";
+                    content(node, true);
+                }
                 m_out += "  ";
                 m_out += recto_break_before_marker;
                 m_out += "]\n";
             } else {
                 m_out += recto_page_break;
                 m_out += "\n";
+                if (usable(node.content))
+                    content(node, true);
             }
-            if (usable(node.content)) // the part's own text runs on after its page
-                content(node, true);
             return;
         }
         const std::string subtype = node.subtype.value_or("");

@@ -267,8 +267,8 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         // book matter
         {.name = "part page, then the part's own text", .nodes = {export_node("body", "part", "Part [I]", "<p>Its own words</p>")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
-                     "  #heading(level: 1, \"Part [I]\")\n"
-                     "  #metadata(none) <recto-break-before>\n]\nIts own words\n"},
+                     "  #heading(level: 1, \"Part [I]\")\n  #v(0.5in)\nIts own words\n\n"
+                     "  #metadata(none) <recto-break-before>\n]\n"},
         {.name = "part without a title, always on an odd page", .nodes = {export_node("body", "part", " ")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
          .expected = ")\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n\n"},

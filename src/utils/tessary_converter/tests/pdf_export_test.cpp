@@ -704,7 +704,8 @@ std::vector<std::vector<PlacedWord>> lines_of(const std::vector<PlacedWord>& pag
 
 // A title, a part's and a chapter's heading are display lines: centred on the text block,
 // never justified (the words of a line a space apart), and a chapter's "Chapter 1: The
-// Ledger" breaks after its colon when it needs two lines. Parts stand above their
+// Ledger" breaks after its colon when it needs two lines; a part's own text stands under
+// its title on its page. Parts stand above their
 // chapters in the bookmarks and the contents; a bold heading in Polish, Greek and Russian
 // is set in the book's bold face, no letter of it from another font.
 TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
@@ -714,7 +715,7 @@ TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
     std::vector<records::ExportNode> nodes{
         markup_test::export_node("front_matter", "section", "", std::nullopt, "title_page"),
         markup_test::export_node("front_matter", "section", "Contents", std::nullopt, "toc"),
-        markup_test::export_node("body", "part", "Part One: The Harbour"),
+        markup_test::export_node("body", "part", "Part One: The Harbour", "<p>Harbourwords of the part itself.</p>"),
         markup_test::export_node("body", "chapter", "Chapter 1: The Lighthouse Ledger", "<p>The keeper counted.</p>"),
         markup_test::export_node("body", "chapter", "Łódź, Κάτω από τη γέφυρα, Снег", "<p>Żółw.</p>")};
     nodes[3].parent_id = nodes[4].parent_id = "part";
@@ -744,6 +745,8 @@ TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
     const auto part = page_with("Harbour");
     ASSERT_NE(part, pages.end());
     expect_display(lines_of(*part, 18), 24);
+    // The part's own text stands on its page, under its title.
+    EXPECT_TRUE(std::ranges::any_of(*part, [](const PlacedWord& w) { return w.text == "Harbourwords"; }));
     const auto chapter = page_with("Ledger");
     ASSERT_NE(chapter, pages.end());
     const auto heading = lines_of(*chapter, 18);
