@@ -314,6 +314,18 @@ TEST(ExportsKeepEveryWord, ListsKeepTheirLettersAndRomanNumerals)
     };
     for (const char* format : {"md", "html"})
         expect_numbers(lib.exported("export_book", {{"bookId", "b1"}}, format), format);
+    // The Markdown imports with the lists it had.
+    const auto markdown = lib.exported("export_book", {{"bookId", "b1"}}, "md");
+    const auto read = run_cli(
+        {"--data-dir", lib.data.path().string(), "preview_import", Json{{"filePath", markdown.string()}}.dump()}, lib.none,
+        lib.scratch);
+    ASSERT_EQ(read.code, 0) << read.err;
+    for (const char* list : {"<ol type=\\\"a\\\"><li>Apple</li><li>Berry</li></ol>",
+                             "<ol start=\\\"3\\\" type=\\\"A\\\"><li>Cedar</li><li>Damson</li></ol>",
+                             "<ol type=\\\"i\\\"><li>Elder</li><li>Fig</li></ol>",
+                             "<ol start=\\\"3\\\" type=\\\"I\\\"><li>Grape</li><li>Hazel</li></ol>",
+                             "<ol><li>Ivy</li></ol>", "<ol start=\\\"4\\\" type=\\\"i\\\"><li>Juniper</li><li>Kiwi</li></ol>"})
+        EXPECT_NE(read.out.find(list), std::string::npos) << list << " is not in " << read.out;
     for (const char* format : {"pdf", "epub", "docx", "rtf"})
         expect_numbers(lib.exported("export_with_preset",
                                     {{"bookId", "b1"}, {"presetId", "kdp-5.5x8.5"}, {"typography", "fiction"}}, format),

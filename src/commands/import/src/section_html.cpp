@@ -8,9 +8,12 @@
 #include "folvane/utils/html/escape_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
+#include "folvane/utils/document_attrs.hpp"
 
 #include <re2/re2.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -69,6 +72,55 @@ std::optional<NumberedItem> numbered_item(std::string_view t)
     return NumberedItem{number, t.substr(digits + 2)};
 }
 
+struct LetteredItem {
+    std::int64_t number;
+    utils::ListNumbers numbers;
+    std::string_view text;
+};
+
+// An item numbered in letters or roman numerals, as the extended Markdown of lists has
+// them: one to three letters of one case, ". " or ") " and text ("b. text", "iv) text");
+// an upper-case one with a full stop needs two spaces, so that an initial ("A. Smith
+// wrote") stays a paragraph. An item that follows on from the open list is of its kind;
+// else one letter is a letter ("c." is 3), save "i", and more letters that make a roman
+// numeral are one ("iv." is 4).
+std::optional<LetteredItem> lettered_item(std::string_view t, utils::ListNumbers open, std::int64_t next)
+{
+    std::size_t letters = 0;
+    while (letters < t.size() && std::isalpha(static_cast<unsigned char>(t[letters])))
+        ++letters;
+    if (letters == 0 || letters > 3 || t.size() <= letters + 2)
+        return std::nullopt;
+    const std::string_view marker = t.substr(0, letters);
+    const bool upper = std::isupper(static_cast<unsigned char>(marker[0]));
+    if (!std::all_of(marker.begin(), marker.end(),
+                     [&](char c) { return upper == static_cast<bool>(std::isupper(static_cast<unsigned char>(c))); }))
+        return std::nullopt;
+    const std::string_view after = t.substr(letters, 2);
+    if (after != ") " && (after != ". " || (upper && t.substr(letters, 3) != ".  ")))
+        return std::nullopt;
+    const std::string_view text = utils::trim_unicode_space(t.substr(letters + 2));
+    if (text.empty())
+        return std::nullopt;
+    using utils::ListNumbers;
+    const auto alpha = upper ? ListNumbers::UpperAlpha : ListNumbers::LowerAlpha;
+    const auto roman = upper ? ListNumbers::UpperRoman : ListNumbers::LowerRoman;
+    std::int64_t as_letters = 0;
+    for (const char c : marker)
+        as_letters = as_letters * 26 + (std::tolower(static_cast<unsigned char>(c)) - 'a' + 1);
+    std::int64_t as_roman = 0;
+    for (std::int64_t n = 1; n < 4000 && as_roman == 0; ++n)
+        if (utils::list_number_text(n, roman) == marker)
+            as_roman = n;
+    if (open == alpha && as_letters == next)
+        return LetteredItem{as_letters, alpha, text};
+    if (as_roman != 0 && ((open == roman && as_roman == next) || letters > 1 || marker == "i" || marker == "I"))
+        return LetteredItem{as_roman, roman, text};
+    if (letters > 2) // "abc." is a word more often than the 731st item
+        return std::nullopt;
+    return LetteredItem{as_letters, alpha, text};
+}
+
 class BodyWriter {
 public:
     void line(std::string_view raw)
@@ -109,6 +161,14 @@ public:
             m_next_number = numbered->number + 1;
             return;
         }
+        const auto open = m_in_list && m_list_tag == "ol" ? m_numbers : utils::ListNumbers::Decimal;
+        if (auto lettered = lettered_item(t, open, m_next_number)) {
+            if (m_in_list && (m_list_tag != "ol" || lettered->numbers != m_numbers || lettered->number != m_next_number))
+                close_list();
+            item("ol", markdown_inline_to_html(lettered->text), lettered->number, lettered->numbers);
+            m_next_number = lettered->number + 1;
+            return;
+        }
         close_list();
         m_html += "<p>";
         m_html += markdown_inline_to_html(t);
@@ -123,14 +183,18 @@ public:
     }
 
 private:
-    void item(std::string_view tag, const std::string& inner, std::int64_t number = 1)
+    void item(std::string_view tag, const std::string& inner, std::int64_t number = 1,
+              utils::ListNumbers numbers = utils::ListNumbers::Decimal)
     {
-        if (m_in_list && m_list_tag != tag)
+        if (m_in_list && (m_list_tag != tag || numbers != m_numbers))
             close_list();
         if (!m_in_list) {
-            m_html += "<" + std::string(tag) + (number == 1 ? "" : " start=\"" + std::to_string(number) + "\"") + ">";
+            const auto type = utils::list_numbers_html_type(numbers);
+            m_html += "<" + std::string(tag) + (number == 1 ? "" : " start=\"" + std::to_string(number) + "\"")
+                + (type.empty() ? "" : " type=\"" + std::string(type) + "\"") + ">";
             m_in_list = true;
             m_list_tag = tag;
+            m_numbers = numbers;
         }
         m_html += "<li>" + inner + "</li>";
     }
@@ -156,6 +220,7 @@ private:
     bool m_in_list = false;
     std::string_view m_list_tag = "ul";
     std::int64_t m_next_number = 1; // of the open numbered list
+    utils::ListNumbers m_numbers = utils::ListNumbers::Decimal; // its numbers
 };
 
 } // namespace
