@@ -313,10 +313,14 @@ int run_cli(int argc, char** argv)
         // run ends without it, and the reader is left to the end of the process.
         driver.detach();
         shell->runtime().shutdown();
+        folvane::lib::close_store(shell->handle());
         return stopped_by_signal();
     }
     driver.join();
     shell->runtime().shutdown();
+    // The process may end without running destructors, and the application's state
+    // lives as long as the console watcher points at it: the database is closed here.
+    folvane::lib::close_store(shell->handle());
     if (!result) {
         std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());
         return 1;

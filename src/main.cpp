@@ -1,6 +1,7 @@
 // folvane: the desktop program, in its window "main".
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
+#include "folvane/lib/shutdown.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "platform/shell/gtk_shell.hpp"
 #include "platform/shell/launch.hpp"
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
         return 1;
     }
     auto result = (*shell)->run(folvane::lib::make_run_event_handler(app));
+    // Commits are on disk already; the close folds the write-ahead log into the database.
+    // A task still running keeps its connection, which closes when the task gives it back.
+    folvane::lib::close_store((*shell)->handle());
     if (!result) {
         std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());
         return 1;

@@ -1,5 +1,6 @@
 // folvane-cli's batch mode: one call a line, answered as separate calls answer them.
 #include "cli_run.hpp"
+#include "platform/sql/testing/sqlite3_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,42 @@ TEST(CliBatch, AnswersAsSeparateCallsAndStopsAtTheFirstFailure)
                              none, scratch);
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.err, "line 1: the arguments must be one JSON object\n");
+}
+
+// However a run ends (its calls done, a call that fails, a batch line that does not
+// read), it closes the database: the write-ahead log is folded back and removed, so the
+// next start does not read it again, and what the calls saved is in the database file.
+TEST(CliBatch, EveryRunEndsWithTheDatabaseClosedAndItsSavesInTheFile)
+{
+    TempDir data, scratch;
+    const auto db = data / "folvane.db";
+    const std::string now = R"("now":"2026-01-02T03:04:05.678Z")";
+    const auto none = scratch / "none";
+    std::ofstream(none).close();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+    } runs[] = {
+        {"a fresh folder", {"create_book", R"({"id":"b","title":"B","author":"A",)" + now + R"(,"coverColor":"#fff"})"}, 0},
+        {"a failing call", {"add_node", R"({"id":"s","nodeType":"chapter","title":"S","position":0,"bookId":"b",)" + now
+                                             + "}",
+                            "get_content", R"({"nodeId":"s"})", "no_such_command"}, 1},
+        {"a save", {"save_content", R"({"nodeId":"s","content":"<p>kept</p>","wordCount":1,)" + now
+                                        + R"(,"today":"2026-01-02"})"}, 0},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::string> argv = {"--data-dir", data.path().string()};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        EXPECT_EQ(run_cli(argv, none, scratch).code, run.code);
+        EXPECT_FALSE(std::filesystem::exists(data / "folvane.db-wal"));
+    }
+    std::ofstream(scratch / "bad.txt") << "is_db_ready\nget_content\t{oops\n";
+    EXPECT_EQ(run_cli({"--data-dir", data.path().string(), "--batch", (scratch / "bad.txt").string()}, none, scratch)
+                  .code,
+              1);
+    EXPECT_FALSE(std::filesystem::exists(data / "folvane.db-wal"));
+    EXPECT_EQ(platform::sql::testing::run_sqlite3(db, {"SELECT content FROM contents WHERE node_id = 's'"}),
+              "<p>kept</p>\n");
 }

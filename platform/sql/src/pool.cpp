@@ -32,6 +32,8 @@ Result<PooledConnection> Pool::acquire() const
     const auto deadline = std::chrono::steady_clock::now() + m_state->options.acquire_timeout;
     std::unique_lock lock(m_state->mutex);
     for (;;) {
+        if (m_state->closed)
+            return std::unexpected(Error::io("the database is closed"));
         if (!m_state->idle.empty()) {
             auto conn = std::move(m_state->idle.back());
             m_state->idle.pop_back();
@@ -49,6 +51,7 @@ Result<PooledConnection> Pool::acquire() const
                 m_state->returned.notify_one();
                 return std::unexpected(conn.error());
             }
+            // Leased at once: a close in the meantime closes it when it comes back.
             return PooledConnection(m_state, std::move(*conn));
         }
         if (m_state->returned.wait_until(lock, deadline) == std::cv_status::timeout && m_state->idle.empty()
@@ -113,6 +116,19 @@ Result<void> Pool::execute_script(std::string_view sql) const
     return (*lease)->execute_script(sql);
 }
 
+void Pool::close() const
+{
+    std::vector<std::unique_ptr<Connection>> idle;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->closed = true;
+        idle.swap(m_state->idle);
+        m_state->open -= idle.size();
+    }
+    m_state->returned.notify_all(); // waiting acquires fail now
+    idle.clear();                   // closed outside the lock
+}
+
 std::size_t Pool::open_connections() const
 {
     std::lock_guard lock(m_state->mutex);
@@ -153,12 +169,14 @@ void PooledConnection::give_back()
         if (!m_connection->execute("ROLLBACK") || !m_connection->autocommit())
             m_connection.reset();
     }
-    std::lock_guard lock(m_pool->mutex);
-    if (m_connection)
+    std::unique_lock lock(m_pool->mutex);
+    if (m_connection && !m_pool->closed)
         m_pool->idle.push_back(std::move(m_connection));
     else
         --m_pool->open;
     m_pool->returned.notify_one();
+    lock.unlock();
+    m_connection.reset(); // a connection of a closed pool closes here
     m_pool.reset();
 }
 

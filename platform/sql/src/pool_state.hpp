@@ -20,6 +20,7 @@ struct PoolState {
     std::condition_variable returned;
     std::vector<std::unique_ptr<Connection>> idle; // guarded by mutex
     std::size_t open = 0;                          // guarded by mutex; leased + idle
+    bool closed = false;                           // guarded by mutex; see Pool::close
 };
 
 } // namespace platform::sql

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace platform::sql {
@@ -183,6 +185,35 @@ TEST(Pool, LockedByAnotherProcessWaitsForTheBusyTimeoutThenFails)
     other.finish();
     ok(pool.execute("INSERT INTO t VALUES (2)"));
     EXPECT_EQ(ok(ok(pool.fetch_one("SELECT count(*) FROM t")).get_at<std::int64_t>(0)), 2);
+}
+
+// A close folds the write-ahead log back into the database once the last connection
+// is closed: at once for idle ones, at its return for one still leased. What was
+// committed stays, and the pool serves nothing after.
+TEST(Pool, CloseEndsEveryConnectionAndRemovesTheLog)
+{
+    testing::TempDir dir;
+    const auto file = dir / "a.db";
+    const auto log = dir / "a.db-wal";
+    auto pool = ok(Pool::open({.connect = {.file = file}}));
+    ok(pool.execute("CREATE TABLE t (x)"));
+    std::optional<PooledConnection> held = ok(pool.acquire());
+    ok(pool.execute("INSERT INTO t VALUES (1)")); // on a second connection
+    ok((*held)->execute("INSERT INTO t VALUES (2)"));
+    EXPECT_EQ(pool.open_connections(), 2u);
+    ASSERT_TRUE(std::filesystem::exists(log));
+
+    pool.close();
+    EXPECT_EQ(pool.open_connections(), 1u); // the held one
+    EXPECT_TRUE(std::filesystem::exists(log));
+    const auto refused = pool.acquire();
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().text(), "the database is closed");
+
+    held.reset(); // given back: closed
+    EXPECT_EQ(pool.open_connections(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_EQ(testing::run_sqlite3(file, {"SELECT group_concat(x) FROM t"}), "1,2\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "folvane/lib/shutdown.hpp"
 
 #include "platform/http/client.hpp"
+#include "platform/sql/pool.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -121,6 +122,15 @@ void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const AppHand
         persist_and_back_up(*shutdown, app, in);
         arrive();
     });
+}
+
+void close_store(const AppHandle& app)
+{
+    auto state = app.try_state<AppState>();
+    if (!state)
+        return;
+    if (auto pool = state->pool())
+        (*pool)->close();
 }
 
 namespace {

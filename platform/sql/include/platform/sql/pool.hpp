@@ -44,6 +44,12 @@ public:
     [[nodiscard]] Result<Row> fetch_one(std::string_view sql, const Params& params = {}) const;
     [[nodiscard]] Result<void> execute_script(std::string_view sql) const;
 
+    // Closes the idle connections now and each leased one as it comes back; acquire then
+    // fails. Commits already made are on disk: closing adds no write of its own but the
+    // move of the write-ahead log into the database that SQLite makes when the last
+    // connection to the file closes, which keeps the log from growing run after run.
+    void close() const;
+
     // Connections open now (leased or idle), and of those the idle ones.
     [[nodiscard]] std::size_t open_connections() const;
     [[nodiscard]] std::size_t idle_connections() const;

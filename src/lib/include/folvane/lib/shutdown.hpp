@@ -52,6 +52,12 @@ void on_window_event(const std::shared_ptr<const Shutdown>& shutdown, const plat
 void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const platform::shell::AppHandle& app,
                   platform::shell::RunEvent& event);
 
+// Closes the program's database at the end of a run, once its loop has ended: idle
+// connections at once, one a task still holds when the task gives it back. Every save
+// reported as done was committed before; the close only folds the write-ahead log
+// back into the database, so the next start does not read it all again.
+void close_store(const platform::shell::AppHandle& app);
+
 // Console interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT): once the watcher is installed
 // they no longer end the process at once; the watcher ends every network request in
 // flight (they fail as cancelled, and no new one is sent), tells the page to save, waits
