@@ -56,35 +56,13 @@ namespace {
 
 using platform::sql::Connection;
 
-// The stored length when a blank save must not replace it.
-std::optional<std::int64_t> guarded_length(Connection& db, const std::string& node_id)
-{
-    auto row = db.fetch_optional("SELECT LENGTH(content) FROM contents WHERE node_id = ?", {node_id});
-    if (!row || !*row)
-        return std::nullopt;
-    auto length = (*row)->get_at<std::int64_t>(0);
-    if (!length || *length <= blank_save_limit)
-        return std::nullopt;
-    return *length;
-}
-
-// The section's stored count, as a difference may take it: one from before counts were
-// checked is held within the range they may have now.
-std::int64_t stored_word_count(Connection& db, const std::string& node_id)
-{
-    auto row = db.fetch_optional("SELECT word_count FROM contents WHERE node_id = ?", {node_id});
-    if (!row || !*row)
-        return 0;
-    return std::clamp<std::int64_t>((*row)->get<std::int64_t>("word_count").value_or(0), 0, max_word_count);
-}
-
-std::optional<std::string> book_of_node(Connection& db, const std::string& node_id)
-{
-    auto row = db.fetch_optional("SELECT book_id FROM nodes WHERE id = ?", {node_id});
-    if (!row || !*row)
-        return std::nullopt;
-    return (*row)->get<std::optional<std::string>>("book_id").value_or(std::nullopt);
-}
+// What a save reads before it writes, in one statement that always gives one row: the
+// node's type and book and whether its writing counts for the day (NULLs and a count
+// when there is no such node), the stored word count, and the stored length when ?2 asks
+// for it (a blank document), which a blank save must not replace.
+const std::string before_save = std::string("SELECT n.type, n.book_id, ") + written_for_the_book
+    + " AS counts, c.word_count, CASE WHEN ?2 THEN LENGTH(c.content) END AS length"
+      " FROM (SELECT ?1 AS id) k LEFT JOIN nodes n ON n.id = k.id LEFT JOIN contents c ON c.node_id = k.id";
 
 constexpr std::string_view store_content
     = "INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
@@ -158,18 +136,18 @@ struct Saved {
     Connection& db = **tx;
     // The editor writes only chapters and sections: an export never reads a part's text.
     // The day's tally counts writing for the book: not a page the program writes for it.
-    static const std::string node_query =
-        std::string("SELECT n.type, ") + written_for_the_book + " AS counts FROM nodes n WHERE n.id = ?";
-    bool counts_for_day = true;
-    if (auto node = db.fetch_optional(node_query, {node_id}); !node)
-        return sql(node.error());
-    else if (*node) {
-        if ((**node).get<std::string>("type").value_or("") == "part")
-            return std::unexpected("Only chapters and sections hold text: " + node_id + " is a part");
-        counts_for_day = (**node).get<std::int64_t>("counts").value_or(1) != 0;
-    }
-    if (is_blank_document(content)) {
-        if (auto length = guarded_length(db, node_id)) {
+    const bool blank = is_blank_document(content);
+    auto read = db.fetch_one(before_save, {node_id, static_cast<std::int64_t>(blank)});
+    if (!read)
+        return sql(read.error());
+    const auto& node = *read;
+    const auto type = node.get<std::optional<std::string>>("type").value_or(std::nullopt);
+    if (type == "part")
+        return std::unexpected("Only chapters and sections hold text: " + node_id + " is a part");
+    const bool counts_for_day = !type || node.get<std::int64_t>("counts").value_or(1) != 0;
+    if (blank) {
+        const auto length = node.get<std::optional<std::int64_t>>("length").value_or(std::nullopt);
+        if (length && *length > blank_save_limit) {
             fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
                        node_id);
             std::fflush(stderr);
@@ -177,7 +155,9 @@ struct Saved {
         }
     }
 
-    const auto old_count = stored_word_count(db, node_id);
+    // A count from before counts were checked is held within the range they may have now.
+    const auto old_count = std::clamp<std::int64_t>(
+        node.get<std::optional<std::int64_t>>("word_count").value_or(std::nullopt).value_or(0), 0, max_word_count);
     if (auto stored = db.execute(store_content, {node_id, content, word_count, now}); !stored) {
         if (stored.error().code() == sqlite_constraint_foreign_key)
             return std::unexpected(node_not_found(node_id));
@@ -195,7 +175,7 @@ struct Saved {
             return sql(added.error());
     }
     std::optional<Counted> counted;
-    if (auto book_id = book_of_node(db, node_id)) {
+    if (auto book_id = node.get<std::optional<std::string>>("book_id").value_or(std::nullopt)) {
         auto saves = count_save(db, *book_id);
         if (!saves)
             return sql(saves.error());
