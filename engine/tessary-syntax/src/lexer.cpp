@@ -95,6 +95,16 @@ SyntaxKind SourceLexer::lex_into(SyntaxNode& out)
         out = SyntaxNode::leaf(SyntaxKind::End, SharedText());
         return SyntaxKind::End;
     }
+    // One space before an ASCII character that is no white space, in every mode: a
+    // quarter of the tokens of markup with equations, lexed here as whitespace() would.
+    if (m_text[start] == ' ') {
+        const auto following = start + 1 < m_text.size() ? static_cast<unsigned char>(m_text[start + 1]) : 0u;
+        if (following < 0x80 && following != ' ' && (following < 0x09 || following > 0x0D)) {
+            m_cursor = start + 1;
+            out = SyntaxNode::leaf(SyntaxKind::Space, slice(start, start + 1));
+            return SyntaxKind::Space;
+        }
+    }
 
     char32_t c = eat();
     bool space = m_mode == LexMode::Markup ? is_markup_space(c) : is_white_space(c);
@@ -532,9 +542,15 @@ SyntaxKind SourceLexer::text_run()
     const std::size_t size = m_text.size();
     std::size_t pos = m_cursor;
     while (pos < size) {
-        // Most of a run is ASCII that does not stop it.
+        // Most of a run is ASCII that does not stop it, or a space between words or an
+        // 'h' that starts no link, which the checks below would take as well.
         const auto b = static_cast<unsigned char>(bytes[pos]);
         if (b < 0x80 && !text_stops[b]) {
+            ++pos;
+            continue;
+        }
+        const auto following = pos + 1 < size ? static_cast<unsigned char>(bytes[pos + 1]) : 0u;
+        if ((b == ' ' && following < 0x80 && is_ascii_alnum(following)) || (b == 'h' && following != 't')) {
             ++pos;
             continue;
         }

@@ -77,6 +77,14 @@ TEST(Lexer, CommonRules)
         {"`\n`", LexMode::Markup, "Raw(RawDelim:'`' Text:'' RawTrimmed:'\n' Text:'' RawDelim:'`')"},
         // The first run of three closes; the surplus backtick starts a new, unclosed raw.
         {"```a````", LexMode::Markup, "Raw(RawDelim:'```' RawLang:'a' RawDelim:'```') Error:'`'"},
+        // One space is a token of its own only before a character that is no white space;
+        // before more white space the run is one token, whatever follows it.
+        {"x \t\ny", LexMode::Code, "Ident:'x' Space:' \t\n' Ident:'y'"},
+        {"x \ry", LexMode::Code, "Ident:'x' Space:' \r' Ident:'y'"},
+        {"x \u00a0y", LexMode::Code, "Ident:'x' Space:' \u00a0' Ident:'y'"},
+        {"x \u2028y", LexMode::Markup, "Text:'x' Space:' \u2028' Text:'y'"},
+        {"$ ", LexMode::Math, "Dollar:'$' Space:' '"},
+        {"* \\u{41}", LexMode::Markup, "Star:'*' Space:' ' Escape:'\\u{41}'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tokens(c.text, c.mode), c.expected) << c.text;
@@ -119,6 +127,10 @@ TEST(Lexer, MarkupTokens)
         {"$x$", "Dollar:'$' Text:'x' Dollar:'$'"},
         {"[a]: ", "LeftBracket:'[' Text:'a' RightBracket:']' Colon:':' Space:' '"},
         {"hello http://x.org/a(b)c.", "Text:'hello ' Link:'http://x.org/a(b)c' Text:'.'"},
+        // Words go on over spaces before letters and digits and over an 'h' that starts no link.
+        {"the htt ht 4 h\u00e9 \u00e9h", "Text:'the htt ht 4 h\u00e9 \u00e9h'"},
+        {"with https://a.b", "Text:'with ' Link:'https://a.b'"},
+        {"a *", "Text:'a' Space:' ' Star:'*'"},
         {"https://x/(]", "Link:'https://x/(' RightBracket:']'"},
         {"a\u00a0b", "Text:'a' Text:'\u00a0b'"},
     };
