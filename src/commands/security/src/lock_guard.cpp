@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <tuple>
 
 namespace folvane::commands::security {
 
@@ -237,17 +238,26 @@ void collect(const lib::Json& args, const Reach& reach, Named& named)
 
 using Refusal = std::expected<std::optional<std::string>, std::string>;
 
+constexpr std::string_view app_password_set = "SELECT 1 AS set_ FROM settings WHERE key = 'app_lock_hash' AND value != ''";
+
 // The first locked book that `sql` finds for the ids bound as a JSON list; its columns
-// are the book's id and title.
+// are the book's id and title. With `app_sql` (the same statement with a row of its own
+// when the application has a password), the application's password is read with the
+// books, and its lock decides before theirs.
 [[nodiscard]] Refusal first_locked(const platform::sql::Pool& pool, const lib::LockoutState& state, std::string_view sql,
-                     const lib::Json& ids)
+                     const lib::Json& ids, const std::string* app_sql = nullptr)
 {
     if (ids.empty())
         return std::nullopt;
-    auto rows = pool.fetch_all(sql, {ids.dump()});
+    auto rows = pool.fetch_all(app_sql ? std::string_view(*app_sql) : sql, {ids.dump()});
     if (!rows)
         return std::unexpected(rows.error().text());
+    const auto app_row = [](const platform::sql::Row& row) { return row.get<std::int64_t>("app").value_or(0) != 0; };
+    if (app_sql && std::ranges::any_of(*rows, app_row))
+        return std::string(app_locked_text);
     for (const auto& row : *rows) {
+        if (app_sql && app_row(row))
+            continue;
         auto id = row.get<std::string>("id").value_or(std::string());
         if (!state.book_unlocked(id))
             return book_locked_text(row.get<std::string>("title").value_or(std::string()));
@@ -268,6 +278,18 @@ const std::string lores_sql = "SELECT DISTINCT b.id, b.title FROM lore_items l J
 const std::string backups_sql = "SELECT b.id, b.title, g.file_path FROM backup_log g JOIN books b ON b.id = g.book_id "
                                 "WHERE "
     + std::string(has_password);
+
+// A statement of the books above with the application's password read in it: its row
+// first (app 1), then the books (app 0).
+std::string with_app_check(const std::string& books)
+{
+    return "SELECT 1 AS app, NULL AS id, NULL AS title FROM (" + std::string(app_password_set)
+        + ") UNION ALL SELECT * FROM (SELECT 0 AS app, id, title FROM (" + books + "))";
+}
+
+const std::string books_sql_app = with_app_check(books_sql);
+const std::string nodes_sql_app = with_app_check(nodes_sql);
+const std::string lores_sql_app = with_app_check(lores_sql);
 
 // Whether `inner` is `outer` or lies below it, component by component.
 bool lies_in(const fs::path& inner, const fs::path& outer)
@@ -312,25 +334,32 @@ fs::path resolved(const fs::path& path)
     return first_locked(pool, state, books_sql, folders);
 }
 
-// The refusal of a call while the database is open, else nothing.
+// The refusal of a call while the database is open, else nothing. The application's
+// password is read with the first kind of id the call names, in one statement; alone
+// when it names none.
 [[nodiscard]] Refusal refusal(const LockRule& rule, const lib::Json& args, const platform::sql::Pool& pool,
                 const lib::LockoutState& state, const fs::path& data_dir)
 {
-    if (rule.app == WhileAppLocked::Refused) {
+    bool app_unchecked = rule.app == WhileAppLocked::Refused && !state.app_unlocked();
+    Named named;
+    collect(args, rule.first, named);
+    collect(args, rule.second, named);
+    for (const auto& [sql, app_sql, ids] :
+         {std::tuple{&books_sql, &books_sql_app, &named.books}, std::tuple{&nodes_sql, &nodes_sql_app, &named.nodes},
+          std::tuple{&lores_sql, &lores_sql_app, &named.lores}}) {
+        if (ids->empty())
+            continue;
+        auto found = first_locked(pool, state, *sql, *ids, app_unchecked ? app_sql : nullptr);
+        app_unchecked = false;
+        if (!found || *found)
+            return found;
+    }
+    if (app_unchecked) {
         auto locked = app_locked(pool, state);
         if (!locked)
             return std::unexpected(locked.error());
         if (*locked)
             return std::string(app_locked_text);
-    }
-    Named named;
-    collect(args, rule.first, named);
-    collect(args, rule.second, named);
-    for (const auto& [sql, ids] : {std::pair{&books_sql, &named.books}, std::pair{&nodes_sql, &named.nodes},
-                                   std::pair{&lores_sql, &named.lores}}) {
-        auto found = first_locked(pool, state, *sql, *ids);
-        if (!found || *found)
-            return found;
     }
     return locked_backup(pool, state, data_dir, named.files);
 }
@@ -348,7 +377,7 @@ std::expected<bool, std::string> app_locked(const platform::sql::Pool& pool, con
 {
     if (state.app_unlocked())
         return false;
-    auto row = pool.fetch_optional("SELECT 1 AS set_ FROM settings WHERE key = 'app_lock_hash' AND value != ''");
+    auto row = pool.fetch_optional(app_password_set);
     if (!row)
         return std::unexpected(row.error().text());
     return row->has_value();
