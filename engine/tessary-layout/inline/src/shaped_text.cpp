@@ -238,8 +238,8 @@ const ShapingResult* shape_word_part(const ShapingResult& shaped, const FontHost
     const ShapingResult* part = fragments.find(from, to);
     if (part == nullptr)
         part = &fragments.keep(from, to,
-                               shape_text_piece(fonts, shaped.text.substr(from - shaped.start_offset, to - from), from,
-                                                shaped.styles, shaped.direction, limits));
+                               shape_text_piece_again(fonts, shaped, shaped.text.substr(from - shaped.start_offset, to - from),
+                                                      from, limits));
     if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
         return nullptr;
     return part;
@@ -306,7 +306,7 @@ ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fon
     if (start < end)
         if (auto joined = reshape_unsafe_words(shaped, fonts, limits, start, end, left, right, fragments))
             return std::move(*joined);
-    return shape_text_piece(fonts, text, start, shaped.styles, shaped.direction, limits);
+    return shape_text_piece_again(fonts, shaped, text, start, limits);
 }
 
 TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& fonts)

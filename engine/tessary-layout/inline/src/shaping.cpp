@@ -525,30 +525,62 @@ CjkPunctuation cjk_punctuation_for(const text::Lang& lang, const std::optional<t
     return CjkPunctuation::Default;
 }
 
-ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
-                               const fnd::StyleChain& styles, Direction direction,
-                               const model::JustificationLimits& limits)
+// What shaping a piece reads of its styles: found once for a piece of text, and taken
+// again for each part of it that is shaped anew (a word cut at a line's end).
+struct PieceStyle {
+    AbsLength size;
+    text::FontVariant variant;
+    std::vector<text::ShapingFeature> features;
+    bool use_fallback = true;
+    std::optional<text::ShiftSettings> script_shift;
+    text::FontFamilies families;
+    Length tracking;
+    Rel spacing;
+    text::Lang lang = text::Lang::english;
+    std::optional<text::Region> region;
+};
+
+namespace {
+
+std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
 {
-    const AbsLength size = text::scaled_text_size(styles);
+    auto style = std::make_shared<PieceStyle>();
+    style->size = text::scaled_text_size(styles);
+    style->variant = text::text_font_variant(styles);
+    style->features = text::text_font_features(styles);
+    style->use_fallback = text::text_style<bool, "fallback", &fnd::text_fields::flag_default<true>>(styles);
+    style->script_shift = text::get_text_shift(styles);
+    style->families = text::text_font_families(styles);
+    style->tracking = text::text_style<Length, "tracking", &fnd::text_fields::zero_length>(styles);
+    style->spacing = text::get_text_spacing(styles);
+    style->lang = text::get_text_lang(styles);
+    style->region = text::get_text_region(styles);
+    return style;
+}
+
+ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
+                                 const fnd::StyleChain& styles, std::shared_ptr<const PieceStyle> style,
+                                 Direction direction, const model::JustificationLimits& limits)
+{
+    const AbsLength size = style->size;
     ShapingState state{fonts, styles};
     state.text_size = size.to_pt();
-    state.variant = text::text_font_variant(styles);
-    state.features = text::text_font_features(styles);
-    state.use_fallback = text::text_style<bool, "fallback", &fnd::text_fields::flag_default<true>>(styles);
+    state.variant = style->variant;
+    state.features = style->features;
+    state.use_fallback = style->use_fallback;
     state.direction = direction;
-    state.script_shift = text::get_text_shift(styles);
+    state.script_shift = style->script_shift;
     if (!text.empty()) {
-        const text::FontFamilies families = text::text_font_families(styles);
         std::size_t next = 0;
-        shape_run_with_fallback(state, families, next, text, start_offset);
+        shape_run_with_fallback(state, style->families, next, text, start_offset);
     }
 
     const double size_raw = size.to_raw();
     auto in_em = [&](Length length) {
         return finite_or_zero(length.abs.to_raw() / size_raw) + length.em.get();
     };
-    const double tracking = in_em(text::text_style<Length, "tracking", &fnd::text_fields::zero_length>(styles));
-    const Rel spacing = text::get_text_spacing(styles);
+    const double tracking = in_em(style->tracking);
+    const Rel spacing = style->spacing;
     const double spacing_em = in_em(spacing.abs);
 
     std::vector<PositionedGlyph>& glyphs = state.output;
@@ -569,8 +601,8 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
         g.advance = finite_or_zero(g.advance);
     }
 
-    const text::Lang lang = text::get_text_lang(styles);
-    const std::optional<text::Region> region = text::get_text_region(styles);
+    const text::Lang lang = style->lang;
+    const std::optional<text::Region> region = style->region;
     const CjkPunctuation convention = cjk_punctuation_for(lang, region);
     const SlackRule rule(convention, limits, size_raw);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -588,7 +620,25 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     out.styles = styles;
     out.font_variant = state.variant;
     out.glyphs = GlyphList(std::move(glyphs), std::move(state.output_fonts));
+    out.piece_style = std::move(style);
     return out;
+}
+
+} // namespace
+
+ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
+                               const fnd::StyleChain& styles, Direction direction,
+                               const model::JustificationLimits& limits)
+{
+    return shape_styled_piece(fonts, text, start_offset, styles, piece_style_of(styles), direction, limits);
+}
+
+ShapingResult shape_text_piece_again(const FontHost& fonts, const ShapingResult& shaped, std::string_view text,
+                                     std::size_t start_offset, const model::JustificationLimits& limits)
+{
+    return shape_styled_piece(fonts, text, start_offset, shaped.styles,
+                              shaped.piece_style ? shaped.piece_style : piece_style_of(shaped.styles),
+                              shaped.direction, limits);
 }
 
 namespace {

@@ -134,6 +134,8 @@ private:
     std::size_t m_visible_end = 0;
 };
 
+struct PieceStyle;
+
 struct ShapingResult {
     std::size_t start_offset = 0;
     std::string_view text;  // a slice of the paragraph text
@@ -143,6 +145,9 @@ struct ShapingResult {
     foundations::StyleChain styles;
     text::FontVariant font_variant;
     GlyphList glyphs;
+    // What shaping read of `styles`, for the parts of the text shaped again; none: read
+    // them again.
+    std::shared_ptr<const PieceStyle> piece_style;
 };
 
 // The shapes of parts of a paragraph's text, by their byte range, kept while its lines are
@@ -163,6 +168,11 @@ private:
 [[nodiscard]] ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
                                              const foundations::StyleChain& styles, Direction direction,
                                              const model::JustificationLimits& limits);
+// The bytes [start_offset, start_offset + text.size()) of `shaped`'s text shaped anew, as
+// shape_text_piece shapes them under its styles and direction.
+[[nodiscard]] ShapingResult shape_text_piece_again(const FontHost& fonts, const ShapingResult& shaped,
+                                                   std::string_view text, std::size_t start_offset,
+                                                   const model::JustificationLimits& limits);
 
 // Whether text under `styles` shapes in parts as it shapes whole, where the shaper says a
 // cut is safe: no tracking (added between the characters of one shaping only) and no
