@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <tuple>
 
 namespace folvane::commands::security {
 
@@ -240,23 +239,60 @@ using Refusal = std::expected<std::optional<std::string>, std::string>;
 
 constexpr std::string_view app_password_set = "SELECT 1 AS set_ FROM settings WHERE key = 'app_lock_hash' AND value != ''";
 
-// The first locked book that `sql` finds for the ids bound as a JSON list; its columns
-// are the book's id and title. With `app_sql` (the same statement with a row of its own
-// when the application has a password), the application's password is read with the
-// books, and its lock decides before theirs.
-[[nodiscard]] Refusal first_locked(const platform::sql::Pool& pool, const lib::LockoutState& state, std::string_view sql,
-                     const lib::Json& ids, const std::string* app_sql = nullptr)
+constexpr std::string_view has_password = "b.lock_hash IS NOT NULL AND b.lock_hash != ''";
+
+// The statements that find the books with a password among those that ids of one kind
+// name: for a list bound as JSON, and for a single id bound as it is (no table of ids to
+// build, no duplicates to drop). Each has a form with the application's password read
+// in it: its row first (app 1), then the books (app 0).
+struct BooksNamed {
+    std::string many;
+    std::string one;
+    std::string many_app;
+    std::string one_app;
+};
+
+// `body` selects the book's id and title and ends with the column of the ids.
+BooksNamed books_named(const std::string& body, bool distinct)
+{
+    const auto with_app = [](const std::string& books) {
+        return "SELECT 1 AS app, NULL AS id, NULL AS title FROM (" + std::string(app_password_set)
+            + ") UNION ALL SELECT * FROM (SELECT 0 AS app, id, title FROM (" + books + "))";
+    };
+    const auto where = " AND " + std::string(has_password);
+    BooksNamed named;
+    named.many = std::string(distinct ? "SELECT DISTINCT " : "SELECT ") + body
+        + " IN (SELECT value FROM json_each(?))" + where;
+    named.one = "SELECT " + body + " = ?" + where;
+    named.many_app = with_app(named.many);
+    named.one_app = with_app(named.one);
+    return named;
+}
+
+const BooksNamed books_query = books_named("b.id, b.title FROM books b WHERE b.id", false);
+const BooksNamed nodes_query
+    = books_named("b.id, b.title FROM nodes n JOIN books b ON b.id = n.book_id WHERE n.id", true);
+const BooksNamed lores_query
+    = books_named("b.id, b.title FROM lore_items l JOIN books b ON b.id = l.book_id WHERE l.id", true);
+
+// The first locked book among those that `ids` name (a JSON list of texts). With
+// `with_app`, the application's password is read with the books, and its lock decides
+// before theirs.
+[[nodiscard]] Refusal first_locked(const platform::sql::Pool& pool, const lib::LockoutState& state,
+                                   const BooksNamed& query, const lib::Json& ids, bool with_app = false)
 {
     if (ids.empty())
         return std::nullopt;
-    auto rows = pool.fetch_all(app_sql ? std::string_view(*app_sql) : sql, {ids.dump()});
+    const bool one = ids.size() == 1;
+    const std::string& sql = one ? (with_app ? query.one_app : query.one) : (with_app ? query.many_app : query.many);
+    auto rows = pool.fetch_all(sql, {one ? ids[0].get<std::string>() : ids.dump()});
     if (!rows)
         return std::unexpected(rows.error().text());
     const auto app_row = [](const platform::sql::Row& row) { return row.get<std::int64_t>("app").value_or(0) != 0; };
-    if (app_sql && std::ranges::any_of(*rows, app_row))
+    if (with_app && std::ranges::any_of(*rows, app_row))
         return std::string(app_locked_text);
     for (const auto& row : *rows) {
-        if (app_sql && app_row(row))
+        if (with_app && app_row(row))
             continue;
         auto id = row.get<std::string>("id").value_or(std::string());
         if (!state.book_unlocked(id))
@@ -265,31 +301,9 @@ constexpr std::string_view app_password_set = "SELECT 1 AS set_ FROM settings WH
     return std::nullopt;
 }
 
-constexpr std::string_view has_password = "b.lock_hash IS NOT NULL AND b.lock_hash != ''";
-
-const std::string books_sql = "SELECT b.id, b.title FROM books b WHERE b.id IN (SELECT value FROM json_each(?)) AND "
-    + std::string(has_password);
-const std::string nodes_sql = "SELECT DISTINCT b.id, b.title FROM nodes n JOIN books b ON b.id = n.book_id "
-                              "WHERE n.id IN (SELECT value FROM json_each(?)) AND "
-    + std::string(has_password);
-const std::string lores_sql = "SELECT DISTINCT b.id, b.title FROM lore_items l JOIN books b ON b.id = l.book_id "
-                              "WHERE l.id IN (SELECT value FROM json_each(?)) AND "
-    + std::string(has_password);
 const std::string backups_sql = "SELECT b.id, b.title, g.file_path FROM backup_log g JOIN books b ON b.id = g.book_id "
                                 "WHERE "
     + std::string(has_password);
-
-// A statement of the books above with the application's password read in it: its row
-// first (app 1), then the books (app 0).
-std::string with_app_check(const std::string& books)
-{
-    return "SELECT 1 AS app, NULL AS id, NULL AS title FROM (" + std::string(app_password_set)
-        + ") UNION ALL SELECT * FROM (SELECT 0 AS app, id, title FROM (" + books + "))";
-}
-
-const std::string books_sql_app = with_app_check(books_sql);
-const std::string nodes_sql_app = with_app_check(nodes_sql);
-const std::string lores_sql_app = with_app_check(lores_sql);
 
 // Whether `inner` is `outer` or lies below it, component by component.
 bool lies_in(const fs::path& inner, const fs::path& outer)
@@ -331,7 +345,7 @@ fs::path resolved(const fs::path& path)
                 folders.push_back(rest.begin()->string());
         }
     }
-    return first_locked(pool, state, books_sql, folders);
+    return first_locked(pool, state, books_query, folders);
 }
 
 // The refusal of a call while the database is open, else nothing. The application's
@@ -344,12 +358,11 @@ fs::path resolved(const fs::path& path)
     Named named;
     collect(args, rule.first, named);
     collect(args, rule.second, named);
-    for (const auto& [sql, app_sql, ids] :
-         {std::tuple{&books_sql, &books_sql_app, &named.books}, std::tuple{&nodes_sql, &nodes_sql_app, &named.nodes},
-          std::tuple{&lores_sql, &lores_sql_app, &named.lores}}) {
+    for (const auto& [query, ids] : {std::pair{&books_query, &named.books}, std::pair{&nodes_query, &named.nodes},
+                                     std::pair{&lores_query, &named.lores}}) {
         if (ids->empty())
             continue;
-        auto found = first_locked(pool, state, *sql, *ids, app_unchecked ? app_sql : nullptr);
+        auto found = first_locked(pool, state, *query, *ids, app_unchecked);
         app_unchecked = false;
         if (!found || *found)
             return found;
