@@ -155,7 +155,7 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
         GlyphFonts kept;
         PositionedGlyph g{.font = keep_glyph_font(kept, *font)};
         g.advance = line_finite_or_zero(*advance);
-        g.draw_size = text::scaled_text_size(from.styles).to_pt();
+        g.draw_size = shaped_text_size(from).to_pt();
         g.cluster_start = content_end;
         g.cluster_end = content_end + text.size();
         g.first_char = at_end ? U'\u00AD' : U'-';
@@ -170,6 +170,7 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
         out.region = from.region;
         out.styles = from.styles;
         out.font_variant = from.font_variant;
+        out.piece_style = from.piece_style;
         out.glyphs = GlyphList(std::vector<PositionedGlyph>{g}, std::move(kept));
         return out;
     };
@@ -242,6 +243,7 @@ ShapingResult empty_copy(const ShapingResult& of)
     out.region = of.region;
     out.styles = of.styles;
     out.font_variant = of.font_variant;
+    out.piece_style = of.piece_style;
     return out;
 }
 

@@ -33,10 +33,6 @@ std::uint16_t saturate16(std::size_t v) noexcept
     return static_cast<std::uint16_t>(std::min<std::size_t>(v, std::numeric_limits<std::uint16_t>::max()));
 }
 
-AbsLength text_size_of(const fnd::StyleChain& styles)
-{
-    return text::scaled_text_size(styles);
-}
 
 // The sources of a paragraph's bytes, asked in mostly ascending order.
 class SpanCursor {
@@ -117,6 +113,7 @@ ShapingResult with_glyphs(const ShapingResult& shaped, std::size_t start, std::s
     out.region = shaped.region;
     out.styles = shaped.styles;
     out.font_variant = shaped.font_variant;
+    out.piece_style = shaped.piece_style;
     out.glyphs = std::move(glyphs);
     return out;
 }
@@ -311,7 +308,7 @@ ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fon
 
 TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& fonts)
 {
-    const AbsLength size = text_size_of(shaped.styles);
+    const AbsLength size = shaped_text_size(shaped);
     const auto top_edge = text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(shaped.styles);
     const auto bottom_edge =
         text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(shaped.styles);
@@ -358,7 +355,7 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         width += shaped_text_finite_or_zero(g.advance * g.draw_size);
 
     const fnd::StyleChain& styles = shaped.styles;
-    const AbsLength size = text_size_of(styles);
+    const AbsLength size = shaped_text_size(shaped);
     const AbsLength shift =
         text::resolve_length(text::text_style<Length, "baseline", &fnd::text_fields::zero_length>(styles), styles);
     const text::Decorations decorations = text::get_text_decorations(styles);

@@ -633,6 +633,11 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     return shape_styled_piece(fonts, text, start_offset, styles, piece_style_of(styles), direction, limits);
 }
 
+AbsLength shaped_text_size(const ShapingResult& shaped)
+{
+    return shaped.piece_style ? shaped.piece_style->size : text::scaled_text_size(shaped.styles);
+}
+
 ShapingResult shape_text_piece_again(const FontHost& fonts, const ShapingResult& shaped, std::string_view text,
                                      std::size_t start_offset, const model::JustificationLimits& limits)
 {

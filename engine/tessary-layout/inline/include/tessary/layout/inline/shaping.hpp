@@ -168,6 +168,9 @@ private:
 [[nodiscard]] ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
                                              const foundations::StyleChain& styles, Direction direction,
                                              const model::JustificationLimits& limits);
+// The text size of `shaped`'s styles.
+[[nodiscard]] AbsLength shaped_text_size(const ShapingResult& shaped);
+
 // The bytes [start_offset, start_offset + text.size()) of `shaped`'s text shaped anew, as
 // shape_text_piece shapes them under its styles and direction.
 [[nodiscard]] ShapingResult shape_text_piece_again(const FontHost& fonts, const ShapingResult& shaped,
