@@ -57,24 +57,6 @@ void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& u
     static_cast<void>(connection.execute(upgrade.add));
 }
 
-bool columns_present(platform::sql::Connection& connection)
-{
-    std::string_view probe;
-    std::vector<platform::sql::Row> rows;
-    for (const auto& upgrade : column_upgrades()) {
-        if (upgrade.probe != probe) {
-            probe = upgrade.probe;
-            auto read = connection.fetch_all(probe);
-            if (!read)
-                return false;
-            rows = std::move(*read);
-        }
-        if (!column_is_named(rows, upgrade.column))
-            return false;
-    }
-    return true;
-}
-
 void run_column_upgrades(platform::sql::Connection& connection)
 {
     // The column list of each table, as last probed; none when an addition to it was

@@ -10,9 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
-#include <cstring>
 #include <system_error>
 
 namespace folvane::commands::db {
@@ -51,37 +48,6 @@ void in_one_commit(platform::sql::Connection& connection, Writes writes)
     return *level;
 }
 
-// Whether the store is as start-up leaves it, so that it has nothing to write: every
-// built-in migration recorded whole with its checksum and no other, every column of the
-// upgrades there, every default setting there. A read that fails answers no; the writes
-// then run and report what is wrong.
-[[nodiscard]] bool store_is_current(platform::sql::Connection& connection)
-{
-    const auto builtins = builtin_migrations();
-    auto records = connection.fetch_all(
-        fmt::format("SELECT version, checksum, success FROM {} ORDER BY version", platform::sql::migration_table));
-    if (!records || records->size() != builtins.size())
-        return false;
-    for (std::size_t i = 0; i < builtins.size(); ++i) {
-        const auto& row = (*records)[i];
-        const auto& builtin = builtins[i];
-        const auto version = row.get<std::int64_t>("version");
-        const auto checksum = row.get<platform::sql::Blob>("checksum");
-        if (!version || *version != builtin.version || !checksum || row.get<std::int64_t>("success").value_or(0) != 1
-            || checksum->size() != builtin.checksum.size()
-            || std::memcmp(checksum->data(), builtin.checksum.data(), builtin.checksum.size()) != 0)
-            return false;
-    }
-    if (!columns_present(connection))
-        return false;
-    nlohmann::json keys = nlohmann::json::array();
-    for (const auto& setting : default_settings())
-        keys.push_back(setting.key);
-    auto seeded = connection.fetch_optional(
-        "SELECT count(*) AS n FROM settings WHERE key IN (SELECT value FROM json_each(?))", {keys.dump()});
-    return seeded && *seeded && (**seeded).get<std::int64_t>("n").value_or(0) == std::ssize(default_settings());
-}
-
 } // namespace
 
 platform::sql::PoolOptions database_options(const std::filesystem::path& data_dir)
@@ -114,10 +80,6 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     if (!lease)
         return std::unexpected(lease.error().text());
     auto& connection = **lease;
-    // A store that start-up brought up to date before opens without a write, so without
-    // a sync: its records of migrations 10 and 12 stand (both do nothing).
-    if (store_is_current(connection))
-        return pool;
     // Start-up's writes are made again at every start (or, on a new folder, at the next
     // one), so a power cut that loses them loses nothing: they commit without waiting for
     // the disk. The write-ahead log keeps each commit whole all the same, and the first

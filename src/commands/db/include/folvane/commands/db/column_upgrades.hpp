@@ -33,10 +33,6 @@ struct ColumnUpgrade {
 // a transaction too.
 void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& upgrade);
 
-// Whether every upgrade's column is there (a failed probe: no). Reads only; a table is
-// probed again only where the list moves to another table.
-[[nodiscard]] bool columns_present(platform::sql::Connection& connection);
-
 // Every upgrade in order, each as ensure_column does it, except that a table's column
 // list is probed once and again only after an addition to it was tried: an upgraded
 // database costs one probe a table, not one a column.

@@ -20,17 +20,14 @@ inline constexpr std::string_view database_file_name = "folvane.db";
 // One start-up attempt, in this order:
 //   1. create `data_dir` with its missing parents;
 //   2. open the pool (its first connection is opened and checked at once);
-//   3. when every built-in migration is recorded with its checksum, every column of the
-//      upgrades is there and every default setting too, nothing more: the store is
-//      ready without a write;
-//   4. the column upgrades;
-//   5. delete the records of migrations 10 and 12 (failures ignored);
-//   6. the built-in migrations, with the column upgrades run again right after
+//   3. the column upgrades;
+//   4. delete the records of migrations 10 and 12 (failures ignored);
+//   5. the built-in migrations, with the column upgrades run again right after
 //      migration 2 when this run applied it, so that a new database has every table
 //      the upgrades need before migration 3 uses their columns;
-//   7. seed the default settings (failures ignored).
+//   6. seed the default settings (failures ignored).
 // Fails with the text of the file system (step 1), the access layer (step 2) or the
-// migration runner (step 6); the pool of a failed attempt is released.
+// migration runner (step 5); the pool of a failed attempt is released.
 [[nodiscard]] std::expected<std::shared_ptr<platform::sql::Pool>, std::string>
 init_db(const std::filesystem::path& data_dir);
 
