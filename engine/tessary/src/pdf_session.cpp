@@ -159,8 +159,8 @@ PdfResult PdfSession::typeset(PdfRequest request)
     }
     // What the last few calls used stays cached (the fonts' shaping, paragraphs, chapters
     // whose text did not change), and what none of them used is dropped, so the caches do
-    // not grow over a day of writing. They are aged once this call is done, on the
-    // disposing thread, however it ends.
+    // not grow over a day of writing. Once the sources are read, they are aged when this
+    // call is done, on the disposing thread, however it ends.
     builder.eviction_age = std::nullopt;
     struct AgeCachesAfter {
         ~AgeCachesAfter() { platform::memo::evict_later(platform::memo::default_max_age); }

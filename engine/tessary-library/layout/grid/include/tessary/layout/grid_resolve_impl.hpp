@@ -681,7 +681,7 @@ private:
     {
         using C = typename K::Cell;
         const syntax::Span at = cell.span();
-            const auto x = fnd::get_field<C, "x">(cell, m_styles);
+        const auto x = fnd::get_field<C, "x">(cell, m_styles);
         const auto y = fnd::get_field<C, "y">(cell, m_styles);
         const u64 colspan = fnd::get_field<C, "colspan">(cell, m_styles).value;
         const u64 rowspan = fnd::get_field<C, "rowspan">(cell, m_styles).value;
