@@ -96,7 +96,7 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
         if (!g.span.is_detached())
             around = g.span.raw();
         glyphs.push_back({g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
-                          static_cast<float>(g.advance_y.get()), static_cast<float>(g.offset_y.get()), g.text_start,
+                          g.advance_y, g.offset_y, g.text_start,
                           g.text_end, g.span.is_detached() ? around : g.span.raw()});
     }
     walk.last_text_span = around;

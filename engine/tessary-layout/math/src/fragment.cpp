@@ -240,7 +240,7 @@ AbsLength kern_at_height(const MathPiece& piece, MathCorner corner, AbsLength he
     const bool top = corner == MathCorner::TopLeft || corner == MathCorner::TopRight;
     // The last glyph of a horizontal run at its right, of a vertical run at its top.
     const bool vertical = std::all_of(g->run.glyphs.begin(), g->run.glyphs.end(),
-                                      [](const text::Glyph& glyph) { return glyph.advance_y.get() != 0; });
+                                      [](const text::Glyph& glyph) { return glyph.advance_y != 0; });
     const bool last = vertical ? top : right;
     const text::Glyph& glyph = last ? g->run.glyphs.back() : g->run.glyphs.front();
     const text::Font& font = g->run.font;

@@ -143,12 +143,12 @@ void stretch_assemble(GlyphPiece& piece, fnd::EngineContext& engine, const Stret
         const auto box = font.glyph_box(id);
         if (vertical) {
             g.advance_x = Em();
-            g.advance_y = Em(a);
-            g.offset_y = Em(box ? stretch_finite(-box->y_min / upem) : 0.0);
+            g.advance_y = static_cast<float>(a);
+            g.offset_y = static_cast<float>(box ? stretch_finite(-box->y_min / upem) : 0.0);
         } else {
             g.advance_x = Em(a);
-            g.advance_y = Em();
-            g.offset_y = Em();
+            g.advance_y = 0;
+            g.offset_y = 0;
         }
         width_em = std::max(width_em, text::font_glyph_advance(font, id).value_or(0.0));
         if (box) {
@@ -212,8 +212,8 @@ void stretch_glyph(GlyphPiece& piece, fnd::EngineContext& engine, AbsLength targ
         g.advance_x = Em(text::font_glyph_advance(font, best).value_or(0.0));
         g.offset_x = Em();
         const double y_advance = hb_font_get_glyph_v_advance(font.hb_font(), best) / upem;
-        g.advance_y = Em(vertical ? stretch_finite(-y_advance) : 0.0);
-        g.offset_y = Em();
+        g.advance_y = static_cast<float>(vertical ? stretch_finite(-y_advance) : 0.0);
+        g.offset_y = 0;
         update_glyph_metrics(piece);
         return;
     }

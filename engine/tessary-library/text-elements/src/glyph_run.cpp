@@ -41,8 +41,8 @@ void hash_glyph_run(platform::memo::SipHasher& hasher, const GlyphRun& run)
         hasher.write_u64(glyph.span.raw());
         write_double(hasher, glyph.advance_x.get());
         write_double(hasher, glyph.offset_x.get());
-        write_double(hasher, glyph.advance_y.get());
-        write_double(hasher, glyph.offset_y.get());
+        write_double(hasher, glyph.advance_y);
+        write_double(hasher, glyph.offset_y);
         hasher.write_u64((std::uint64_t{glyph.span_offset} << 48) | (std::uint64_t{glyph.text_start} << 32)
                          | (std::uint64_t{glyph.text_end} << 16) | glyph.glyph_index);
     }

@@ -29,8 +29,10 @@ struct Glyph {
     syntax::Span span = syntax::Span::detached();
     layout::Em advance_x;
     layout::Em offset_x;
-    layout::Em advance_y;
-    layout::Em offset_y;
+    // The vertical ones, in em, at the precision a PDF draws glyphs with: they are zero
+    // but in math, and nothing measures with them.
+    float advance_y = 0;
+    float offset_y = 0;
     std::uint16_t span_offset = 0;
     // The glyph's bytes within the run's text, start and end.
     std::uint16_t text_start = 0;
@@ -39,7 +41,7 @@ struct Glyph {
 
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
-static_assert(sizeof(Glyph) == 48);
+static_assert(sizeof(Glyph) == 40);
 
 struct GlyphRun {
     Font font;
