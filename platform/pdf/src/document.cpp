@@ -226,10 +226,10 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
         } else {
             apply_glyph_knowledge(use, id, known);
         }
-        recorder->recording.glyphs.push_back({index, id, std::move(known), {}});
+        recorder->recording.glyphs.push_back({index, id, std::move(known)});
         return;
     }
-    recorder->recording.glyphs.push_back({index, id, glyph_knowledge(index, id), {}});
+    recorder->recording.glyphs.push_back({index, id, glyph_knowledge(index, id)});
 }
 
 namespace {
@@ -422,13 +422,13 @@ void Document::bring_in_font(const Font& font)
 namespace {
 
 // Whether a drawing that looked the glyph up when the document knew `change.before` of it
-// and left `change.after` draws the same where the document knows `now`. A glyph's first
+// and left `after` draws the same where the document knows `now`. A glyph's first
 // text on its own is what it stands for from then on; a drawing names its own text where
 // it differs. So the drawing stays the same as long as the text the glyph stands for when
 // it is drawn on its own stays the same: the one known before, else the one the drawing
 // gave it, if any. A glyph known before must be known now, or where it was first drawn
 // would be unknown.
-bool glyph_draws_same(const GlyphKnowledge& now, const PageRecording::GlyphChange& change)
+bool glyph_draws_same(const GlyphKnowledge& now, const PageRecording::GlyphChange& change, const GlyphKnowledge& after)
 {
     if (now == change.before)
         return true;
@@ -438,21 +438,22 @@ bool glyph_draws_same(const GlyphKnowledge& now, const PageRecording::GlyphChang
     const std::string_view known = now.text ? std::string_view(*now.text) : std::string_view();
     if (!before.empty())
         return known == before;
-    const std::string_view given = change.after.text ? std::string_view(*change.after.text) : std::string_view();
+    const std::string_view given = after.text ? std::string_view(*after.text) : std::string_view();
     return known.empty() || given.empty() || known == given;
 }
 
 // What the document knows of the glyph after a drawing that draws the same there
 // (glyph_draws_same): what the drawing left, if the glyph was unknown; else what was
 // known, with the text the drawing gave the glyph when it stood for none.
-GlyphKnowledge glyph_after(const GlyphKnowledge& now, const PageRecording::GlyphChange& change)
+GlyphKnowledge glyph_after(const GlyphKnowledge& now, const PageRecording::GlyphChange& change,
+                           const GlyphKnowledge& after)
 {
     if (!now.known || now == change.before)
-        return change.after;
+        return after;
     GlyphKnowledge out = now;
-    if (out.text.value_or(std::string()).empty() && change.after.text && !change.after.text->empty()) {
-        out.text = change.after.text;
-        out.known_text = *change.after.text;
+    if (out.text.value_or(std::string()).empty() && after.text && !after.text->empty()) {
+        out.text = after.text;
+        out.known_text = *after.text;
     }
     return out;
 }
@@ -510,8 +511,10 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
     keys.reserve(recording.glyphs.size());
     for (std::size_t i = 0; i < recording.glyphs.size(); ++i) {
-        PageRecording::GlyphChange& change = recording.glyphs[i];
-        change.after = settled(change.before) ? change.before : doc.glyph_knowledge(change.font, change.id);
+        const PageRecording::GlyphChange& change = recording.glyphs[i];
+        if (!settled(change.before))
+            if (GlyphKnowledge after = doc.glyph_knowledge(change.font, change.id); after != change.before)
+                recording.changed.emplace_back(static_cast<std::uint32_t>(i), std::move(after));
         keys.emplace_back(glyph_key(change.font, change.id), static_cast<std::uint32_t>(i));
     }
     std::ranges::sort(keys);
@@ -521,6 +524,11 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
         recording.glyph_keys.push_back(key);
         recording.glyph_order.push_back(index);
     }
+    // Kept for the exports after this one, a recording holds no room it grew into.
+    recording.drawn.shrink_to_fit();
+    recording.points.shrink_to_fit();
+    recording.glyphs.shrink_to_fit();
+    recording.changed.shrink_to_fit();
     return std::make_shared<const PageRecording>(std::move(recording));
 }
 
@@ -539,7 +547,8 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording,
         return false;
     if (known)
         known->reserve(recording.glyphs.size());
-    for (const PageRecording::GlyphChange& change : recording.glyphs) {
+    for (std::size_t i = 0; i < recording.glyphs.size(); ++i) {
+        const PageRecording::GlyphChange& change = recording.glyphs[i];
         if (change.font >= doc.fonts.size())
             return false;
         if (doc.glyph_known_as(change.font, change.id, change.before)) {
@@ -548,7 +557,7 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording,
             continue;
         }
         GlyphKnowledge now = doc.glyph_knowledge(change.font, change.id);
-        if (!glyph_draws_same(now, change))
+        if (!glyph_draws_same(now, change, recording.after(i)))
             return false;
         if (known)
             known->push_back(std::move(now));
@@ -565,9 +574,9 @@ GlyphUpdates glyph_updates(const PageRecording& recording, const std::vector<std
         const PageRecording::GlyphChange& change = recording.glyphs[i];
         if (!known[i]) {
             // Known as before the recorded drawing: what that drawing left is known after.
-            if (change.after != change.before)
-                out.push_back({i, change.after});
-        } else if (GlyphKnowledge after = glyph_after(*known[i], change); after != *known[i]) {
+            if (const GlyphKnowledge& after = recording.after(i); after != change.before)
+                out.push_back({i, after});
+        } else if (GlyphKnowledge after = glyph_after(*known[i], change, recording.after(i)); after != *known[i]) {
             out.push_back({i, std::move(after)});
         }
     }
@@ -618,15 +627,16 @@ std::optional<GlyphUpdates> updates_since(const DocumentState& doc, const PageRe
                 out.push_back(update);
     for (const std::size_t i : learnt) {
         const PageRecording::GlyphChange& change = recording.glyphs[i];
+        const GlyphKnowledge& recorded_after = recording.after(i);
         if (doc.glyph_known_as(change.font, change.id, change.before)) {
-            if (change.after != change.before)
-                out.push_back({i, change.after});
+            if (recorded_after != change.before)
+                out.push_back({i, recorded_after});
             continue;
         }
         const GlyphKnowledge now = doc.glyph_knowledge(change.font, change.id);
-        if (!glyph_draws_same(now, change))
+        if (!glyph_draws_same(now, change, recorded_after))
             return std::nullopt;
-        if (GlyphKnowledge after = glyph_after(now, change); after != now)
+        if (GlyphKnowledge after = glyph_after(now, change, recorded_after); after != now)
             out.push_back({i, std::move(after)});
     }
     std::ranges::sort(out, {}, &GlyphUpdates::value_type::first);

@@ -18,6 +18,7 @@
 
 #include "syntax_extremes.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -165,13 +166,23 @@ struct PageRecording {
         std::uint32_t ref = 0;
     };
     std::vector<FontSlot> fonts;
-    // Each glyph the page looked up: what the document knew of it before, and after.
+    // Each glyph the page looked up: what the document knew of it before.
     struct GlyphChange {
         std::size_t font = 0;
         std::uint16_t id = 0;
-        GlyphKnowledge before, after;
+        GlyphKnowledge before;
     };
     std::vector<GlyphChange> glyphs;
+    // What the document knew after the page of those glyphs whose knowledge the page
+    // changed, by their index in glyphs, in order; every other one is known after as
+    // before. A book's pages draw few glyphs that the pages before them did not.
+    std::vector<std::pair<std::uint32_t, GlyphKnowledge>> changed;
+    // What the document knew of glyphs[i] after the page.
+    [[nodiscard]] const GlyphKnowledge& after(std::size_t i) const noexcept
+    {
+        const auto found = std::ranges::lower_bound(changed, i, {}, &decltype(changed)::value_type::first);
+        return found != changed.end() && found->first == i ? found->second : glyphs[i].before;
+    }
     // The glyphs looked up, as glyph_key gives them, sorted.
     std::vector<std::uint64_t> glyph_keys;
     std::vector<std::uint32_t> glyph_order;  // for each of glyph_keys, its glyph's index in glyphs
