@@ -31,9 +31,12 @@ namespace folvane::utils::tessary_converter {
 // document order, so the markers on this page, or the nearest ones around it, sit at
 // that count. `chapter-page()` looks at the marker on each side of it; `blank-page()`
 // steps to the first "after" marker past the page and back to the first "before" marker
-// of its group.
+// of its group. That walk is `blank-page-at(p, j)`, a function of the page and the count
+// alone: a call is kept with its arguments, so the head and the foot of a page (the same
+// page, and the same count unless a marker stands between them) walk once, and where
+// the pages of an attempt are still unknown, all of them share one walk.
 //
-// The state and the two functions, each definition ending in a line feed. A chapter's
+// The state and the functions, each definition ending in a line feed. A chapter's
 // content sets the state where it opens a chapter of its own.
 inline constexpr std::string_view chapter_start_state = "#let is-chapter-start = state(\"chapter-start\", true)\n";
 inline constexpr std::string_view chapter_page_functions =
@@ -44,11 +47,9 @@ inline constexpr std::string_view chapter_page_functions =
     "  let k = counter(<chapter-opening>).get().first()\n"
     "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n"
     "}\n"
-    "#let blank-page() = {\n"
-    "  let p = here().page()\n"
-    "  let breaks = selector.or(<recto-break-before>, <recto-break-after>)\n"
-    "  let marks = query(breaks)\n"
-    "  let j = counter(breaks).get().first()\n"
+    "#let recto-breaks = selector.or(<recto-break-before>, <recto-break-after>)\n"
+    "#let blank-page-at(p, j) = {\n"
+    "  let marks = query(recto-breaks)\n"
     "  while j < marks.len() and (marks.at(j).label == <recto-break-before> or marks.at(j).location().page() <= p) {\n"
     "    j += 1\n"
     "  }\n"
@@ -56,7 +57,8 @@ inline constexpr std::string_view chapter_page_functions =
     "  let i = j\n"
     "  while i > 0 and marks.at(i - 1).label == <recto-break-before> { i -= 1 }\n"
     "  i < j and marks.at(i).location().page() < p\n"
-    "}\n";
+    "}\n"
+    "#let blank-page() = blank-page-at(here().page(), counter(recto-breaks).get().first())\n";
 // The marker an opening puts on its page; one line.
 inline constexpr std::string_view chapter_opening_marker = "#metadata(none) <chapter-opening>\n";
 // The marker at the end of a page of its own, whose verso a recto break leaves blank.
