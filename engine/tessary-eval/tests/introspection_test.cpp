@@ -92,6 +92,10 @@ const IntrospectionCase cases[] = {
     {"#context here().page-numbering()", "[i]", "[1]"},
     {"#context locate(<spot>).page()", "[2]", "[3]"},
     {"#let at(l) = l.page()\n#context at(here())", "[2]", "[3]"},
+    // A query's array is the round's own, and changing it changes no later answer.
+    {"#context repr(query(<intro>).map(e => e.location().page()))", "[(1, 1)]", "[(1, 2, 2)]"},
+    {"#context { let a = query(<intro>); a.push(none); repr((a.len(), query(<intro>).len())) }", "[(3, 2)]",
+     "[(4, 3)]"},
 };
 
 TEST(IntrospectionEval, ContextualCodeAnswersFromTheLayoutIndex)

@@ -16,11 +16,47 @@
 #include "tessary/introspection/state.hpp"
 #include "tessary/introspection/numbering.hpp"
 
+#include "platform/memo/keyed_store.hpp"
+
+#include <memory>
+#include <vector>
+
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
 
 namespace {
+
+// A query's answer as an array, made once per answer. The index answers a selector with
+// one list, shared by every call that asks it, and a running head asks the same query on
+// every page; the array is kept by the list's address with a copy of the list, so that
+// no other list can take that address while the array is kept.
+struct QueryArray {
+    QueryResult list;
+    fnd::Array array;
+};
+
+platform::memo::KeyedStore<QueryArray>& query_arrays()
+{
+    static auto& store = *new platform::memo::KeyedStore<QueryArray>();
+    return store;
+}
+
+fnd::Array query_array(const QueryResult& list)
+{
+    if (list.empty())
+        return fnd::Array();
+    const platform::memo::Hash128 key{reinterpret_cast<std::uintptr_t>(list.as_span().data()), list.size()};
+    if (auto kept = query_arrays().find(key))
+        return kept->array;
+    std::vector<fnd::Value> items;
+    items.reserve(list.size());
+    for (const fnd::Content& c : list)
+        items.emplace_back(c);
+    auto made = std::make_shared<const QueryArray>(QueryArray{list, fnd::Array(utils::EcoVec<fnd::Value>(std::move(items)))});
+    query_arrays().keep(key, made);
+    return made->array;
+}
 
 diag::SourceResult<fnd::Value> query_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
@@ -28,10 +64,7 @@ diag::SourceResult<fnd::Value> query_impl(fnd::EngineContext& engine, fnd::Argum
     fnd::LocatableSelector target = TESSARY_TRY(args.expect<fnd::LocatableSelector>("target"));
     TESSARY_TRY(args.finish());
     TESSARY_TRY(diag::result_at(fnd::context_introspect(fnd::context_of(engine)), span));
-    fnd::Array out;
-    for (const fnd::Content& c : introspector_of(engine).query(target.selector))
-        out.push(fnd::Value(c));
-    return fnd::Value(std::move(out));
+    return fnd::Value(query_array(introspector_of(engine).query(target.selector)));
 }
 
 diag::SourceResult<fnd::Value> locate_impl(fnd::EngineContext& engine, fnd::Arguments& args)
