@@ -16,6 +16,7 @@
 #include "folvane/commands/backup/backup_names.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
 #include "folvane/store/store_checks.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/backup_rows.hpp"
 #include "folvane/utils/html/html_to_markdown.hpp"
@@ -27,6 +28,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace folvane::commands::backup {
 
@@ -61,9 +63,9 @@ void warn(std::string_view line)
 
 // The folder of the setting "backup_folder" when it is usable; otherwise the default
 // folder, with a warning line when a folder was named but cannot be used.
-fs::path choose_backup_folder(const platform::sql::Pool& pool, const fs::path& default_folder)
+fs::path choose_backup_folder(platform::sql::Connection& db, const fs::path& default_folder)
 {
-    auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = 'backup_folder'");
+    auto row = db.fetch_optional("SELECT value FROM settings WHERE key = 'backup_folder'");
     if (!row || !*row)
         return default_folder;
     auto value = (*row)->get<std::string>("value");
@@ -235,29 +237,57 @@ void remove_backup_files(const std::string& path)
         fs::remove(path, ec);
 }
 
-// Keeps the newest 30 backups of the book that are not manual.
-[[nodiscard]] std::expected<void, std::string> apply_retention(const platform::sql::Pool& pool, const std::string& book_id)
+// Forgets, in the transaction of `db`, the rows of the book's automatic backups beyond
+// the newest 30, oldest first, and adds the path of each forgotten one to `files`, to
+// be removed once the transaction is committed. A row the database refuses to forget
+// ends it there, with the rows before it forgotten.
+[[nodiscard]] std::expected<void, std::string> forget_oldest(platform::sql::Connection& db, const std::string& book_id,
+                                                             std::vector<std::string>& files)
 {
-    auto count_row = pool.fetch_one("SELECT COUNT(*) as cnt FROM backup_log WHERE book_id = ? AND trigger != 'manual'",
-                                    {book_id});
+    auto count_row = db.fetch_one("SELECT COUNT(*) as cnt FROM backup_log WHERE book_id = ? AND trigger != 'manual'",
+                                  {book_id});
     if (!count_row)
         return sql_failure(count_row.error());
     const auto count = count_row->get<std::int64_t>("cnt").value_or(0);
     if (count <= kept_automatic_backups)
         return {};
-    auto oldest = pool.fetch_all("SELECT id, file_path FROM backup_log WHERE book_id = ? AND trigger != 'manual' "
-                                 "ORDER BY created_at ASC LIMIT ?",
-                                 {book_id, count - kept_automatic_backups});
+    auto oldest = db.fetch_all("SELECT id, file_path FROM backup_log WHERE book_id = ? AND trigger != 'manual' "
+                               "ORDER BY created_at ASC LIMIT ?",
+                               {book_id, count - kept_automatic_backups});
     if (!oldest)
         return sql_failure(oldest.error());
     for (const auto& row : *oldest) {
         const auto id = row.get<std::string>("id").value_or(std::string());
-        // The row goes before the file: the log never lists a backup whose file is gone.
-        if (auto forgotten = pool.execute("DELETE FROM backup_log WHERE id = ?", {id}); !forgotten)
+        if (auto forgotten = db.execute("DELETE FROM backup_log WHERE id = ?", {id}); !forgotten)
             return sql_failure(forgotten.error());
-        remove_backup_files(row.get<std::string>("file_path").value_or(std::string()));
+        files.push_back(row.get<std::string>("file_path").value_or(std::string()));
     }
     return {};
+}
+
+// Logs the backup and, unless it is manual, forgets the oldest automatic ones beyond
+// the newest 30, in one transaction: one sync for all of it. The files of the rows it
+// forgot are removed after the commit, so the log never lists a backup whose file is
+// gone. A retention that fails keeps the new backup logged, and fails the backup.
+[[nodiscard]] std::expected<void, std::string> log_backup(platform::sql::Connection& db, const std::string& book_id,
+                                                          const std::string& path, std::string_view trigger,
+                                                          const std::string& time_text, std::int64_t size)
+{
+    auto tx = db::WriteTransaction::on(db);
+    if (!tx)
+        return sql_failure(tx.error());
+    if (auto logged = db.execute("INSERT INTO backup_log (id, book_id, file_path, trigger, created_at, size_bytes) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)",
+                                 {utils::new_uuid_v4(), book_id, path, std::string(trigger), time_text, size});
+        !logged)
+        return sql_failure(logged.error());
+    std::vector<std::string> forgotten;
+    auto kept = trigger == "manual" ? std::expected<void, std::string>() : forget_oldest(db, book_id, forgotten);
+    if (auto done = tx->commit(); !done)
+        return sql_failure(done.error());
+    for (const auto& file : forgotten)
+        remove_backup_files(file);
+    return kept;
 }
 
 } // namespace
@@ -286,26 +316,21 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
         return Failure(default_dir.error());
     const auto& default_folder = *default_dir;
     const auto& data_dir = app.paths().data_dir;
-    const auto chosen = choose_backup_folder(pool, default_folder);
+    const auto chosen = choose_backup_folder(db, default_folder);
     const bool file_form = same_folder(chosen, default_folder);
 
     auto written = file_form ? write_file_form(db, data_dir, book_id, trigger, when, *book, time_text)
                              : write_folder_form(db, chosen, when, book_id, *book);
-    (void)db.execute("ROLLBACK"); // it read only; the lease would end it anyway
+    auto ended = db.execute("ROLLBACK"); // it read only
     if (!written)
         return Failure(written.error());
+    if (!ended && !db.autocommit())
+        return sql_failure(ended.error());
     const auto path = written->path.string();
 
-    if (auto logged = pool.execute("INSERT INTO backup_log (id, book_id, file_path, trigger, created_at, size_bytes) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)",
-                                   {utils::new_uuid_v4(), book_id, path, trigger, time_text, written->size});
-        !logged)
-        return sql_failure(logged.error());
-
-    if (trigger != "manual") {
-        if (auto kept = apply_retention(pool, book_id); !kept)
-            return Failure(kept.error());
-    }
+    // On the connection that read the book, whose pages are still at hand.
+    if (auto logged = log_backup(db, book_id, path, trigger, time_text, written->size); !logged)
+        return Failure(logged.error());
 
     if (file_form)
         commit_backup_file(data_dir, written->path, "Backup: " + book->title + " - " + time_text);

@@ -183,6 +183,8 @@ TEST(BackupWriter, ThirtyAutomaticBackupsAreKeptAndManualOnesNever)
     s.fail_in_database("create_backup", {{"bookId", "b1"}, {"triggeredBy", "auto"}}, "refused for the test");
     EXPECT_TRUE(fs::exists(oldest));
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE file_path = '" + oldest + "'"), "1\n");
+    // The backup itself is written and logged all the same.
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE book_id = 'b1' AND trigger != 'manual'"), "31\n");
 }
 
 TEST(BackupWriter, TheFolderFormInAChosenFolder)
