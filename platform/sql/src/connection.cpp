@@ -325,8 +325,24 @@ Connection::Connection(const OpenTag&, sqlite3* db)
 
 Connection::~Connection() = default;
 
+namespace {
+
+// Once, before the first connection: SQLite keeps no count of its memory. The count
+// takes one lock of the whole process at every allocation of every connection, so a
+// backup reading a book stalls the save that runs beside it; nothing here reads the
+// count. When SQLite was started already (by another part of the process) it stays
+// as it was: the call is refused and changes nothing.
+void configure_library()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { static_cast<void>(sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0)); });
+}
+
+} // namespace
+
 Result<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& options)
 {
+    configure_library();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (options.create_if_missing)
         flags |= SQLITE_OPEN_CREATE;
