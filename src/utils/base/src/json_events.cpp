@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -243,6 +244,20 @@ private:
         }();
         const char* p = m_text.data() + m_at;
         const char* const end = m_text.data() + m_text.size();
+        // Eight bytes at a time while none of them is special: a byte below 0x20 or
+        // from 0x80, a quote or a backslash. The bytes of a word that has one are then
+        // taken one by one.
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        const auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, sizeof w);
+            if (((w - ones * 0x20) & ~w & highs) != 0 || (w & highs) != 0 || has_zero(w ^ (ones * '"')) != 0
+                || has_zero(w ^ (ones * '\\')) != 0)
+                break;
+            p += 8;
+        }
         while (p != end && plain[static_cast<unsigned char>(*p)])
             ++p;
         m_at = static_cast<std::size_t>(p - m_text.data());
