@@ -113,15 +113,18 @@ ValueResult select(EvalState& state, ast::Expr expr)
 
 ValueResult eval_expr(EvalState& state, ast::Expr expr)
 {
+    const syntax::Span span = expr.span();
     // Every expression is a step of the compilation's work (throws past its bound).
     if (diag::WorkBudget* budget = state.engine.route.budget())
-        budget->charge_steps(1, expr.span());
-    auto value = select(state, expr);
+        budget->charge_steps(1, span);
+    ValueResult value = select(state, expr);
     if (!value)
         return value;
-    Value spanned = foundations::value_spanned(std::move(value).value(), expr.span());
-    trace_value(state, expr.span(), spanned);
-    return spanned;
+    // Only functions and content carry a span; every other value stays where it is.
+    if (value->is(foundations::ValueKind::Function) || value->is(foundations::ValueKind::Content))
+        *value = foundations::value_spanned(std::move(*value), span);
+    trace_value(state, span, *value);
+    return value;
 }
 
 void trace_value(EvalState& state, syntax::Span span, const Value& value)
