@@ -313,6 +313,37 @@ TEST(PdfExportText, FontsAreEmbeddedSubsetAndMapped)
     EXPECT_EQ(exported(document), bytes);  // the same document, the same bytes
 }
 
+TEST(PdfExportText, StrokedRunsAreFilledAndStrokedAndTheOthersOnlyFilled)
+{
+    const text::Font serif = load_font(libertine);
+    text::GlyphRun stroked = shaped(serif, "Outlined");
+    visualize::FixedStroke stroke;
+    stroke.thickness = pt(1.5);
+    stroked.stroke = stroke;
+    const text::GlyphRun copy = stroked;  // a copy keeps the stroke
+    ASSERT_TRUE(copy.stroke);
+    EXPECT_EQ(copy.stroke->thickness, pt(1.5));
+    layout::pages::Page p = page(300, 200);
+    layout::frame_push(p.frame, {pt(20), pt(40)}, layout::frame_item_of(shaped(serif, "Plain")));
+    layout::frame_push(p.frame, {pt(20), pt(70)}, layout::frame_item_of(stroked));
+    layout::frame_push(p.frame, {pt(20), pt(100)}, layout::frame_item_of(copy));
+    const auto file = pdft::write_temp_pdf(exported(document_of({std::move(p)})));
+    pdft::expect_qpdf_clean(file);
+    const auto expanded = std::filesystem::path(::testing::TempDir()) / "stroked-qdf.pdf";
+    ASSERT_EQ(pdft::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(), expanded.string()}).status, 0);
+    std::ifstream in(expanded, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto count = [&content](std::string_view needle) {
+        std::size_t n = 0;
+        for (std::size_t at = content.find(needle); at != std::string::npos; at = content.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(" 0 Tr"), 1U) << content;  // the plain run, filled
+    EXPECT_EQ(count(" 2 Tr"), 2U) << content;  // the stroked run and its copy, filled and stroked
+    EXPECT_GE(count("1.5 w"), 1U) << content;
+}
+
 TEST(PdfExportText, UnreadableFontFailsOnceAndIsRemembered)
 {
     const text::Font font = load_font(emoji);

@@ -360,7 +360,7 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         text::resolve_length(text::text_style<Length, "baseline", &fnd::text_fields::zero_length>(styles), styles);
     const text::Decorations decorations = text::get_text_decorations(styles);
     const visualize::Paint& fill = text::get_text_fill(styles);
-    std::optional<visualize::FixedStroke> stroke;
+    text::RunStroke stroke;
     if (const auto given = text::get_text_stroke(styles))
         stroke = text::stroke_unwrap_or_default(text::resolve_stroke(*given, styles));
     const std::uint64_t span_offset = text::text_style<text::SpanOffset, "#span-offset">(styles).offset;

@@ -17,6 +17,7 @@
 #include "tessary/visualize/stroke.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,11 +44,41 @@ struct Glyph {
 };
 static_assert(sizeof(Glyph) == 40);
 
+// The stroke of a run's glyphs, if any, held apart from the run: text is seldom stroked,
+// and a book lays out a run for every word. Copies share the stroke, which never changes.
+class RunStroke {
+public:
+    RunStroke() = default;
+    RunStroke(std::nullopt_t) noexcept {}  // NOLINT(google-explicit-constructor)
+    RunStroke(visualize::FixedStroke stroke)  // NOLINT(google-explicit-constructor)
+        : m_stroke(std::make_shared<const visualize::FixedStroke>(std::move(stroke)))
+    {
+    }
+    RunStroke(std::optional<visualize::FixedStroke> stroke)  // NOLINT(google-explicit-constructor)
+    {
+        if (stroke)
+            m_stroke = std::make_shared<const visualize::FixedStroke>(std::move(*stroke));
+    }
+
+    [[nodiscard]] bool has_value() const noexcept { return m_stroke != nullptr; }
+    explicit operator bool() const noexcept { return has_value(); }
+    [[nodiscard]] const visualize::FixedStroke& operator*() const noexcept { return *m_stroke; }
+    [[nodiscard]] const visualize::FixedStroke* operator->() const noexcept { return m_stroke.get(); }
+
+    friend bool operator==(const RunStroke& a, const RunStroke& b) noexcept
+    {
+        return a.m_stroke == b.m_stroke || (a && b && *a == *b);
+    }
+
+private:
+    std::shared_ptr<const visualize::FixedStroke> m_stroke;
+};
+
 struct GlyphRun {
     Font font;
     layout::AbsLength size;
     visualize::Paint fill;
-    std::optional<visualize::FixedStroke> stroke;
+    RunStroke stroke;
     Lang lang = Lang::english;
     std::optional<Region> region;
     foundations::Str text;
