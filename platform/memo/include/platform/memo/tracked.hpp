@@ -141,7 +141,12 @@ public:
             fold_batches();
             m_seen.clear();
         }
-        return std::exchange(m_records, {});
+        // A cached result keeps its records as long as it is kept: room for the calls a
+        // fold found twice is given back.
+        std::vector<Record<Call>> records = std::exchange(m_records, {});
+        if (records.capacity() - records.size() > records.size() / 8)
+            records.shrink_to_fit();
+        return records;
     }
 
 private:
