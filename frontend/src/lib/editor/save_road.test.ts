@@ -111,6 +111,8 @@ beforeEach(() => {
 		return null;
 	});
 	activeNodeId.set(null);
+	storedWords.set(0);
+	pastedWords.set(0);
 	unlockedBooks.set(new Set());
 	toasts.set([]);
 	hooks = { askUnlock: vi.fn(async () => true), navigate: vi.fn() };
@@ -410,6 +412,73 @@ describe('the save road', () => {
 			[6, 3]
 		]);
 		expect(get(storedWords)).toBe(6);
+	});
+
+	// A timed save still with the store when the writer presses Ctrl+S: the second goes
+	// once the first came back, from what it stored, so the day counts each word once.
+	it.each([
+		['stored', false, [[3, 0, 2], [4, 3, 0]], 3],
+		['failed', true, [[3, 0, 2], [4, 0, 2]], 0]
+	])('sends overlapping saves of a node one after the other, the later from what the earlier %s', async (_outcome, firstFails, sent, storedAfterFirst) => {
+		await openBook();
+		const answers: Array<(fail: boolean) => void> = [];
+		shell.on('save_content', ({ nodeId, content }) => new Promise<null>((resolve, reject) => {
+			answers.push((fail) => {
+				if (fail) return reject('disk full');
+				stored[nodeId as string] = content as string;
+				resolve(null);
+			});
+		}));
+		pastedWords.set(2);
+		edit('one two three');
+		wordCount.set(3);
+		await vi.advanceTimersByTimeAsync(500);
+		edit('one two three four');
+		wordCount.set(4);
+		saveTrigger.update((n) => n + 1);
+		await flush();
+		expect(answers).toHaveLength(1);
+		answers[0](firstFails);
+		await flush();
+		expect(get(storedWords)).toBe(storedAfterFirst);
+		// The first save's end is not the last one's: the state waits for it.
+		expect(get(saveStatus)).toBe('saving');
+		expect(answers).toHaveLength(2);
+		answers[1](false);
+		await flush();
+		expect(shell.callsOf('save_content').map((a) => [a.wordCount, a.baseWords, a.pastedWords])).toEqual(sent);
+		expect(stored.s1).toBe('one two three four');
+		expect([get(storedWords), get(pastedWords), get(saveStatus)]).toEqual([4, 0, 'saved']);
+		expect(get(toasts).map((t) => t.message)).toEqual(['Saved ✓']);
+		expect(road.waitingNodeIds()).toEqual([]);
+	});
+
+	it('counts a save asked for as the page closes from the one still on its way', async () => {
+		await openBook();
+		let answer: () => void = () => {};
+		shell.on('save_content', ({ nodeId, content }) => new Promise<null>((resolve) => {
+			const store = () => {
+				stored[nodeId as string] = content as string;
+				resolve(null);
+			};
+			answer = store;
+		}));
+		edit('one two three');
+		wordCount.set(3);
+		await vi.advanceTimersByTimeAsync(500);
+		edit('one two three four five');
+		wordCount.set(5);
+		// The page goes: its document is taken now, though the store still has the first.
+		road.stop();
+		answer();
+		await flush();
+		answer();
+		await flush();
+		expect(shell.callsOf('save_content').map((a) => [a.content, a.wordCount, a.baseWords])).toEqual([
+			['one two three', 3, 0],
+			['one two three four five', 5, 3]
+		]);
+		expect(stored.s1).toBe('one two three four five');
 	});
 
 	it('writes an unchanged section when the writer saves it', async () => {

@@ -21,6 +21,10 @@
 //   7. What is typed and not yet saved goes to the draft journal as it is typed
 //      (draft_journal.ts), and no node's text is read before the drafts a page left
 //      behind are put back.
+//   8. A node's documents reach the store one at a time, in the order they were taken
+//      (a timed save and an explicit one can be asked for together): each counts the
+//      day's words from what the one before it stored, so no word typed counts twice.
+//      The state shows "saving" until the last save asked for has finished.
 
 import { resetLore } from '$lib/lore/lore';
 import { get, type Unsubscriber } from 'svelte/store';
@@ -49,7 +53,7 @@ import {
 	storedWords,
 	wordCount
 } from '$lib/stores/open_document';
-import { lastSavedAt, saveStatus, saveTrigger } from '$lib/stores/saving';
+import { lastSavedAt, saveStatus, saveTrigger, type SaveStatus } from '$lib/stores/saving';
 import { unlockedBooks } from '$lib/stores/locks';
 import { loadPomodoroSettings, loadTodayStats, recordSession, stopPomodoro } from '$lib/stores/pomodoro';
 import { getSetting } from '$lib/stores/settings';
@@ -93,6 +97,26 @@ interface WaitingDocument {
 	pastedWords: number;
 	/** The words of the text it replaces, as the editor counted them. */
 	baseWords: number;
+	/** The opening of the node's text in the editor it was taken from (`SaveRoad.opened`). */
+	opening: number;
+}
+
+/** A document on its way to the store, and what became of it once it got there. */
+interface Sending {
+	doc: WaitingDocument;
+	written: Promise<Written>;
+}
+
+/**
+ * A document taken while the one before it (of the same node, from the same opening) was
+ * on its way was taken from the stores as they were before that one was stored: it counts
+ * from what that one left instead. Once stored, its words are those the text it replaces
+ * has; stored or kept, its pasted words were told to the store already.
+ */
+function follow(doc: WaitingDocument, before: WaitingDocument, written: Written): void {
+	if (written === 'failed') return;
+	doc.pastedWords = Math.max(0, doc.pastedWords - before.pastedWords);
+	if (written === 'saved') doc.baseWords = before.wordCount;
 }
 
 /** True for the text an editor leaves once it was torn down: nothing worth saving. */
@@ -130,6 +154,14 @@ export class SaveRoad {
 	private readonly kept = new Set<string>();
 	private readonly drafts = new DraftWriter((nodeId, noted) => (nodeId === this.openNodeId ? get(wordCount) : noted));
 	private readonly waiting = new Map<string, WaitingDocument>();
+	// Of each node, the last document sent to the store while it is on its way: the next
+	// one goes after it.
+	private readonly sending = new Map<string, Sending>();
+	// One more each time a node's text is put into the editor: the stores of the open
+	// document (its stored and pasted words) belong to that opening.
+	private opened = 0;
+	// Saves begun and not finished: the last one to finish says what the state is.
+	private busy = 0;
 	private revision = 0;
 	// The revision that is stored: the one loaded, or the last one written.
 	private savedRevision = 0;
@@ -242,8 +274,7 @@ export class SaveRoad {
 	/** An explicit save: the toast says "saved" only when everything was written. */
 	async saveAndTell(): Promise<void> {
 		if (!this.openNodeId) return;
-		await this.saveSection(this.openNodeId, this.loadedBookId, { force: true });
-		const status = get(saveStatus);
+		const status = (await this.saveSection(this.openNodeId, this.loadedBookId, { force: true })) ?? get(saveStatus);
 		if (status === 'failed') showToast({ message: tr('editor.save_failed'), type: 'error' });
 		else if (status === 'kept') showToast({ message: tr(keptLabel(this.openNodeType())), type: 'error' });
 		else showToast({ message: tr('editor.saved'), type: 'success', duration: 2000 });
@@ -434,6 +465,7 @@ export class SaveRoad {
 			const stored = get(nodes).find((n) => n.id === node.id)?.word_count ?? node.word_count;
 			editorContent.set(markedGuide(text ?? '', stored));
 			this.textIn = true;
+			this.opened++;
 			this.revision++;
 			this.savedRevision = this.revision;
 			saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
@@ -454,6 +486,7 @@ export class SaveRoad {
 		editorContent.set('');
 		this.loading = false;
 		this.setTextIn(true);
+		this.opened++;
 		this.savedRevision = this.revision;
 		saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
 		this.hooks.tooLarge?.(null);
@@ -463,47 +496,58 @@ export class SaveRoad {
 
 	/**
 	 * Saves the open node's document when it changed since it was loaded or saved (or
-	 * always, with `force`), then whatever an earlier failure left waiting.
+	 * always, with `force`), then whatever an earlier failure left waiting. The document
+	 * is taken at the call, before anything is awaited. Gives the state this save left, or
+	 * null when it had nothing to do.
 	 */
 	async saveSection(
 		nodeId: string,
 		bookId: string | null = this.loadedBookId,
 		{ force = false }: { force?: boolean } = {}
-	): Promise<void> {
+	): Promise<SaveStatus | null> {
 		clearTimeout(this.debounce);
 		const node = get(nodes).find((n) => n.id === nodeId);
-		if (!node || node.type === 'part' || this.refused.has(nodeId) || !bookId) return;
+		if (!node || node.type === 'part' || this.refused.has(nodeId) || !bookId) return null;
 		const revision = this.revision;
 		const changed = force || revision !== this.savedRevision;
-		if (!changed && this.waiting.size === 0) return;
+		if (!changed && this.waiting.size === 0) return null;
+		this.busy++;
 		saveStatus.set('saving');
-		if (changed) {
-			flushEditorDocument();
-			const pasted = get(pastedWords);
-			const doc: WaitingDocument = {
-				bookId,
-				content: get(editorContent),
-				wordCount: get(wordCount),
-				pastedWords: pasted,
-				baseWords: get(storedWords)
-			};
-			const written = await this.write(nodeId, doc);
-			if (written !== 'failed') {
-				this.waiting.delete(nodeId);
-				if (nodeId === this.openNodeId) {
-					this.savedRevision = Math.max(this.savedRevision, revision);
-					pastedWords.update((n) => Math.max(0, n - pasted));
-					if (written === 'saved') storedWords.set(doc.wordCount);
+		let status: SaveStatus;
+		try {
+			if (changed) {
+				flushEditorDocument();
+				const doc: WaitingDocument = {
+					bookId,
+					content: get(editorContent),
+					wordCount: get(wordCount),
+					pastedWords: get(pastedWords),
+					baseWords: get(storedWords),
+					opening: this.opened
+				};
+				const written = await this.send(nodeId, doc);
+				if (written !== 'failed') {
+					this.waiting.delete(nodeId);
+					if (nodeId === this.openNodeId && doc.opening === this.opened) {
+						this.savedRevision = Math.max(this.savedRevision, revision);
+						// What the store was told of (`follow` made it this document's own share).
+						pastedWords.update((n) => Math.max(0, n - doc.pastedWords));
+						if (written === 'saved') storedWords.set(doc.wordCount);
+					}
+				} else {
+					this.waiting.set(nodeId, doc);
 				}
-			} else {
-				this.waiting.set(nodeId, doc);
 			}
+			if (!this.waiting.has(nodeId)) await this.retryWaiting();
+			if (this.waiting.size > 0) status = 'failed';
+			else if (revision !== this.revision && this.openNodeId) status = 'unsaved';
+			else if (this.openNodeId && this.kept.has(this.openNodeId)) status = 'kept';
+			else status = 'saved';
+		} finally {
+			this.busy--;
 		}
-		if (!this.waiting.has(nodeId)) await this.retryWaiting();
-		if (this.waiting.size > 0) saveStatus.set('failed');
-		else if (revision !== this.revision && this.openNodeId) saveStatus.set('unsaved');
-		else if (this.openNodeId && this.kept.has(this.openNodeId)) saveStatus.set('kept');
-		else saveStatus.set('saved');
+		if (this.busy === 0) saveStatus.set(status);
+		return status;
 	}
 
 	/** Whether what is typed under the node is saved, and so kept as a draft meanwhile. */
@@ -524,8 +568,32 @@ export class SaveRoad {
 
 	private async retryWaiting(): Promise<void> {
 		for (const [nodeId, doc] of [...this.waiting]) {
-			if ((await this.write(nodeId, doc)) !== 'failed') this.waiting.delete(nodeId);
+			// A later document of the node on its way replaces this one once it is stored.
+			for (let ahead = this.sending.get(nodeId); ahead; ahead = this.sending.get(nodeId)) await ahead.written;
+			if (this.waiting.get(nodeId) !== doc) continue;
+			if ((await this.send(nodeId, doc)) !== 'failed' && this.waiting.get(nodeId) === doc) this.waiting.delete(nodeId);
 		}
+	}
+
+	/**
+	 * Writes `doc` once the node's document sent before it (if any) has reached the store,
+	 * counting from what that one stored.
+	 */
+	private send(nodeId: string, doc: WaitingDocument): Promise<Written> {
+		const ahead = this.sending.get(nodeId);
+		const written = ahead
+			? ahead.written.then((outcome) => {
+					if (ahead.doc.opening === doc.opening) follow(doc, ahead.doc, outcome);
+					return this.write(nodeId, doc);
+				})
+			: this.write(nodeId, doc);
+		const entry: Sending = { doc, written };
+		this.sending.set(nodeId, entry);
+		const done = () => {
+			if (this.sending.get(nodeId) === entry) this.sending.delete(nodeId);
+		};
+		written.then(done, done);
+		return written;
 	}
 
 	private async write(nodeId: string, doc: WaitingDocument): Promise<Written> {
