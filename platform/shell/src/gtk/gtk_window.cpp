@@ -11,6 +11,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +53,65 @@ bool manager_does_fullscreen(GtkWidget* window)
                                                    gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
 #endif
     return true;
+}
+
+// The web view's tooltips keep the toolkit's rule: a press or a key hides the tooltip, and
+// none shows again until the pointer moves. WebKit learns from its page what lies under
+// the pointer a moment after the pointer got there, and then asks for the tooltip anew:
+// after a click made as the pointer arrived (a right click that opens the page's menu) the
+// tooltip of what was clicked came up over the menu and stayed while the pointer rested.
+struct TooltipHold {
+    bool held = false;
+    // Where the pointer is, and where it was when the tooltip was held (root coordinates).
+    double x = 0;
+    double y = 0;
+    double held_x = 0;
+    double held_y = 0;
+};
+
+gboolean hold_tooltip(GtkWidget*, GdkEvent* event, gpointer data)
+{
+    // The barrier key the window sends after the writer's keys (input_order.hpp) is none of theirs.
+    if (event->type == GDK_KEY_PRESS && event->key.keyval == GDK_KEY_F35)
+        return FALSE;
+    auto& hold = *static_cast<TooltipHold*>(data);
+    // A press is where it was made; a key, where the pointer last was.
+    if (double x = 0, y = 0; gdk_event_get_root_coords(event, &x, &y)) {
+        hold.x = x;
+        hold.y = y;
+    }
+    hold.held = true;
+    hold.held_x = hold.x;
+    hold.held_y = hold.y;
+    return FALSE;
+}
+
+gboolean release_tooltip(GtkWidget*, GdkEventMotion* event, gpointer data)
+{
+    auto& hold = *static_cast<TooltipHold*>(data);
+    hold.x = event->x_root;
+    hold.y = event->y_root;
+    if (std::abs(hold.x - hold.held_x) >= 2 || std::abs(hold.y - hold.held_y) >= 2)
+        hold.held = false;
+    return FALSE;
+}
+
+gboolean refuse_held_tooltip(GtkWidget* view, gint, gint, gboolean keyboard, GtkTooltip*, gpointer data)
+{
+    if (static_cast<TooltipHold*>(data)->held && !keyboard)
+        g_signal_stop_emission_by_name(view, "query-tooltip"); // before WebKit's own answer
+    return FALSE;
+}
+
+void hold_tooltips_after_input(WebKitWebView* view)
+{
+    auto* hold = new TooltipHold;
+    g_object_set_data_full(G_OBJECT(view), "folvane-tooltip-hold", hold,
+                           [](gpointer data) { delete static_cast<TooltipHold*>(data); });
+    g_signal_connect(view, "button-press-event", G_CALLBACK(hold_tooltip), hold);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(hold_tooltip), hold);
+    g_signal_connect(view, "motion-notify-event", G_CALLBACK(release_tooltip), hold);
+    g_signal_connect(view, "query-tooltip", G_CALLBACK(refuse_held_tooltip), hold);
 }
 
 void log_refusal(std::string_view label, std::string_view reason)
@@ -151,6 +211,7 @@ void GtkShellWindow::build(const WindowConfig& config, const std::string& defaul
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(m_view, "context-menu", G_CALLBACK(on_context_menu), this);
     m_input = std::make_unique<InputOrder>(m_window, m_view, m_content.get());
+    hold_tooltips_after_input(m_view);
 
     gtk_widget_show_all(m_window);
     // The page has the keys from the start: a window whose focus is on no widget sends the
