@@ -76,6 +76,11 @@ window.addEventListener("load", async () => {
     return { x: Math.round(box.left + Math.min(box.width / 2, 40)), y: Math.round(box.top + box.height / 2), page: innerHeight };
   };
   const click = async (el, button = 1) => probe("click", { ...(await where(el)), button });
+  // The pointer brought over `el`, or off the window to the screen's far corner, clicking nothing.
+  const hover = async (el) => probe("move", await where(el));
+  const away = () => probe("move", { away: true });
+  // The wheel turned over `el` by `clicks` notches, down (or up, for fewer than none).
+  const wheel = async (el, clicks) => probe("wheel", { ...(await where(el)), clicks });
   const keys = (keys) => probe("keys", { keys });
   // At 40 ms a key, or at `delay` ms.
   const type = (text, delay = 40) => probe("type", { text, delay });
@@ -130,8 +135,8 @@ window.addEventListener("load", async () => {
     }, "the preview of the file"));
   };
   const phase = await probe("phase");
-  const w = { probe, $, $$, frame, find, shown, byText, click, keys, type, pace, cpu, shot, chooseFile, windows, menu,
-              editorText, saved, newBook, importBook, phase, report: {} };
+  const w = { probe, $, $$, frame, find, shown, byText, click, hover, away, wheel, keys, type, pace, cpu, shot, chooseFile, windows,
+              menu, editorText, saved, newBook, importBook, phase, report: {} };
   try {
     await (async (w) => {
 @WALK@
@@ -268,7 +273,8 @@ public:
     static std::vector<std::string> commands()
     {
         std::vector<std::string> out;
-        for (const char* c : {"phase", "click", "keys", "type", "pace", "cpu", "shot", "file", "windows", "menu", "done"})
+        for (const char* c :
+             {"phase", "click", "move", "wheel", "keys", "type", "pace", "cpu", "shot", "file", "windows", "menu", "done"})
             out.push_back(std::string("plugin:hands|") + c);
         return out;
     }
@@ -290,8 +296,8 @@ public:
             call.responder.resolve(processor_time());
             return true;
         }
-        if (cmd != "click" && cmd != "keys" && cmd != "type" && cmd != "pace" && cmd != "shot" && cmd != "file" &&
-            cmd != "windows" && cmd != "done")
+        if (cmd != "click" && cmd != "move" && cmd != "wheel" && cmd != "keys" && cmd != "type" && cmd != "pace" &&
+            cmd != "shot" && cmd != "file" && cmd != "windows" && cmd != "done")
             return false;
         // X events wait for the X server; the page's thread must not.
         app.runtime().spawn_blocking([this, cmd, args = call.args, responder = std::move(call.responder)]() mutable {
@@ -365,19 +371,34 @@ private:
             return;
         }
         const auto window = main_window();
-        if (cmd == "click") {
+        if (cmd == "move" && args.value("away", false)) {
+            // The screen's far corner, outside the window (1200 x 760 on a larger screen).
+            const auto screen = xdotool({"getdisplaygeometry"});
+            const auto space = screen.find(' ');
+            xdotool({"mousemove", "--sync", std::to_string(std::atoi(screen.c_str()) - 1),
+                     std::to_string(std::atoi(screen.c_str() + space + 1) - 1)});
+        } else if (cmd == "click" || cmd == "move" || cmd == "wheel") {
             // The menu bar's height: the window's less the page's.
             const auto geometry = xdotool({"getwindowgeometry", "--shell", window});
             const int height = shell_value(geometry, "HEIGHT");
             const int top = height - args.value("page", height);
             const int x = args.value("x", 0);
             const int y = args.value("y", 0) + top;
-            const auto button = std::to_string(args.value("button", 1));
             // A move with --sync waits for the pointer to leave where it is, some 15 s, when
             // it is already there: a second click on the same spot is made where it stands.
             const auto pointer = xdotool({"getmouselocation", "--shell"});
-            if (shell_value(pointer, "X") == shell_value(geometry, "X") + x &&
-                shell_value(pointer, "Y") == shell_value(geometry, "Y") + y)
+            const bool there = shell_value(pointer, "X") == shell_value(geometry, "X") + x &&
+                               shell_value(pointer, "Y") == shell_value(geometry, "Y") + y;
+            if (cmd != "click" && !there)
+                xdotool({"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y)});
+            if (cmd == "wheel") {
+                const int clicks = args.value("clicks", 1);
+                xdotool({"click", "--repeat", std::to_string(std::abs(clicks)), "--delay", "20", clicks < 0 ? "4" : "5"});
+            }
+            if (cmd != "click")
+                return;
+            const auto button = std::to_string(args.value("button", 1));
+            if (there)
                 xdotool({"click", button});
             else
                 xdotool({"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y), "click", button});

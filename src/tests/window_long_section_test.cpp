@@ -132,3 +132,195 @@ TEST(Window, ALongImportedChapterOpensAtItsStartAndEveryViewSaysWhatTheBookHolds
     EXPECT_EQ(trashed.value("words", ""), "📝 0 words");
     EXPECT_FALSE(trashed.value("editor", true));
 }
+
+namespace {
+
+// The preview of the long chapter, scrolled through with the wheel, then its font made
+// smaller in Book Settings: each run of text not drawn stands as room of about the height
+// it has in the new size, not the old one. Then the printed pages: only those near what
+// the panel shows are drawn, and the panel still scrolls through all of them.
+constexpr std::string_view preview_walk = R"JS(
+@WIZARD@
+      const settle = (ms) => new Promise((done) => setTimeout(done, ms));
+      const area = () => w.$(".preview-panel .area");
+      const runs = () => w.$$(".preview-panel .web-page .run");
+      await w.importBook("@FILE@");
+      await w.find(() => location.pathname.startsWith("/editor/") && w.$$(".tree-list .row").length === 2 &&
+                         w.editorText().length > 50000 && runs().length > 10, "the long chapter in the preview");
+      await settle(1500);
+      // The wheel turned to the end, a pause at each screen for the runs to be drawn, then back.
+      const through = async () => {
+        for (let i = 0; i < 400 && area().scrollTop + area().clientHeight < area().scrollHeight - 2; i++) {
+          await w.wheel(area(), 8);
+          await settle(60);
+        }
+        for (let i = 0; i < 400 && area().scrollTop > 0; i++) await w.wheel(area(), -40);
+        await settle(800);
+      };
+      const rooms = () => Object.fromEntries(runs().map((run, i) => [i, run.dataset.room === undefined ? null : run.getBoundingClientRect().height])
+                                                  .filter(([, height]) => height !== null));
+      await through();
+      w.report.before = rooms();
+
+      await w.click(w.byText("header button", "Book Settings"));
+      await w.click(await w.find(() => w.byText(".book-settings-dialog [role=tab]", "Typography"), "the typography tab"));
+      const size = await w.find(() => w.$$(".book-settings-dialog select").find((s) => s.value === "12"), "the body size");
+      await w.click(size);
+      await settle(500);
+      await w.keys("Up Up Return");
+      await w.find(() => size.value === "10", "the body size of 10 points");
+      await w.click(w.byText(".book-settings-dialog button.primary", "Save"));
+      await w.find(() => !w.$(".book-settings-dialog"), "the dialog closed");
+      await w.find(() => getComputedStyle(w.$(".preview-panel")).getPropertyValue("--preview-body-size").trim() === "10pt", "the preview at 10 points");
+      await settle(1500);
+      w.report.changed = rooms();
+      await w.shot("long_3_preview_10pt");
+      await through();
+      w.report.after = rooms();
+
+      // The printed pages.
+      await w.click(w.byText(".preview-panel .bar button", "Print"));
+      await w.find(() => w.$(".preview-panel .frame"), "the printed pages");
+      await settle(1000);
+      const tag = w.$("[data-preview-tag]").textContent.trim();
+      w.report.pages = Number(tag.match(/(\d+) pages/)?.[1] ?? 0);
+      w.report.sheetsDrawn = w.$$(".preview-panel .sheet").length;
+      for (let i = 0; i < 25; i++) {
+        await w.wheel(area(), 8);
+        await settle(60);
+      }
+      await settle(800);
+      // The page under the middle of the panel is drawn, and is the one that stands there.
+      const box = area().getBoundingClientRect();
+      const middle = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      const frame = middle?.closest(".frame");
+      const slot = frame ? frame.offsetHeight + 32 : 0;
+      w.report.middle = {
+        drawn: !!frame,
+        number: Number(frame?.nextElementSibling?.textContent ?? 0),
+        expected: slot ? Math.floor((area().scrollTop + area().clientHeight / 2 - 16) / slot) + 1 : -1,
+        sheets: w.$$(".preview-panel .sheet").length
+      };
+      w.report.scrollHeight = area().scrollHeight;
+      w.report.slot = slot;
+      await w.shot("long_4_print_pages");
+)JS";
+
+// The outline's tooltips under the writer's pointer: a right click made as the pointer
+// comes to a row opens the menu with no tooltip over it, and none comes up while the menu
+// is open, also with the pointer over the other row; one shows on a row the pointer rests
+// on, and goes with a click and when the pointer leaves.
+constexpr std::string_view tooltip_walk = R"JS(
+@WIZARD@
+      const settle = (ms) => new Promise((done) => setTimeout(done, ms));
+      const rows = () => w.$$(".tree-list .row");
+      await w.importBook("@FILE@");
+      await w.find(() => location.pathname.startsWith("/editor/") && rows().length === 2 &&
+                         w.$('.ProseMirror[contenteditable="true"]'), "the book");
+      await settle(1500);
+      const base = await w.windows();
+      // The windows a tooltip adds, over two seconds: the most seen.
+      const tooltip = async () => {
+        let most = 0;
+        for (let i = 0; i < 8; i++) {
+          await settle(250);
+          most = Math.max(most, (await w.windows()) - base);
+        }
+        return most;
+      };
+      await w.hover(w.$(".ProseMirror p"));
+      await settle(500);
+      await w.hover(rows()[0]);
+      w.report.resting = await tooltip();
+      await w.shot("tip_1_resting");
+      await w.hover(w.$(".ProseMirror p"));
+      w.report.left = await tooltip();
+
+      await w.click(rows()[1], 3);
+      await w.find(() => w.$(".context-menu.tree-menu"), "the outline's menu");
+      w.report.menu = await tooltip();
+      await w.shot("tip_2_menu");
+      // Over the menu, away to the page, then to the other row while the menu is open.
+      await w.hover(w.byText(".tree-menu button", "Duplicate"));
+      await settle(500);
+      await w.hover(w.$(".ProseMirror p"));
+      await settle(500);
+      await w.hover(rows()[0]);
+      w.report.menuOtherRow = await tooltip();
+      await w.shot("tip_3_menu_other_row");
+      await w.keys("Escape");
+      await w.find(() => !w.$(".context-menu.tree-menu"), "the menu closed");
+
+      await w.hover(w.$(".ProseMirror p"));
+      await settle(500);
+      await w.click(rows()[1]);
+      w.report.clicked = await tooltip();
+      await w.hover(w.$(".ProseMirror p"));
+      await settle(500);
+      await w.hover(rows()[0]);
+      w.report.restingAgain = await tooltip();
+)JS";
+
+// `walk` played after the first screens on a fresh data folder, whose New Book > Import
+// File is given harbour.md: a chapter of `words` words, then a short one, "The Quay".
+Walked walk_a_harbour_book(const std::string& name, int words, std::string_view walk, std::chrono::seconds limit)
+{
+    require_hands();
+    FreshDataFolder data(name);
+    const ChooserHome home(name);
+    std::ofstream(home.path() / "harbour.md")
+        << long_chapter("The Harbour", words) << "# The Quay\n\nThe lamp was lit at dusk.\n";
+    return walk_program(data.path(), replaced(after_the_wizard(walk), "@FILE@", ChooserHome::typed("harbour.md")), name,
+                        limit);
+}
+
+} // namespace
+
+TEST(Window, ThePreviewOfALongChapterStandsItsTextAtTheHeightItHasAndDrawsOnlyThePagesInSight)
+{
+    const auto run = walk_a_harbour_book("window_long_preview", 20000, preview_walk, std::chrono::seconds(280));
+    EXPECT_EQ(run.error, "");
+    const auto& report = run.report;
+
+    // Each run not drawn stands as room within 8% of the height it is drawn at in 10 points,
+    // where at 12 points it took a fifth more.
+    const auto before = report.value("before", Json::object());
+    const auto changed = report.value("changed", Json::object());
+    const auto after = report.value("after", Json::object());
+    int compared = 0;
+    for (const auto& [index, height] : changed.items()) {
+        if (!after.contains(index))
+            continue;
+        ++compared;
+        const double now = after[index].get<double>();
+        EXPECT_NEAR(height.get<double>() / now, 1.0, 0.08) << "run " << index << ": " << height << " px for " << now;
+        if (before.contains(index)) {
+            EXPECT_GT(before[index].get<double>() / now, 1.12) << "run " << index;
+        }
+    }
+    EXPECT_GT(compared, 10);
+
+    // 20,000 words at 10 points fill some 50 pages, of which a few are drawn.
+    EXPECT_GT(report.value("pages", 0), 40);
+    EXPECT_LE(report.value("sheetsDrawn", 99), 6);
+    const auto middle = report.value("middle", Json::object());
+    EXPECT_TRUE(middle.value("drawn", false));
+    EXPECT_EQ(middle.value("number", 0), middle.value("expected", -1));
+    EXPECT_LE(middle.value("sheets", 99), 8);
+    // The panel scrolls through every page, drawn or not.
+    EXPECT_GE(report.value("scrollHeight", 0), report.value("pages", 0) * report.value("slot", 0));
+}
+
+TEST(Window, TheOutlinesTooltipsKeepOffItsMenuAndGoWhenThePointerDoes)
+{
+    const auto run = walk_a_harbour_book("window_tooltips", 300, tooltip_walk, std::chrono::seconds(200));
+    EXPECT_EQ(run.error, "");
+    const auto& report = run.report;
+    // A tooltip is a window of its own on the screen.
+    EXPECT_GT(report.value("resting", 0), 0) << "a row the pointer rests on shows its title";
+    EXPECT_EQ(report.value("left", -1), 0);
+    EXPECT_EQ(report.value("menu", -1), 0) << "no tooltip over the outline's menu";
+    EXPECT_EQ(report.value("menuOtherRow", -1), 0) << "no tooltip while the menu is open";
+    EXPECT_EQ(report.value("clicked", -1), 0) << "no tooltip after a click, until the pointer moves";
+    EXPECT_GT(report.value("restingAgain", 0), 0);
+}
