@@ -58,12 +58,12 @@ describe('writing drafts', () => {
 			await vi.advanceTimersByTimeAsync(key);
 		}
 		// 2.5 s of keys: one draft after each second, none between.
-		const written = shell.callsOf('save_draft').map((c) => c.content.length - 7);
+		const written = shell.callsOf('save_draft').map((c) => String(c.content).length - 7);
 		expect(written).toEqual([DRAFT_MAX_MS / key, (2 * DRAFT_MAX_MS) / key]);
 		expect(made).toBe(2);
 		// The keys stop: what came after the last draft is written at the pause.
 		await vi.advanceTimersByTimeAsync(DRAFT_PAUSE_MS);
-		expect(shell.callsOf('save_draft').map((c) => c.content.length - 7)).toEqual([10, 20, 25]);
+		expect(shell.callsOf('save_draft').map((c) => String(c.content).length - 7)).toEqual([10, 20, 25]);
 	});
 
 	it("writes one node's draft before the next node's begins", async () => {
