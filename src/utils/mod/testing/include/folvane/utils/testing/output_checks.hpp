@@ -36,7 +36,11 @@ inline std::string expect_epubcheck_clean(const std::filesystem::path& file)
 {
     const std::filesystem::path jar = "/usr/share/java/epubcheck.jar";
     EXPECT_TRUE(std::filesystem::exists(jar)) << "epubcheck is missing (Debian package epubcheck)";
-    const auto result = checks_detail::run({"java", "-jar", jar.string(), "--quiet", file.string()},
+    // A check is a few seconds of one thread: the virtual machine's quick compiler alone and
+    // its plain collector take half the processor time its optimising compiler and
+    // collector threads spend, and decide nothing of what is checked.
+    const auto result = checks_detail::run({"java", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-jar",
+                                            jar.string(), "--quiet", file.string()},
                                            "default-jre-headless", std::chrono::seconds(180));
     const std::string report = result.output + result.errors;
     EXPECT_TRUE(result.succeeded()) << "epubcheck found errors in " << file << ":\n" << report;
