@@ -92,11 +92,13 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
             around = g.span.raw();
             break;
         }
-    for (const text::Glyph& g : run.glyphs) {
+    for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+        const text::Glyph& g = run.glyphs[i];
+        const text::GlyphRise rise = run.rise(i);
         if (!g.span.is_detached())
             around = g.span.raw();
         glyphs.push_back({g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
-                          g.advance_y, g.offset_y, g.text_start,
+                          rise.advance_y, rise.offset_y, g.text_start,
                           g.text_end, g.span.is_detached() ? around : g.span.raw()});
     }
     walk.last_text_span = around;

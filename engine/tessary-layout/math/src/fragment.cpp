@@ -239,8 +239,9 @@ AbsLength kern_at_height(const MathPiece& piece, MathCorner corner, AbsLength he
     const bool right = corner == MathCorner::TopRight || corner == MathCorner::BottomRight;
     const bool top = corner == MathCorner::TopLeft || corner == MathCorner::TopRight;
     // The last glyph of a horizontal run at its right, of a vertical run at its top.
-    const bool vertical = std::all_of(g->run.glyphs.begin(), g->run.glyphs.end(),
-                                      [](const text::Glyph& glyph) { return glyph.advance_y != 0; });
+    bool vertical = true;
+    for (std::size_t i = 0; i < g->run.glyphs.size(); ++i)
+        vertical = vertical && g->run.rise(i).advance_y != 0;
     const bool last = vertical ? top : right;
     const text::Glyph& glyph = last ? g->run.glyphs.back() : g->run.glyphs.front();
     const text::Font& font = g->run.font;
@@ -354,7 +355,9 @@ diag::SourceResult<std::optional<GlyphPiece>> make_glyph_fragment(const fnd::Eng
     found.glyph.span = span;
     found.glyph.span_offset = 0;
     run.glyphs.push_back(found.glyph);
-    GlyphPiece piece{std::move(run), found.glyph};
+    if (found.rise != text::GlyphRise{})
+        run.rises = {found.rise};
+    GlyphPiece piece{std::move(run), found.glyph, found.rise};
     piece.limits = limits_for_char(found.c);
     piece.math_class = get_equation_class_override(styles).value_or(
         utils::default_math_class(found.c).value_or(MathClass::Normal));

@@ -132,8 +132,8 @@ MathGlyphResult shape_grapheme_in_families(LookupState& state)
     MathGlyphFound found{*font, lookup_char_at(q.text, cluster), {}};
     found.glyph.advance_x = Em(lookup_em(positions[0].x_advance, upem));
     found.glyph.offset_x = Em(lookup_em(positions[0].x_offset, upem));
-    found.glyph.advance_y = static_cast<float>(lookup_em(positions[0].y_advance, upem));
-    found.glyph.offset_y = static_cast<float>(lookup_em(positions[0].y_offset, upem));
+    found.rise.advance_y = static_cast<float>(lookup_em(positions[0].y_advance, upem));
+    found.rise.offset_y = static_cast<float>(lookup_em(positions[0].y_offset, upem));
     found.glyph.text_end = lookup_range_end(q.text);
     found.glyph.glyph_index = static_cast<std::uint16_t>(infos[0].codepoint);
     return std::optional<MathGlyphFound>(std::move(found));

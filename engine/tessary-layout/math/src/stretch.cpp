@@ -125,6 +125,7 @@ void stretch_assemble(GlyphPiece& piece, fnd::EngineContext& engine, const Stret
     const text::Glyph first = piece.run.glyphs.front();
     const auto sequence = stretch_sequence(assembly, repeats);
     std::vector<text::Glyph> glyphs;
+    std::vector<text::GlyphRise> rises;
     glyphs.reserve(sequence.size());
     double width_em = 0;
     double ascent_em = 0, descent_em = 0;
@@ -143,12 +144,10 @@ void stretch_assemble(GlyphPiece& piece, fnd::EngineContext& engine, const Stret
         const auto box = font.glyph_box(id);
         if (vertical) {
             g.advance_x = Em();
-            g.advance_y = static_cast<float>(a);
-            g.offset_y = static_cast<float>(box ? stretch_finite(-box->y_min / upem) : 0.0);
+            rises.resize(glyphs.size());
+            rises.push_back({static_cast<float>(a), static_cast<float>(box ? stretch_finite(-box->y_min / upem) : 0.0)});
         } else {
             g.advance_x = Em(a);
-            g.advance_y = 0;
-            g.offset_y = 0;
         }
         width_em = std::max(width_em, text::font_glyph_advance(font, id).value_or(0.0));
         if (box) {
@@ -168,8 +167,10 @@ void stretch_assemble(GlyphPiece& piece, fnd::EngineContext& engine, const Stret
         piece.top_accent_attach = full * 0.5;
         piece.bottom_accent_attach = full * 0.5;
     }
-    if (!glyphs.empty())
+    if (!glyphs.empty()) {
         piece.run.glyphs = std::move(glyphs);
+        piece.run.rises = std::move(rises);
+    }
     piece.italics_correction = em(assembly.italics_correction);
     piece.mid_state.reset();
     piece.extended_shape = true;
@@ -182,6 +183,9 @@ void stretch_glyph(GlyphPiece& piece, fnd::EngineContext& engine, AbsLength targ
 {
     piece.axis_shift = AbsLength();
     piece.run.glyphs = {piece.base_glyph};
+    piece.run.rises.clear();
+    if (piece.base_rise != text::GlyphRise{})
+        piece.run.rises.push_back(piece.base_rise);
     update_glyph_metrics(piece);
 
     const AbsLength wanted = target - shortfall;
@@ -212,8 +216,8 @@ void stretch_glyph(GlyphPiece& piece, fnd::EngineContext& engine, AbsLength targ
         g.advance_x = Em(text::font_glyph_advance(font, best).value_or(0.0));
         g.offset_x = Em();
         const double y_advance = hb_font_get_glyph_v_advance(font.hb_font(), best) / upem;
-        g.advance_y = static_cast<float>(vertical ? stretch_finite(-y_advance) : 0.0);
-        g.offset_y = 0;
+        piece.run.rises.resize(std::max<std::size_t>(piece.run.rises.size(), 1));
+        piece.run.rises.front() = {static_cast<float>(vertical ? stretch_finite(-y_advance) : 0.0), 0};
         update_glyph_metrics(piece);
         return;
     }

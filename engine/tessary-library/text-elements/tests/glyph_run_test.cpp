@@ -52,7 +52,7 @@ TEST(GlyphRunItem, WidthDebugAndHash)
     std::vector<GlyphRun> variants(7, run);
     variants[0].size = AbsLength::pt(11);
     variants[1].glyphs[1].glyph_index = 70;
-    variants[2].glyphs[0].offset_y = 0.1F;
+    variants[2].rises = {{0, 0.1F}};
     variants[3].lang = *Lang::from_code("de");
     variants[4].stroke = visualize::FixedStroke{};
     // The glyph's small fields are hashed together: each keeps a place of its own.

@@ -30,10 +30,6 @@ struct Glyph {
     syntax::Span span = syntax::Span::detached();
     layout::Em advance_x;
     layout::Em offset_x;
-    // The vertical ones, in em, at the precision a PDF draws glyphs with: they are zero
-    // but in math, and nothing measures with them.
-    float advance_y = 0;
-    float offset_y = 0;
     std::uint16_t span_offset = 0;
     // The glyph's bytes within the run's text, start and end.
     std::uint16_t text_start = 0;
@@ -42,7 +38,16 @@ struct Glyph {
 
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
-static_assert(sizeof(Glyph) == 40);
+static_assert(sizeof(Glyph) == 32);
+
+// A glyph's vertical advance and offset, in em, at the precision a PDF draws glyphs with:
+// none but in math, and nothing measures with them.
+struct GlyphRise {
+    float advance_y = 0;
+    float offset_y = 0;
+
+    friend bool operator==(const GlyphRise&, const GlyphRise&) = default;
+};
 
 // The stroke of a run's glyphs, if any, held apart from the run: text is seldom stroked,
 // and a book lays out a run for every word. Copies share the stroke, which never changes.
@@ -83,6 +88,11 @@ struct GlyphRun {
     std::optional<Region> region;
     foundations::Str text;
     std::vector<Glyph> glyphs;
+    // The rises of the first glyphs, by index; every glyph past them has none. Empty but
+    // in math.
+    std::vector<GlyphRise> rises;
+
+    [[nodiscard]] GlyphRise rise(std::size_t i) const noexcept { return i < rises.size() ? rises[i] : GlyphRise{}; }
 };
 
 // The sum of the glyphs' horizontal advances at the run's size.

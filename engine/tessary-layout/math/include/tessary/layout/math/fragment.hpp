@@ -39,6 +39,7 @@ using FrameMarks = inline_::LinkAndHide;
 struct GlyphPiece {
     text::GlyphRun run;
     text::Glyph base_glyph;
+    text::GlyphRise base_rise;
     AbsLength width;
     AbsLength height;
     std::optional<AbsLength> baseline;
