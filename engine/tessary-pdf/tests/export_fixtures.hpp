@@ -12,20 +12,45 @@
 #include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/visualize/shape.hpp"
 
+#include "platform/pdf/testing/checkers.hpp"
 #include "platform/pdf/testing/shaping.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary::pdf_export::testing {
 
 inline constexpr const char* libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
 inline constexpr const char* dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// The file as qpdf writes it out with every stream decoded and no object streams (saved
+// beside the tests as `name`), to read the pages' operators in; empty when qpdf fails.
+inline std::string expanded_pdf(const std::filesystem::path& file, const char* name)
+{
+    const auto expanded = std::filesystem::path(::testing::TempDir()) / name;
+    if (platform::pdf::testing::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(),
+                                          expanded.string()})
+            .status != 0)
+        return {};
+    std::ifstream in(expanded, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How often `needle` stands in `text`.
+inline std::size_t count_in(std::string_view text, std::string_view needle)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
 inline constexpr const char* emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 inline layout::AbsLength pt(double v) { return layout::AbsLength::pt(v); }

@@ -329,19 +329,11 @@ TEST(PdfExportText, StrokedRunsAreFilledAndStrokedAndTheOthersOnlyFilled)
     layout::frame_push(p.frame, {pt(20), pt(100)}, layout::frame_item_of(copy));
     const auto file = pdft::write_temp_pdf(exported(document_of({std::move(p)})));
     pdft::expect_qpdf_clean(file);
-    const auto expanded = std::filesystem::path(::testing::TempDir()) / "stroked-qdf.pdf";
-    ASSERT_EQ(pdft::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(), expanded.string()}).status, 0);
-    std::ifstream in(expanded, std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto count = [&content](std::string_view needle) {
-        std::size_t n = 0;
-        for (std::size_t at = content.find(needle); at != std::string::npos; at = content.find(needle, at + 1))
-            ++n;
-        return n;
-    };
-    EXPECT_EQ(count(" 0 Tr"), 1U) << content;  // the plain run, filled
-    EXPECT_EQ(count(" 2 Tr"), 2U) << content;  // the stroked run and its copy, filled and stroked
-    EXPECT_GE(count("1.5 w"), 1U) << content;
+    const std::string content = expanded_pdf(file, "stroked-qdf.pdf");
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(count_in(content, " 0 Tr"), 1U) << content;  // the plain run, filled
+    EXPECT_EQ(count_in(content, " 2 Tr"), 2U) << content;  // the stroked run and its copy, filled and stroked
+    EXPECT_GE(count_in(content, "1.5 w"), 1U) << content;
 }
 
 TEST(PdfExportText, UnreadableFontFailsOnceAndIsRemembered)

@@ -583,19 +583,9 @@ TEST(PdfTagging, LanguagesOfText)
     std::ranges::sort(langs);
     EXPECT_EQ(langs, (std::vector<std::pair<std::string, std::string>>{{"/P", ""}, {"/P", "u:de"}, {"/Part", ""}}));
     // Text in another language than its paragraph's says so in its marked content.
-    const auto expanded = std::filesystem::path(::testing::TempDir()) / "languages-qdf.pdf";
-    ASSERT_EQ(platform::pdf::testing::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(),
-                                                expanded.string()})
-                  .status,
-              0);
-    std::ifstream in(expanded, std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto count = [&content](std::string_view needle) {
-        std::size_t n = 0;
-        for (std::size_t at = content.find(needle); at != std::string::npos; at = content.find(needle, at + 1))
-            ++n;
-        return n;
-    };
+    const std::string content = testing::expanded_pdf(file, "languages-qdf.pdf");
+    ASSERT_FALSE(content.empty());
+    auto count = [&content](std::string_view needle) { return testing::count_in(content, needle); };
     EXPECT_EQ(count("/Lang (de) >> BDC"), 1U);  // the German word in the English paragraph only
     EXPECT_EQ(count("/Lang (de-CH) >> BDC"), 1U);
     EXPECT_EQ(count("/Lang (en) >> BDC"), 0U);
