@@ -285,6 +285,37 @@ describe('the save road', () => {
 		expect(get(saveStatus)).toBe('saved');
 	});
 
+	// The writer leaves a section whose save failed and comes back to it: the editor shows
+	// the text the store refused, never the older stored one that a later save would write
+	// over it, and the day counts its words from what the store holds.
+	it.each([
+		['stored as the section opens again', false, ['lost words', 2, 1, 1]],
+		['still refused as it opens, then stored with the words typed after', true, ['lost words and more', 4, 1, 1]]
+	])('keeps the text of a failed save when its section is opened again: %s', async (_case, refusedAtReopen, lastSaved) => {
+		await openBook();
+		storedWords.set(1);
+		pastedWords.set(1);
+		failSaves = true;
+		await type('lost words');
+		activeNodeId.set('s2');
+		await flush();
+		expect(get(editorContent)).toBe('two');
+		failSaves = refusedAtReopen;
+		activeNodeId.set('s1');
+		await flush();
+		expect(get(editorContent)).toBe('lost words');
+		expect(get(saveStatus)).toBe(refusedAtReopen ? 'failed' : 'saved');
+		// The editor counts the text it shows as the stored one, with nothing pasted.
+		storedWords.set(2);
+		pastedWords.set(0);
+		failSaves = false;
+		if (refusedAtReopen) await type('lost words and more');
+		expect(stored.s1).toBe(refusedAtReopen ? 'lost words and more' : 'lost words');
+		const last = shell.callsOf('save_content').filter((a) => a.nodeId === 's1').at(-1)!;
+		expect([last.content, last.wordCount, last.baseWords, last.pastedWords]).toEqual(lastSaved);
+		expect([get(saveStatus), road.waitingNodeIds(), get(pastedWords)]).toEqual(['saved', [], 0]);
+	});
+
 	it('retries a failed save when the window asks to close', async () => {
 		await openBook();
 		failSaves = true;

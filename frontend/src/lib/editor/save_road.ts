@@ -99,6 +99,11 @@ interface WaitingDocument {
 	baseWords: number;
 	/** The opening of the node's text in the editor it was taken from (`SaveRoad.opened`). */
 	opening: number;
+	/**
+	 * Of its pasted words, those of a document of an earlier opening that the store refused
+	 * and whose text this opening shows: the stores of this opening never counted them.
+	 */
+	carriedPasted: number;
 }
 
 /** A document on its way to the store, and what became of it once it got there. */
@@ -116,6 +121,7 @@ interface Sending {
 function follow(doc: WaitingDocument, before: WaitingDocument, written: Written): void {
 	if (written === 'failed') return;
 	doc.pastedWords = Math.max(0, doc.pastedWords - before.pastedWords);
+	doc.carriedPasted = 0; // the one before it carried them to the store
 	if (written === 'saved') doc.baseWords = before.wordCount;
 }
 
@@ -452,7 +458,15 @@ export class SaveRoad {
 			}
 			await draftsSettled();
 			if (this.openNodeId !== node.id) return;
-			const text = await call('get_content', { nodeId: node.id });
+			// A document of the node that the store refused is the writer's newest text: it is
+			// stored before the node's text is read, or shown in its place while the store
+			// still refuses it, so that a save of the older text never replaces it.
+			const left = this.waiting.get(node.id);
+			if (left && (await this.send(node.id, left)) !== 'failed' && this.waiting.get(node.id) === left)
+				this.waiting.delete(node.id);
+			if (this.openNodeId !== node.id) return;
+			const unsaved = this.waiting.get(node.id);
+			const text = unsaved ? unsaved.content : await call('get_content', { nodeId: node.id });
 			if (this.openNodeId !== node.id) return;
 			if (text !== null && text.length > MAX_CONTENT_CHARS) {
 				this.refused.add(node.id);
@@ -462,7 +476,7 @@ export class SaveRoad {
 			this.hooks.tooLarge?.(null);
 			this.kept.delete(node.id); // what is stored is what the editor shows again
 			// A template's guide, alone and counted as no words, is shown as the guide it is.
-			const stored = get(nodes).find((n) => n.id === node.id)?.word_count ?? node.word_count;
+			const stored = unsaved?.wordCount ?? get(nodes).find((n) => n.id === node.id)?.word_count ?? node.word_count;
 			editorContent.set(markedGuide(text ?? '', stored));
 			this.textIn = true;
 			this.opened++;
@@ -517,13 +531,18 @@ export class SaveRoad {
 		try {
 			if (changed) {
 				flushEditorDocument();
+				// The refused document of an earlier opening whose text the editor shows: the store
+				// still holds the text that one replaces, and was told of none of its pastes.
+				const left = this.waiting.get(nodeId);
+				const carried = left && left.opening !== this.opened && nodeId === this.openNodeId ? left : null;
 				const doc: WaitingDocument = {
 					bookId,
 					content: get(editorContent),
 					wordCount: get(wordCount),
-					pastedWords: get(pastedWords),
-					baseWords: get(storedWords),
-					opening: this.opened
+					pastedWords: get(pastedWords) + (carried?.pastedWords ?? 0),
+					baseWords: carried ? carried.baseWords : get(storedWords),
+					opening: this.opened,
+					carriedPasted: carried?.pastedWords ?? 0
 				};
 				const written = await this.send(nodeId, doc);
 				if (written !== 'failed') {
@@ -531,7 +550,7 @@ export class SaveRoad {
 					if (nodeId === this.openNodeId && doc.opening === this.opened) {
 						this.savedRevision = Math.max(this.savedRevision, revision);
 						// What the store was told of (`follow` made it this document's own share).
-						pastedWords.update((n) => Math.max(0, n - doc.pastedWords));
+						pastedWords.update((n) => Math.max(0, n - (doc.pastedWords - doc.carriedPasted)));
 						if (written === 'saved') storedWords.set(doc.wordCount);
 					}
 				} else {
