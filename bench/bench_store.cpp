@@ -297,6 +297,25 @@ struct Bench {
              their_peak);
     }
 
+    // `ours` and `theirs` run in turns, `runs` times each, so that a change of the
+    // machine's load falls on both; their medians and largest peaks.
+    std::pair<Measure, Measure> in_turns(const std::function<Run()>& ours, const std::function<Run()>& theirs) const
+    {
+        std::vector<double> our_times, their_times;
+        Measure o, t;
+        for (int r = 0; r < runs; ++r) {
+            const auto a = ours();
+            our_times.push_back(a.seconds);
+            o.peak_kib = std::max(o.peak_kib, a.peak_kib);
+            const auto b = theirs();
+            their_times.push_back(b.seconds);
+            t.peak_kib = std::max(t.peak_kib, b.peak_kib);
+        }
+        o.seconds = median(our_times);
+        t.seconds = median(their_times);
+        return {o, t};
+    }
+
     void start_up()
     {
         // A fresh folder each run; sqlite3 makes the same schema in a fresh file.
@@ -310,16 +329,13 @@ struct Bench {
         const auto schema = write("schema.sql", text);
         int fresh = 0;
         const auto bare = batch("bare", {});
-        const auto ours_fresh = measure(runs, [&] { return program(bare, root / fmt::format("fresh-{}", fresh++)); });
-        int fresh_file = 0;
-        const auto theirs_fresh = measure(runs, [&] {
-            return sqlite(schema, scratch / fmt::format("fresh-{}.db", fresh_file++));
-        });
+        const auto [ours_fresh, theirs_fresh] = in_turns(
+            [&] { return program(bare, root / fmt::format("fresh-{}", fresh)); },
+            [&] { return sqlite(schema, scratch / fmt::format("fresh-{}.db", fresh++)); });
         line("start-up, fresh folder, to is_db_ready", ours_fresh.seconds, theirs_fresh.seconds, ours_fresh.peak_kib,
              theirs_fresh.peak_kib);
         const auto first_row = script("first-row", {}, {"SELECT value FROM settings LIMIT 1;"});
-        const auto ours = measure(runs, [&] { return program(bare); });
-        const auto theirs = measure(runs, [&] { return sqlite(first_row); });
+        const auto [ours, theirs] = in_turns([&] { return program(bare); }, [&] { return sqlite(first_row); });
         line("start-up, existing folder, to is_db_ready", ours.seconds, theirs.seconds, ours.peak_kib,
              theirs.peak_kib);
     }
