@@ -190,10 +190,15 @@ constexpr std::string_view preview_walk = R"JS(
         await settle(60);
       }
       await settle(800);
-      // The page under the middle of the panel is drawn, and is the one that stands there.
+      // The page whose room (its sheet, its number and the gap under them) holds the middle
+      // of the panel is drawn, and is the one that stands there. Where the wheel leaves the
+      // panel is the scroller's to say: the middle may fall in the gap under a sheet.
       const box = area().getBoundingClientRect();
-      const middle = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-      const frame = middle?.closest(".frame");
+      const y = box.top + box.height / 2;
+      const frame = w.$$(".preview-panel .frame").find((f) => {
+        const r = f.getBoundingClientRect();
+        return r.top <= y && y < r.bottom + 32;
+      });
       const slot = frame ? frame.offsetHeight + 32 : 0;
       w.report.middle = {
         drawn: !!frame,
