@@ -30,7 +30,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -355,20 +357,15 @@ struct Bench {
         statements = {};
         // In turns, each run after a sync of what the runs before it wrote (the backups
         // write the book's text each time), so that no run waits for another's writes.
-        std::vector<double> our_times, their_times;
-        ours = theirs = {};
-        for (int r = 0; r < runs; ++r) {
-            ::sync();
-            const auto o = program(b);
-            our_times.push_back(o.seconds);
-            ours.peak_kib = std::max(ours.peak_kib, o.peak_kib);
-            ::sync();
-            const auto t = sqlite(s);
-            their_times.push_back(t.seconds);
-            theirs.peak_kib = std::max(theirs.peak_kib, t.peak_kib);
-        }
-        ours.seconds = median(our_times);
-        theirs.seconds = median(their_times);
+        std::tie(ours, theirs) = in_turns(
+            [&] {
+                ::sync();
+                return program(b);
+            },
+            [&] {
+                ::sync();
+                return sqlite(s);
+            });
     }
 
     void all()
