@@ -131,11 +131,20 @@ EmbeddedEngine build_engine(EngineBuilder builder)
             slots.push_back(kit::LazyFont::given(std::move(font)));
         }
     }
+    if (builder.font_slots && slots.empty()) {
+        book = std::move(builder.font_slots->book);
+        slots = std::move(builder.font_slots->slots);
+    } else if (builder.font_slots) {
+        for (const text::FontDescription& description : builder.font_slots->book.descriptions())
+            book.push(description);
+        for (kit::LazyFont& slot : builder.font_slots->slots)
+            slots.push_back(std::move(slot));
+    }
     if (builder.font_search) {
         kit::FontDatabase database;
         kit::FontSearch search =
             kit::search_fonts(database, builder.font_search->folders, builder.font_search->include_system);
-        if (slots.empty() && !builder.fonts) {
+        if (slots.empty() && !builder.fonts && !builder.font_slots) {
             book = std::move(search.book);
             slots = std::move(search.slots);
         } else {

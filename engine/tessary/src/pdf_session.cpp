@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -93,36 +94,52 @@ diag::Diagnostics diagnostic_texts(const as_lib::EmbeddedEngine& engine,
     return diag::Diagnostics(write({errors.begin(), errors.end()}));
 }
 
+// What went wrong with the first given face whose file could not be read when the
+// compile first used it, or that holds another face than the one the book lists (the
+// file was changed after it was listed); none when every face used loaded as listed.
+std::optional<std::string> font_file_fault(std::span<const kit::LazyFont> slots, const text::FontIndex& book)
+{
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const kit::LazyFont& slot = slots[i];
+        if (slot.file_path() == nullptr || !slot.loaded())
+            continue;
+        const std::string file = slot.file_path()->string();
+        if (auto failure = slot.failure())
+            return "Cannot read the font file '" + file + "': " + *failure;
+        const std::optional<text::Font> font = slot.get();
+        if (font && font->description() != book.descriptions()[i])
+            return "The font file '" + file + "' was changed while it was in use; export again";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 struct PdfSession::Kept {
     LastCompile last;
     std::string font_stamp;  // of the faces kept; empty: none kept
-    std::vector<text::Font> faces;
+    kit::FontSearch faces;
 };
 
 PdfSession::PdfSession() : m_kept(std::make_unique<Kept>()) {}
 
 PdfSession::~PdfSession() = default;
 
-std::vector<text::Font> PdfSession::fonts(const std::string& stamp, const std::function<FontFilesRead()>& read)
+kit::FontSearch PdfSession::fonts(const std::string& stamp, const std::function<FontFilesRead()>& read)
 {
     if (!stamp.empty()) {
         std::lock_guard lock(m_mutex);
         if (stamp == m_kept->font_stamp)
             return m_kept->faces;
     }
-    FontFilesRead files = read();
-    if (files.files.empty())
-        return {};
-    std::vector<text::Font> faces = as_lib::collect_fonts(std::move(files.files));
-    // Kept only when every file was read: a file passed over is read (and reported) again.
-    if (!stamp.empty() && files.complete) {
+    FontFilesRead listed = read();
+    // Kept only when every file was listed: a file passed over is read (and reported) again.
+    if (!stamp.empty() && listed.complete && !listed.faces.slots.empty()) {
         std::lock_guard lock(m_mutex);
         m_kept->font_stamp = stamp;
-        m_kept->faces = faces;
+        m_kept->faces = listed.faces;
     }
-    return faces;
+    return std::move(listed.faces);
 }
 
 PdfResult PdfSession::typeset(PdfRequest request)
@@ -171,11 +188,12 @@ PdfResult PdfSession::typeset(PdfRequest request)
             return failed(PdfFailure::Stage::Compile, as_lib::embed_error_text(collected.error()));
         builder = as_lib::add_static_file_provider(std::move(builder), std::move(map));
     }
-    std::vector<text::Font> faces;
+    kit::FontSearch faces;
     if (request.fonts)
         faces = request.fonts();
-    if (!faces.empty())
-        builder.fonts = std::move(faces);
+    const std::size_t given_faces = faces.slots.size();
+    if (given_faces > 0)
+        builder.font_slots = std::move(faces);
     else
         builder.font_search = as_lib::FontSearchSettings{{}, true};
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(builder));
@@ -186,6 +204,13 @@ PdfResult PdfSession::typeset(PdfRequest request)
     const diag::Diagnostics no_errors;
     const auto& errors = compiled.output ? no_errors : compiled.output.error().diagnostics;
     auto ordered_errors = diagnostic_texts(engine, compiled.warnings, errors, result.diagnostics);
+    if (auto fault = font_file_fault(engine.fonts().first(given_faces), engine.font_book())) {
+        // The faces kept are listed afresh by the next call.
+        std::lock_guard lock(m_mutex);
+        m_kept->font_stamp.clear();
+        m_kept->faces = {};
+        return failed(PdfFailure::Stage::Font, std::move(*fault));
+    }
     if (!compiled.output) {
         compiled.output.error().diagnostics = std::move(ordered_errors);
         return failed(PdfFailure::Stage::Compile, as_lib::embed_error_text(compiled.output.error()));

@@ -2,13 +2,17 @@
 // failures name their places in order and keep nothing, and its fonts are read once.
 #include "tessary/compile/pdf_session.hpp"
 
+#include "platform/memo/eviction.hpp"
 #include "platform/pdf/testing/checkers.hpp"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -30,15 +34,27 @@ std::vector<fs::path> font_paths()
     return paths;
 }
 
+// The faces of the files (one each), listed as a program lists its fonts folder: each
+// file read once for its face's book entry, its slot reading it again when first used.
+FontFilesRead list_fonts(const std::vector<fs::path>& paths)
+{
+    FontFilesRead read{{}, true};
+    for (const fs::path& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto font = text::Font::load(foundations::Bytes::from_vector(std::move(bytes)), 0);
+        if (!font)
+            continue;
+        read.faces.book.push(font->description());
+        read.faces.slots.push_back(kit::LazyFont::in_file(path, 0));
+    }
+    return read;
+}
+
 FontFilesRead read_fonts(int& reads)
 {
     ++reads;
-    FontFilesRead read{{}, true};
-    for (const fs::path& path : font_paths()) {
-        std::ifstream in(path, std::ios::binary);
-        read.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return read;
+    return list_fonts(font_paths());
 }
 
 struct Document {
@@ -144,26 +160,105 @@ TEST(PdfSession, FontsAreReadOncePerStamp)
     int reads = 0;
     const auto complete = [&] { return read_fonts(reads); };
     const auto partial = [&] {
-        FontFilesRead read = read_fonts(reads);
-        read.files.pop_back();
+        ++reads;
+        std::vector<fs::path> paths = font_paths();
+        paths.pop_back();
+        FontFilesRead read = list_fonts(paths);
         read.complete = false;
         return read;
     };
-    const std::size_t faces = session.fonts("a", complete).size();
+    const auto count = [](const kit::FontSearch& faces) {
+        EXPECT_EQ(faces.book.descriptions().size(), faces.slots.size());
+        return faces.slots.size();
+    };
+    const std::size_t faces = count(session.fonts("a", complete));
     EXPECT_EQ(faces, font_paths().size());
-    EXPECT_EQ(session.fonts("a", complete).size(), faces);
+    EXPECT_EQ(count(session.fonts("a", complete)), faces);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(session.fonts("", complete).size(), faces);
-    EXPECT_EQ(session.fonts("", complete).size(), faces);
+    EXPECT_EQ(count(session.fonts("", complete)), faces);
+    EXPECT_EQ(count(session.fonts("", complete)), faces);
     EXPECT_EQ(reads, 3);
-    EXPECT_EQ(session.fonts("b", partial).size(), faces - 1);
-    EXPECT_EQ(session.fonts("b", partial).size(), faces - 1);
+    EXPECT_EQ(count(session.fonts("b", partial)), faces - 1);
+    EXPECT_EQ(count(session.fonts("b", partial)), faces - 1);
     EXPECT_EQ(reads, 5);
-    EXPECT_EQ(session.fonts("a", complete).size(), faces) << "b kept nothing, so a is still kept";
+    EXPECT_EQ(count(session.fonts("a", complete)), faces) << "b kept nothing, so a is still kept";
     EXPECT_EQ(reads, 5);
-    EXPECT_TRUE(session.fonts("c", [] { return FontFilesRead{{}, true}; }).empty());
-    EXPECT_EQ(session.fonts("a", complete).size(), faces) << "no files keep nothing";
+    EXPECT_EQ(count(session.fonts("c", [] { return FontFilesRead{{}, true}; })), 0u);
+    EXPECT_EQ(count(session.fonts("a", complete)), faces) << "no files keep nothing";
     EXPECT_EQ(reads, 5);
+}
+
+// A face is read from its file when a compile first uses it, and stays loaded for the
+// calls after while its stamp is kept; the faces no compile used are never read.
+// A face whose file is gone or holds another face by then fails the call with a text
+// that names the file, and the next call lists the files afresh.
+TEST(PdfSession, FacesAreReadWhenFirstUsedAndAFileGoneOrChangedFailsTheCall)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;  // the used face's file, after listing
+        std::string error;                           // "" for none
+    };
+    const fs::path dejavu_sans = fs::path(TESSARY_FONTS_DIR) / "DejaVuSans.ttf";
+    const Case cases[] = {
+        {"left as it was", [](const fs::path&) {}, ""},
+        {"removed", [](const fs::path& file) { fs::remove(file); },
+         "Cannot read the font file '{}': No such file or directory"},
+        {"a folder now", [](const fs::path& file) { fs::remove(file); fs::create_directory(file); },
+         "Cannot read the font file '{}': not a file"},
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, 1000); },
+         "Cannot read the font file '{}': no face 0 that can be read"},
+        {"another font now",
+         [&](const fs::path& file) { fs::copy_file(dejavu_sans, file, fs::copy_options::overwrite_existing); },
+         "The font file '{}' was changed while it was in use; export again"},
+    };
+    std::vector<fs::path> sources = font_paths();
+    sources.push_back(dejavu_sans);  // a family the markup does not use
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::temp_directory_path() / ("tessary-session-fonts-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::vector<fs::path> files;
+        for (const fs::path& source : sources) {
+            files.push_back(folder / source.filename());
+            fs::copy_file(source, files.back());
+        }
+        // The cases' books are the same: a case after the first would find the face in the
+        // caches of the compile before, without asking its slot.
+        platform::memo::clear_all();
+        PdfSession session;
+        int reads = 0;
+        const auto listed = [&] {
+            ++reads;
+            return list_fonts(files);
+        };
+        kit::FontSearch first = session.fonts("folder", listed);
+        ASSERT_EQ(first.slots.size(), files.size());
+        const std::string family = first.book.descriptions()[0].family;
+        c.spoil(files[0]);
+        const std::string markup = "#set text(font: \"" + family + "\")\nSalt on the wind.";
+        PdfResult result = session.typeset({markup, {}, {}, [&] { return session.fonts("folder", listed); }});
+        EXPECT_TRUE(first.slots[0].loaded()) << "the slots kept are the ones the compile used";
+        EXPECT_FALSE(first.slots.back().loaded()) << "no compile used " << files.back();
+        if (c.error.empty()) {
+            ASSERT_TRUE(result.pdf) << result.pdf.error().text;
+            EXPECT_EQ(reads, 1);
+            continue;
+        }
+        ASSERT_FALSE(result.pdf);
+        EXPECT_EQ(result.pdf.error().stage, PdfFailure::Stage::Font);
+        std::string expected = c.error;
+        expected.replace(expected.find("{}"), 2, files[0].string());
+        EXPECT_EQ(result.pdf.error().text, expected);
+        // Mended, the same stamp lists the folder again and the call succeeds.
+        fs::remove_all(files[0]);
+        fs::copy_file(sources[0], files[0]);
+        result = session.typeset({markup, {}, {}, [&] { return session.fonts("folder", listed); }});
+        EXPECT_TRUE(result.pdf) << result.pdf.error().text;
+        EXPECT_EQ(reads, 2);
+        fs::remove_all(folder);
+    }
 }
 
 } // namespace pdf_session_test

@@ -1,8 +1,9 @@
 // pdf_export.cpp - the PDF of a section or a book: its markup, typeset by the program's
 // one PDF session of the engine, and written to its file.
-// The fonts folder is read on a thread of its own while the markup is made; the session
-// keeps its parsed faces while its files are unchanged, and what the last export's compile
-// leaves to the next (tessary/compile/pdf_session.hpp).
+// The fonts folder is listed on a thread of its own while the markup is made; the engine
+// reads a face's file only when the book first uses the face. The session keeps the
+// folder's faces while its files are unchanged, and what the last export's compile leaves
+// to the next (tessary/compile/pdf_session.hpp).
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
 
 #include "folvane/lib/os_error.hpp"
@@ -12,6 +13,8 @@
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
 #include "tessary/compile/pdf_session.hpp"
+#include "tessary/text/font.hpp"
+#include "tessary/text/font_face.hpp"
 
 #include "platform/pdf/document.hpp"
 
@@ -38,8 +41,6 @@ namespace folvane::utils::tessary_converter {
 namespace fs = std::filesystem;
 
 namespace {
-
-using FontFiles = std::vector<std::vector<std::uint8_t>>;
 
 constexpr std::string_view compile_failed = "[pdf/tessary-compile] Tessary compilation failed: ";
 
@@ -125,6 +126,25 @@ void print_diagnostics(const std::vector<std::string>& texts)
     }
 }
 
+// A face of a font file, as the font book lists it.
+struct FaceListed {
+    std::uint32_t index = 0;
+    tessary::text::FontDescription description;
+};
+
+// Every face of a font file's bytes that parses, in index order, as it would be loaded
+// from them; a collection's count is believed only where its offsets fit (count_in).
+std::vector<FaceListed> font_faces_listed(std::vector<std::uint8_t> bytes)
+{
+    const auto data = tessary::foundations::Bytes::from_vector(std::move(bytes));
+    std::vector<FaceListed> faces;
+    const std::uint32_t count = tessary::text::FontFace::count_in(data.view());
+    for (std::uint32_t index = 0; index < count; ++index)
+        if (auto font = tessary::text::Font::load(data, index))
+            faces.push_back({index, font->description()});
+    return faces;
+}
+
 // The program's one session: exports follow one another in one window, most of them of
 // the book exported the time before. Never destroyed: what it holds is freed with the
 // process, not while other statics of the engine go away at its end.
@@ -172,7 +192,7 @@ std::optional<std::vector<FontStamp>> font_stamps(const fs::path& folder)
 }
 
 struct ProgramFonts {
-    std::vector<tessary::text::Font> faces;
+    tessary::kit::FontSearch faces;
     bool files = false;  // whether the folder held font files at all
 };
 
@@ -194,9 +214,18 @@ std::string font_stamp(const std::optional<std::vector<FontStamp>>& stamps)
     return stamp;
 }
 
+// The faces of the fonts folder, each a slot that reads its file when first used, and
+// the files read (load_fonts_dir).
+struct FontsFolder {
+    tessary::kit::FontSearch faces;
+    std::vector<FontFileListed> files;
+};
+
+FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir);
+
 // The faces of the program's fonts folder. An export in the window follows the last one
-// within moments, so the session keeps the parsed faces of the folder while its files
-// stay as they were: a second export reads and parses nothing.
+// within moments, so the session keeps the folder's faces while its files stay as they
+// were: a second export lists nothing, and the faces the first one used are loaded.
 ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
 {
     std::optional<std::vector<FontStamp>> stamps;
@@ -205,11 +234,11 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
     ProgramFonts fonts;
     fonts.files = true;  // kept faces are of files read
     fonts.faces = pdf_session().fonts(font_stamp(stamps), [&] {
-        FontFiles files = load_fonts_dir(resource_dir);
-        fonts.files = !files.empty();
+        FontsFolder folder = list_fonts_dir(resource_dir);
+        fonts.files = !folder.files.empty();
         // Complete only when every listed file was read: a file passed over is reported again.
-        const bool complete = stamps && files.size() == stamps->size();
-        return tessary::compile::FontFilesRead{std::move(files), complete};
+        const bool complete = stamps && folder.files.size() == stamps->size();
+        return tessary::compile::FontFilesRead{std::move(folder.faces), complete};
     });
     return fonts;
 }
@@ -261,7 +290,7 @@ private:
     // blank pages, the system's fonts stand in.
     request.fonts = [&] {
         ProgramFonts fonts = fonts_loading.take();
-        if (fonts.faces.empty() && fonts.files)
+        if (fonts.faces.slots.empty() && fonts.files)
             console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
                          + "'; using the system's fonts");
         return std::move(fonts.faces);
@@ -273,6 +302,8 @@ private:
         const compile::PdfFailure& failure = typeset.pdf.error();
         if (failure.stage == compile::PdfFailure::Stage::Render)
             return std::unexpected("[pdf/render] PDF rendering failed: " + failure.text);
+        if (failure.stage == compile::PdfFailure::Stage::Font)
+            return std::unexpected("[pdf/fonts] " + failure.text);
         return std::unexpected(std::string(compile_failed) + failure.text);
     }
     const std::string_view bytes(reinterpret_cast<const char*>(typeset.pdf->data()), typeset.pdf->size());
@@ -282,37 +313,40 @@ private:
     return {};
 }
 
-} // namespace
-
-FontFiles load_fonts_dir(const std::optional<fs::path>& resource_dir)
+FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
 {
-    FontFiles files;
+    FontsFolder folder;
     if (!resource_dir)
-        return files;
-    const fs::path folder = *resource_dir / "fonts";
+        return folder;
+    const fs::path fonts = *resource_dir / "fonts";
     std::error_code error;
-    if (!fs::exists(fs::status(folder, error)) || error)
-        return files;
+    if (!fs::exists(fs::status(fonts, error)) || error)
+        return folder;
     std::vector<fs::path> entries;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    for (fs::directory_iterator it(fonts, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     if (error) {
-        console_line("[folvane/fonts] Cannot read fonts dir '" + folder.string() + "': " + lib::os_error_text(error));
+        console_line("[folvane/fonts] Cannot read fonts dir '" + fonts.string() + "': " + lib::os_error_text(error));
         return {};
     }
     // Listing order is the file system's; sorted, every export sees the same font book.
     std::ranges::sort(entries);
     std::erase_if(entries, [](const fs::path& entry) { return !is_font_extension(entry); });
-    // Read on a few threads (the folder is some tens of files, megabytes in all, and the
-    // first export waits for them), then taken in the sorted order, failures reported in it.
-    std::vector<std::expected<std::vector<std::uint8_t>, int>> contents(entries.size(), std::unexpected(0));
+    // Read and parsed on a few threads (the folder is some tens of files, megabytes in all,
+    // and the first export waits for them), each file's bytes let go once its faces are
+    // described; then taken in the sorted order, failures reported in it.
+    std::vector<std::expected<std::vector<FaceListed>, int>> listed(entries.size(), std::unexpected(0));
     std::atomic<std::size_t> next{0};
     const auto read_some = [&] {
         for (std::size_t i = next.fetch_add(1); i < entries.size(); i = next.fetch_add(1)) {
             try {
-                contents[i] = read_whole(entries[i]);
+                auto bytes = read_whole(entries[i]);
+                if (bytes)
+                    listed[i] = font_faces_listed(std::move(*bytes));
+                else
+                    listed[i] = std::unexpected(bytes.error());
             } catch (const std::bad_alloc&) {
-                contents[i] = std::unexpected(ENOMEM);
+                listed[i] = std::unexpected(ENOMEM);
             }
         }
     };
@@ -328,14 +362,25 @@ FontFiles load_fonts_dir(const std::optional<fs::path>& resource_dir)
     read_some();
     readers.clear();  // joins
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!contents[i]) {
+        if (!listed[i]) {
             console_line("[folvane/fonts] Skipping '" + entries[i].string() + "': "
-                         + lib::os_error_text(contents[i].error()));
+                         + lib::os_error_text(listed[i].error()));
             continue;
         }
-        files.push_back(std::move(*contents[i]));
+        folder.files.push_back({entries[i], listed[i]->size()});
+        for (FaceListed& face : *listed[i]) {
+            folder.faces.book.push(std::move(face.description));
+            folder.faces.slots.push_back(tessary::kit::LazyFont::in_file(entries[i], face.index));
+        }
     }
-    return files;
+    return folder;
+}
+
+} // namespace
+
+std::vector<FontFileListed> load_fonts_dir(const std::optional<fs::path>& resource_dir)
+{
+    return list_fonts_dir(resource_dir).files;
 }
 
 std::expected<void, std::string> export_pdf_document(const nlohmann::ordered_json& document,

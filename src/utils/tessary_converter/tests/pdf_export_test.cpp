@@ -75,9 +75,10 @@ TEST(PdfFonts, FoldersAreReadInNameOrderWithTheirConsoleLines)
     struct Case {
         const char* name;
         std::function<std::optional<fs::path>(const fs::path&)> make; // the resource folder
-        std::vector<std::string> loaded;                                // the files' first bytes
+        std::vector<std::string> loaded;                                // "name faces", file by file
         std::string console;                                            // a regex over stderr
     };
+    const std::string serif = read_file(system_font);
     const Case cases[] = {
         {"no resource folder", [](const fs::path&) { return std::nullopt; }, {}, "^$"},
         {"no fonts folder", [](const fs::path& dir) { return dir; }, {}, "^$"},
@@ -88,15 +89,15 @@ TEST(PdfFonts, FoldersAreReadInNameOrderWithTheirConsoleLines)
          },
          {}, "^$"},
         {"extensions in any case, others passed over, a folder skipped",
-         [](const fs::path& dir) {
-             write_bytes(dir / "fonts" / "c.txt", "text");
+         [&](const fs::path& dir) {
+             write_bytes(dir / "fonts" / "c.txt", serif);
              write_bytes(dir / "fonts" / "b.woff2", "wOF2b");
-             write_bytes(dir / "fonts" / "A.TTF", "ttf-a");
-             write_bytes(dir / "fonts" / "noext", "none");
+             write_bytes(dir / "fonts" / "A.TTF", serif);
+             write_bytes(dir / "fonts" / "noext", serif);
              fs::create_directories(dir / "fonts" / "x.otf");
              return dir;
          },
-         {"ttf-a", "wOF2b"}, "^\\[folvane/fonts\\] Skipping '.*/fonts/x\\.otf': Is a directory.*\n$"},
+         {"A.TTF 1", "b.woff2 0"}, "^\\[folvane/fonts\\] Skipping '.*/fonts/x\\.otf': Is a directory.*\n$"},
         {"fonts is a file",
          [](const fs::path& dir) {
              write_bytes(dir / "fonts", "not a folder");
@@ -112,8 +113,8 @@ TEST(PdfFonts, FoldersAreReadInNameOrderWithTheirConsoleLines)
         const auto files = load_fonts_dir(folder);
         const std::string console = ::testing::internal::GetCapturedStderr();
         std::vector<std::string> loaded;
-        for (const auto& bytes : files)
-            loaded.emplace_back(bytes.begin(), bytes.end());
+        for (const auto& file : files)
+            loaded.push_back(file.path.filename().string() + " " + std::to_string(file.faces));
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_TRUE(std::regex_search(console, std::regex(c.console))) << console;
     }

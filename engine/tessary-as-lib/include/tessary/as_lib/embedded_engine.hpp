@@ -7,7 +7,7 @@
 //   StaticFileMap files;                                    // when the export has files
 //   collect_static_files(pairs, files);
 //   builder = add_static_file_provider(std::move(*builder), std::move(files));
-//   builder->fonts = collect_fonts(buffers);                // or builder->font_search
+//   builder->fonts = collect_fonts(buffers);                // or font_slots, or font_search
 //   EmbeddedEngine engine = build_engine(std::move(*builder));
 //
 // and compiles it (compile.hpp of engine/tessary). The engine is immutable once built,
@@ -18,6 +18,7 @@
 #include "tessary/as_lib/embed_error.hpp"
 #include "tessary/as_lib/file_provider.hpp"
 #include "tessary/foundations/calls/standard_library.hpp"
+#include "tessary/kit/font_search.hpp"
 #include "tessary/kit/lazy_font.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text/font_index.hpp"
@@ -50,6 +51,9 @@ struct EngineBuilder {
     std::optional<std::size_t> eviction_age = 0;
     std::vector<std::unique_ptr<FileProvider>> providers;  // asked in this order
     std::optional<std::vector<text::Font>> fonts;           // given fonts, in order
+    // Given faces of files with their book entries, each file read when its face is
+    // first used; listed after the given fonts.
+    std::optional<kit::FontSearch> font_slots;
     std::optional<FontSearchSettings> font_search;
     syntax::FileId main;
 };
@@ -129,8 +133,8 @@ struct StaticFile {
 // The library every embedded engine uses: no optional feature, no inputs; built once.
 [[nodiscard]] const foundations::StandardLibrary& embedded_library();
 
-// The engine: the given fonts in the book and as direct slots, then what a font search
-// finds; the library; the providers; the main file.
+// The engine: the given fonts in the book and as direct slots, then the given file
+// slots, then what a font search finds; the library; the providers; the main file.
 [[nodiscard]] EmbeddedEngine build_engine(EngineBuilder builder);
 
 } // namespace tessary::as_lib

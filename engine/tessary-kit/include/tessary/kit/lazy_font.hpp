@@ -6,15 +6,18 @@
 // index; its file is read and parsed on the first request, under a once-cell: one thread
 // loads, threads asking at the same time wait for its result, and the result (a font,
 // or none when the file cannot be read or the face does not parse) stays for the life
-// of the slot.
+// of the slot. Copies of a slot share it: a program that builds one engine after another
+// hands each the same slots, and a face loaded for one serves the next.
 #pragma once
 
 #include "tessary/text/font.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tessary::kit {
 
@@ -25,6 +28,8 @@ public:
     // A slot naming face `index` of the file at `path`, empty until first use.
     [[nodiscard]] static LazyFont in_file(std::filesystem::path path, std::uint32_t index);
 
+    LazyFont(const LazyFont&);
+    LazyFont& operator=(const LazyFont&);
     LazyFont(LazyFont&&) noexcept;
     LazyFont& operator=(LazyFont&&) noexcept;
     ~LazyFont();
@@ -37,18 +42,24 @@ public:
     [[nodiscard]] std::uint32_t face_index() const noexcept;
     // Whether a file slot has been loaded already (always true for a given font).
     [[nodiscard]] bool loaded() const noexcept;
+    // Why a file slot that was loaded holds no font ("No such file or directory", ...);
+    // none while it is not loaded, when it holds one, and for a given font.
+    [[nodiscard]] std::optional<std::string> failure() const;
 
 private:
     struct FileSlot;
     LazyFont() = default;
 
     std::optional<text::Font> m_font;    // a given font
-    std::unique_ptr<FileSlot> m_file;    // a file slot: path, face index, once-cell
+    std::shared_ptr<FileSlot> m_file;    // a file slot: path, face index, once-cell
 };
 
 // The once-initialiser of a file slot: reads the whole file (refusing one larger than
 // the cap) and parses the face; none on any failure.
 [[nodiscard]] std::optional<text::Font> load_font(const std::filesystem::path& path, std::uint32_t index);
+// The same, with the reason when there is none.
+[[nodiscard]] std::expected<text::Font, std::string> load_font_file(const std::filesystem::path& path,
+                                                                    std::uint32_t index);
 
 // The largest font file a slot reads: big collections of CJK faces stay below it.
 inline constexpr std::uintmax_t font_file_size_cap = std::uintmax_t{256} << 20;  // 256 MiB

@@ -14,8 +14,9 @@
 //     paragraph;
 //   - the index the compile ended with, which the next compile starts from: after an edit
 //     that moved no page it settles in one layout attempt instead of two;
-//   - the faces parsed from a set of font files, while the caller's stamp of those files
-//     stays the same.
+//   - the faces listed from a set of font files, while the caller's stamp of those files
+//     stays the same: their book entries, and slots that read a face's file when a call
+//     first uses it and keep the face for the calls after.
 // All of that is sound for another document's text too: it then saves nothing, and the
 // bytes are those a fresh session would make. What the last few calls used stays in the
 // engine's caches; what none of them used is dropped after each call.
@@ -24,7 +25,7 @@
 #pragma once
 
 #include "tessary/as_lib/embedded_engine.hpp"
-#include "tessary/text/font.hpp"
+#include "tessary/kit/font_search.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -53,13 +54,15 @@ struct PdfRequest {
     std::span<const BinaryFile> files;  // read while the call lasts
     // The faces to set the text in, asked for once the sources are made; none: the
     // system's fonts. No function: the system's fonts.
-    std::function<std::vector<text::Font>()> fonts;
+    std::function<kit::FontSearch()> fonts;
 };
 
 struct PdfFailure {
     enum class Stage : std::uint8_t {
         Compile,  // a source, a file or the compile failed; `text` is embed_error_text's
         Render,   // the pages could not be written; `text` is the messages joined by "; "
+        Font,     // a face's file could not be read when it was first used, or no longer
+                  // holds the face it was listed with; `text` names the file
     };
     Stage stage = Stage::Compile;
     std::string text;
@@ -73,10 +76,10 @@ struct PdfResult {
     std::vector<std::string> diagnostics;
 };
 
-// Font files read for PdfSession::fonts: their bytes, and whether every file the stamp
-// names was read (only then are the faces kept under it).
+// Font files listed for PdfSession::fonts: the book entry and the slot of each face, and
+// whether every file the stamp names was listed (only then are the faces kept under it).
 struct FontFilesRead {
-    std::vector<std::vector<std::uint8_t>> files;
+    kit::FontSearch faces;
     bool complete = false;
 };
 
@@ -90,11 +93,11 @@ public:
     // The PDF of the request's markup.
     [[nodiscard]] PdfResult typeset(PdfRequest request);
 
-    // The faces of the font files `read` gives, parsed. When `stamp` is not empty and is the
-    // stamp of the faces kept, they serve and nothing is read; faces of a complete read of
-    // at least one file are kept under a stamp that is not empty.
-    [[nodiscard]] std::vector<text::Font> fonts(const std::string& stamp,
-                                                const std::function<FontFilesRead()>& read);
+    // The faces of the font files `read` lists. When `stamp` is not empty and is the stamp
+    // of the faces kept, they serve and nothing is read; the faces of a complete listing
+    // of at least one face are kept under a stamp that is not empty, until a call finds
+    // one of their files unreadable or changed.
+    [[nodiscard]] kit::FontSearch fonts(const std::string& stamp, const std::function<FontFilesRead()>& read);
 
 private:
     struct Kept;

@@ -31,11 +31,17 @@
 
 namespace folvane::utils::tessary_converter {
 
-// The whole content of each font file of `resource_dir`/fonts, in listing order: files
-// ending in .ttf, .otf, .woff or .woff2 (any letter case). No folder, or none there:
-// nothing, silently. A folder that cannot be listed, or an entry that cannot be read,
-// prints a "[folvane/fonts]" line and is passed over.
-[[nodiscard]] std::vector<std::vector<std::uint8_t>> load_fonts_dir(const std::optional<std::filesystem::path>& resource_dir);
+// The faces of the font files of `resource_dir`/fonts, files in name order and faces in
+// index order: files ending in .ttf, .otf, .woff or .woff2 (any letter case), each read
+// whole once to list its faces, whose slots read the file again when an export first
+// uses the face. No folder, or none there: nothing, silently. A folder that cannot be
+// listed, or an entry that cannot be read, prints a "[folvane/fonts]" line and is passed
+// over; a face that does not parse is passed over silently.
+struct FontFileListed {
+    std::filesystem::path path;
+    std::size_t faces = 0;  // its faces that parse
+};
+[[nodiscard]] std::vector<FontFileListed> load_fonts_dir(const std::optional<std::filesystem::path>& resource_dir);
 
 // The PDF of one section: its document tree under the one-section page set-up.
 // Fails with "[pdf/tessary-compile] Tessary compilation failed: ...", "[pdf/render] PDF
