@@ -329,3 +329,170 @@ TEST(Window, TheOutlinesTooltipsKeepOffItsMenuAndGoWhenThePointerDoes)
     EXPECT_EQ(report.value("clicked", -1), 0) << "no tooltip after a click, until the pointer moves";
     EXPECT_GT(report.value("restingAgain", 0), 0);
 }
+
+namespace {
+
+// The caret, find, the outline and a selection in a 20,000-word chapter, with the keys: a
+// run of PageDown and of the down arrow goes a page or a line at a time, and the block it
+// reaches shows; a heading made there shows in the outline; Ctrl+End types at the end of
+// the text and Ctrl+Home goes back to its start; find scrolls a match near the end into
+// sight and shows it; the outline's jump shows the heading; and Shift+Ctrl+End takes the
+// whole rest of the text, which typing replaces and undo brings back.
+constexpr std::string_view far_walk = R"JS(
+@WIZARD@
+      const settle = (ms) => new Promise((done) => setTimeout(done, ms));
+      const root = () => w.$(".ProseMirror");
+      // The editor's blocks, without the estimated page breaks drawn between them.
+      const blocks = () => [...root().children].filter((el) => !el.classList.contains("page-break-widget"));
+      const hidden = (el) => !el || getComputedStyle(el).visibility === "hidden";
+      const blockOf = (node) => {
+        while (node && node.parentNode !== root()) node = node.parentNode;
+        return node;
+      };
+      const caret = () => {
+        const { focusNode, focusOffset } = getSelection();
+        return focusNode === root() ? root().childNodes[focusOffset] : blockOf(focusNode);
+      };
+      const inSight = (el) => {
+        const box = el.getBoundingClientRect(), view = w.$(".page-scroll").getBoundingClientRect();
+        return box.bottom > view.top && box.top < view.bottom;
+      };
+      const where = () => ({ index: blocks().indexOf(caret()), hidden: hidden(caret()), inSight: !!caret() && inSight(caret()) });
+      await w.importBook("@FILE@");
+      await w.find(() => location.pathname.startsWith("/editor/") && w.editorText().length > 50000 &&
+                         w.$('.ProseMirror[contenteditable="true"]'), "the long chapter");
+      await settle(1500);
+      await w.click(w.$(".ProseMirror p"));
+      await settle(500);
+      w.report.hiddenAtStart = blocks().filter(hidden).length;
+
+      w.report.pageDown = [];
+      for (let i = 0; i < 12; i++) {
+        await w.keys("Next");
+        await settle(250);
+        w.report.pageDown.push(where());
+      }
+      const before = where().index;
+      for (let i = 0; i < 20; i++) await w.keys("Down");
+      await settle(300);
+      w.report.down = { before, ...where() };
+      // A click at the start of that block's first line, then a new line above it.
+      const box = caret().getBoundingClientRect();
+      await w.probe("click", { x: Math.round(box.left + 1), y: Math.round(box.top + 8), page: innerHeight, button: 1 });
+      await w.keys("Home Return Up");
+      await w.type("The Storm");
+      await w.menu("format.heading_1");
+      await w.click(w.$('.tab[data-tab="outline"]'));
+      await w.find(() => w.byText(".outline-item", "The Storm"), "the heading in the outline");
+      await settle(1000);
+      w.report.blocks = blocks().length;
+      await w.shot("long_far_1_paged");
+
+      await w.keys("ctrl+End");
+      await settle(500);
+      w.report.end = where();
+      await w.type(" The end.");
+      await w.find(() => w.saved("The end."), "the words typed at the end");
+      w.report.lastBlock = blocks().at(-1).textContent;
+      await w.keys("ctrl+Home");
+      await settle(500);
+      w.report.home = where();
+
+      await w.keys("ctrl+f");
+      await w.find(() => document.activeElement === w.$(".search-bar .find-field"), "the find bar");
+      await w.type("lighthouse");
+      await w.find(() => w.$(".search-bar [data-count]")?.textContent === "1 / 1", "the match");
+      await settle(1500);
+      const match = w.$(".ProseMirror .search-highlight");
+      w.report.match = { hidden: hidden(match), inSight: !!match && inSight(match) };
+      await w.shot("long_far_2_found");
+      await w.keys("Escape");
+      await w.find(() => !w.$(".search-bar"), "the find bar to close");
+      await w.keys("ctrl+Home");
+      await settle(500);
+
+      await w.click(w.byText(".outline-item", "The Storm"));
+      await settle(1500);
+      const heading = blocks().find((el) => /^H[1-6]$/.test(el.tagName) && el.textContent.includes("Storm"));
+      w.report.jump = { hidden: hidden(heading), inSight: !!heading && inSight(heading), caretIn: caret() === heading };
+      await w.shot("long_far_3_jumped");
+
+      await w.keys("shift+ctrl+End");
+      await settle(300);
+      await w.type("Gone.");
+      await w.find(() => w.saved("Gone."), "the rest of the text replaced");
+      w.report.replaced = { lighthouse: w.editorText().includes("lighthouse"), end: w.editorText().includes("The end."),
+                            heading: blocks().some((el) => /^H[1-6]$/.test(el.tagName) && el.textContent.startsWith("Gone.")) };
+      for (let i = 0; i < 4 && !w.editorText().includes("The end."); i++) {
+        await w.keys("ctrl+z");
+        await settle(500);
+      }
+      await w.find(() => w.saved("The end."), "the undo saved");
+      w.report.undone = { lighthouse: w.editorText().includes("lighthouse"), gone: w.editorText().includes("Gone."),
+                          blocks: blocks().length };
+)JS";
+
+} // namespace
+
+TEST(Window, TheCaretFindAndSelectionReachEveryPartOfALongChapter)
+{
+    require_hands();
+    FreshDataFolder data("window_long_far");
+    const ChooserHome home("window_long_far");
+    const auto rest = long_chapter("Rest", 1000);
+    std::ofstream(home.path() / "harbour.md")
+        << long_chapter("The Harbour", 19000) << "The lighthouse keeper slept.\n\n" << rest.substr(rest.find("\n\n") + 2)
+        << "# The Quay\n\nThe lamp was lit at dusk.\n";
+    const auto walk = replaced(after_the_wizard(far_walk), "@FILE@", ChooserHome::typed("harbour.md"));
+    const auto run = walk_program(data.path(), walk, "long_far", std::chrono::seconds(280));
+    EXPECT_EQ(run.error, "");
+    const auto& report = run.report;
+
+    // Most of the chapter is far from the caret and from the view.
+    const int blocks = report.value("blocks", 0);
+    EXPECT_GT(blocks, 190);
+    EXPECT_GT(report.value("hiddenAtStart", 0), blocks / 2);
+
+    // Each PageDown goes on by a page, not to the end, and lands on a block that shows.
+    int last = 0;
+    for (const auto& step : report.value("pageDown", Json::array())) {
+        const int index = step.value("index", -1);
+        EXPECT_GT(index, last) << step.dump();
+        EXPECT_LT(index, last + 12) << step.dump();
+        EXPECT_FALSE(step.value("hidden", true)) << step.dump();
+        EXPECT_TRUE(step.value("inSight", false)) << step.dump();
+        last = index;
+    }
+    EXPECT_GT(last, 12);
+    const auto down = report.value("down", Json::object());
+    EXPECT_GT(down.value("index", -1), down.value("before", 0));
+    EXPECT_LT(down.value("index", 999), down.value("before", 0) + 8) << down.dump();
+    EXPECT_FALSE(down.value("hidden", true));
+
+    const auto end = report.value("end", Json::object());
+    EXPECT_EQ(end.value("index", -1), blocks - 1);
+    EXPECT_TRUE(end.value("inSight", false));
+    EXPECT_TRUE(report.value("lastBlock", "").ends_with(". The end.")) << report.value("lastBlock", "");
+    const auto start = report.value("home", Json::object());
+    EXPECT_EQ(start.value("index", -1), 0);
+    EXPECT_TRUE(start.value("inSight", false));
+
+    const auto match = report.value("match", Json::object());
+    EXPECT_FALSE(match.value("hidden", true));
+    EXPECT_TRUE(match.value("inSight", false));
+    const auto jump = report.value("jump", Json::object());
+    EXPECT_FALSE(jump.value("hidden", true));
+    EXPECT_TRUE(jump.value("inSight", false));
+    EXPECT_TRUE(jump.value("caretIn", false));
+
+    // Shift+Ctrl+End took everything from the heading to the end, though most of it was
+    // far off; undo brought it all back.
+    const auto taken = report.value("replaced", Json::object());
+    EXPECT_FALSE(taken.value("lighthouse", true));
+    EXPECT_FALSE(taken.value("end", true));
+    EXPECT_TRUE(taken.value("heading", false));
+    const auto undone = report.value("undone", Json::object());
+    EXPECT_TRUE(undone.value("lighthouse", false));
+    EXPECT_FALSE(undone.value("gone", true));
+    EXPECT_EQ(undone.value("blocks", 0), blocks);
+}
