@@ -316,6 +316,21 @@ describe('the save road', () => {
 		expect([get(saveStatus), road.waitingNodeIds(), get(pastedWords)]).toEqual(['saved', [], 0]);
 	});
 
+	it('says "Saved" for a stored text whose book time could not be moved, and sends it once', async () => {
+		await openBook();
+		shell.on('touch_book', () => {
+			throw 'database is locked';
+		});
+		await type('kept words');
+		saveTrigger.update((n) => n + 1);
+		await flush();
+		expect(stored.s1).toBe('kept words');
+		expect(shell.callsOf('save_content').map((a) => a.content)).toEqual(['kept words', 'kept words']);
+		expect(shell.callsOf('save_content').map((a) => a.baseWords)).toEqual([0, 2]);
+		expect([get(saveStatus), get(storedWords), road.waitingNodeIds()]).toEqual(['saved', 2, []]);
+		expect(get(toasts).map((t) => t.message)).toEqual(['Saved ✓']);
+	});
+
 	it('retries a failed save when the window asks to close', async () => {
 		await openBook();
 		failSaves = true;
@@ -347,7 +362,7 @@ describe('the save road', () => {
 	it('says "Save failed" instead of "Saved" when an explicit save fails', async () => {
 		await openBook();
 		failSaves = true;
-		saveTrigger.set(1);
+		saveTrigger.update((n) => n + 1);
 		await flush();
 		expect(get(toasts).map((t) => t.message)).toEqual(['Save failed']);
 	});

@@ -635,7 +635,9 @@ export class SaveRoad {
 			}
 			this.kept.delete(nodeId);
 			nodes.update((list) => list.map((n) => (n.id === nodeId ? { ...n, word_count: doc.wordCount } : n)));
-			await call('touch_book', { id: doc.bookId, now });
+			// The text is stored: a book's time that fails to move does not make the save fail,
+			// which would send the stored text again and count its words twice.
+			await call('touch_book', { id: doc.bookId, now }).catch((error) => console.error('Failed to touch the book:', error));
 			lastSavedAt.set(new Date(now));
 			fireAndForget('persist_cursor_state');
 			// The text is stored; figures that fail to refresh do not make the save fail.
