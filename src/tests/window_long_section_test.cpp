@@ -233,13 +233,29 @@ constexpr std::string_view tooltip_walk = R"JS(
         }
         return most;
       };
+      // A tooltip that should come up: the windows it adds once it is up, or 0 when none
+      // came within a bound no loaded machine needs.
+      const comesUp = async () => {
+        for (let i = 0; i < 80; i++) {
+          await settle(250);
+          const added = (await w.windows()) - base;
+          if (added > 0) return added;
+        }
+        return 0;
+      };
+      // A tooltip that should go: once it is gone (within the same bound), the most windows
+      // seen over two seconds more, so one that comes back counts.
+      const goesAndStaysAway = async () => {
+        for (let i = 0; i < 80 && (await w.windows()) - base > 0; i++) await settle(250);
+        return tooltip();
+      };
       await w.hover(w.$(".ProseMirror p"));
       await settle(500);
       await w.hover(rows()[0]);
-      w.report.resting = await tooltip();
+      w.report.resting = await comesUp();
       await w.shot("tip_1_resting");
       await w.hover(w.$(".ProseMirror p"));
-      w.report.left = await tooltip();
+      w.report.left = await goesAndStaysAway();
 
       await w.click(rows()[1], 3);
       await w.find(() => w.$(".context-menu.tree-menu"), "the outline's menu");
@@ -259,11 +275,11 @@ constexpr std::string_view tooltip_walk = R"JS(
       await w.hover(w.$(".ProseMirror p"));
       await settle(500);
       await w.click(rows()[1]);
-      w.report.clicked = await tooltip();
+      w.report.clicked = await goesAndStaysAway();
       await w.hover(w.$(".ProseMirror p"));
       await settle(500);
       await w.hover(rows()[0]);
-      w.report.restingAgain = await tooltip();
+      w.report.restingAgain = await comesUp();
 )JS";
 
 // `walk` played after the first screens on a fresh data folder, whose New Book > Import
