@@ -13,7 +13,10 @@
 // --batch reads the calls from FILE, or from standard input for "-", one a line:
 // COMMAND, a tab and its JSON arguments (no tab: none). Blank lines are passed over.
 // Each call runs when its line has been read, so a batch of any length takes the
-// memory of one line.
+// memory of one line (a file's is read a line ahead).
+//
+// The last call (the last given, or a batch file's last line that is not blank) runs
+// knowing that no call follows it, so that an export keeps nothing for a later one.
 //
 // A console interrupt (SIGTERM, SIGINT, ...) ends the requests the call waits for on the
 // network at once (it then fails as cancelled); no later call is run. The run then ends
@@ -23,12 +26,15 @@
 #include "folvane/assets/embedded_assets.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/json_events.hpp"
+#include "folvane/utils/tessary_converter/pdf_export.hpp"
 #include "folvane/lib/shutdown.hpp"
 #include "platform/shell/headless_shell.hpp"
 #include "platform/shell/json_depth.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
@@ -40,6 +46,7 @@
 #include <iostream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -89,29 +96,20 @@ public:
     explicit BatchReader(std::FILE* in)
         : m_in(in)
     {
+        struct stat status {};
+        m_file = ::fstat(::fileno(in), &status) == 0 && S_ISREG(status.st_mode);
     }
 
-    // The next call; nothing at the end; an error names the line.
     ~BatchReader() { std::free(m_buffer); }
     BatchReader(const BatchReader&) = delete;
     BatchReader& operator=(const BatchReader&) = delete;
 
+    // The next call; nothing at the end; an error names the line.
     [[nodiscard]] std::expected<std::optional<Call>, std::string> next()
     {
-        std::string_view line;
-        for (;;) {
-            const auto length = ::getline(&m_buffer, &m_capacity, m_in);
-            if (length < 0)
-                return std::optional<Call>();
-            ++m_line;
-            line = std::string_view(m_buffer, static_cast<std::size_t>(length));
-            if (line.ends_with('\n'))
-                line.remove_suffix(1);
-            if (line.ends_with('\r'))
-                line.remove_suffix(1);
-            if (line.find_first_not_of(" \t") != std::string_view::npos)
-                break;
-        }
+        if (!std::exchange(m_ahead, false) && !read_line())
+            return std::optional<Call>();
+        const std::string_view line = m_text;
         const auto tab = line.find('\t');
         Call call{std::string(line.substr(0, tab)), platform::shell::Json::object()};
         if (tab != std::string_view::npos) {
@@ -123,11 +121,46 @@ public:
         return std::optional<Call>(std::move(call));
     }
 
+    // Whether a call may follow the one next() gave last: false only when the batch is a
+    // file and the lines after it are blank. A pipe or a terminal may bring another at any
+    // time, and is not read ahead; a file's next line is, and next() gives it.
+    [[nodiscard]] bool calls_follow()
+    {
+        if (!m_file)
+            return true;
+        if (!m_ahead)
+            m_ahead = read_line();
+        return m_ahead;
+    }
+
 private:
+    // The next line that is not blank, into m_text; false at the end.
+    bool read_line()
+    {
+        for (;;) {
+            const auto length = ::getline(&m_buffer, &m_capacity, m_in);
+            if (length < 0)
+                return false;
+            ++m_line;
+            std::string_view line(m_buffer, static_cast<std::size_t>(length));
+            if (line.ends_with('\n'))
+                line.remove_suffix(1);
+            if (line.ends_with('\r'))
+                line.remove_suffix(1);
+            if (line.find_first_not_of(" \t") != std::string_view::npos) {
+                m_text = line;
+                return true;
+            }
+        }
+    }
+
     std::FILE* m_in;
+    bool m_file = false;  // a regular file, which reading ahead never waits on
     char* m_buffer = nullptr; // getline's, grown as lines need
     std::size_t m_capacity = 0;
     std::size_t m_line = 0;
+    std::string_view m_text;  // the line read last, in m_buffer
+    bool m_ahead = false;     // m_text is a line next() has not given yet
 };
 
 // Where the thread that runs the calls is: waiting for the next line of a batch, or
@@ -284,6 +317,7 @@ int run_cli(int argc, char** argv)
                     code = 1;
                     break;
                 }
+                folvane::utils::tessary_converter::set_calls_follow(reader.calls_follow());
                 if (!run(**call)) {
                     code = 1;
                     break;
@@ -293,6 +327,7 @@ int run_cli(int argc, char** argv)
             for (auto& call : calls) {
                 if (interrupted())
                     break;
+                folvane::utils::tessary_converter::set_calls_follow(&call != &calls.back());
                 if (!run(call)) {
                     code = 1;
                     break;

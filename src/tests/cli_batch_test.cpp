@@ -72,11 +72,25 @@ TEST(CliBatch, AnswersAsSeparateCallsAndStopsAtTheFirstFailure)
     }
     EXPECT_NE(separate_out.find(R"("title":"Tab\tand \"quote\"")"), std::string::npos) << separate_out;
 
-    std::ofstream(scratch / "bad.txt") << "get_nodes\t{not json\n";
-    const auto bad = run_cli({"--data-dir", batch_dir.path().string(), "--batch", (scratch / "bad.txt").string()},
-                             none, scratch);
-    EXPECT_EQ(bad.code, 1);
-    EXPECT_EQ(bad.err, "line 1: the arguments must be one JSON object\n");
+    // A bad line fails when its turn comes, after the calls before it ran, and is named
+    // by its number among all the lines, blank ones too.
+    const struct {
+        const char* lines;
+        const char* out;
+        const char* err;
+    } bad_batches[] = {
+        {"get_nodes\t{not json\n", "", "line 1: the arguments must be one JSON object\n"},
+        {"is_db_ready\n\n \t\nget_nodes\t{not json\n", "true\n", "line 4: the arguments must be one JSON object\n"},
+    };
+    for (const auto& bad_batch : bad_batches) {
+        SCOPED_TRACE(bad_batch.lines);
+        std::ofstream(scratch / "bad.txt") << bad_batch.lines;
+        const auto bad = run_cli({"--data-dir", batch_dir.path().string(), "--batch", (scratch / "bad.txt").string()},
+                                 none, scratch);
+        EXPECT_EQ(bad.code, 1);
+        EXPECT_EQ(bad.out, bad_batch.out);
+        EXPECT_EQ(bad.err, bad_batch.err);
+    }
 }
 
 // However a run ends (its calls done, a call that fails, a batch line that does not

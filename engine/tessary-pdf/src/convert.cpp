@@ -15,12 +15,12 @@
 //     page selection exports untagged: the structure of the pages left out would be cut.
 //     Image items are drawn by image.cpp. Link items become annotations, placed once the
 //     page is drawn.
-//  5. Every page is recorded as it is drawn (page_reuse.cpp keeps the recordings). A page
-//     whose recording the writer takes is walked without drawing, from the steps its frames
-//     were flattened into: its tags, links and marked sections are handled live, as the
-//     structure stands now, and the recorded drawing fills in between. Each drawing
-//     therefore lies between two content points, met whether or not tagging opens a
-//     section there.
+//  5. Every page is recorded as it is drawn (page_reuse.cpp keeps the recordings, unless
+//     no export follows: keep_page_drawings). A page whose recording the writer takes is
+//     walked without drawing, from the steps its frames were flattened into: its tags,
+//     links and marked sections are handled live, as the structure stands now, and the
+//     recorded drawing fills in between. Each drawing therefore lies between two content
+//     points, met whether or not tagging opens a section there.
 //  6. Pages are drawn ahead of their turns on all the cores, each recorded into a draft of
 //     the writer's document, and replayed at their turns the same way: what depends on
 //     the order of the pages (the structure, the links, what the writer knows of fonts
@@ -695,7 +695,9 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
         if (auto drawn = handle_frame(walk, page.frame, page_fill(page), surface, context); !drawn)
             return std::unexpected(std::move(drawn).error());
     }
-    keep_recorded_page(key, writer.finish_page(std::move(surface)));
+    auto recording = writer.finish_page(std::move(surface));
+    if (context.options->keep_page_drawings)
+        keep_recorded_page(key, std::move(recording));
     place_page_annotations(writer, pdf_page, tags.link_area_groups);
     return turn;
 }
@@ -993,6 +995,11 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             platform::runtime::dispose_later(std::move(*earlier));
             return std::unexpected(std::move(*taken).error());
         }
+        // With no export after this one to keep them for, the drawings of the pages taken
+        // go now: their contents are deflated here rather than at finish, and their drafts
+        // are disposed of below.
+        if (!context.options->keep_page_drawings)
+            writer.deflate_finished_pages();
         // The walks of the pages after those taken, in order: the window's, then any kept
         // past it (there are such only when the whole window was walked).
         const auto walked = static_cast<std::ptrdiff_t>(chain.walked.load(std::memory_order_acquire));

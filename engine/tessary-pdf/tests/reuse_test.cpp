@@ -204,5 +204,29 @@ TEST(PdfPageReuse, APageThatBringsInAFontLeavesTheStructureWalkedOnce)
               platform::pdf::testing::struct_text(platform::pdf::testing::write_temp_pdf(with_known_font)));
 }
 
+// An export that keeps no drawing for a later one (a program that ends after it) writes
+// each window of pages' contents as it goes, and frees their drawings there: its bytes are
+// those of an export that keeps them, and the export after it draws every page afresh.
+// With a cell that brings in a font, the windows start again after the fourth page.
+TEST(PdfPageReuse, AnExportThatKeepsNoDrawingIsTheExportThatKeepsThem)
+{
+    PdfExportOptions last = pdf_options_default();
+    last.keep_page_drawings = false;
+    for (const text::Font* cell_font : {&reuse_font(), &coda_font()}) {
+        SCOPED_TRACE(cell_font == &reuse_font() ? "a known font" : "a font the cell brings in");
+        platform::memo::clear_all();
+        const auto document = tiled_book(*cell_font);
+        auto alone = export_pdf(document, last);
+        ASSERT_TRUE(alone.has_value());
+        const std::size_t replayed_before = replayed_page_count();
+        const auto kept = reuse_exported(document);
+        EXPECT_EQ(replayed_page_count(), replayed_before);
+        EXPECT_TRUE(*alone == kept) << "the export that kept no drawing differs";
+        const auto again = reuse_exported(document);
+        EXPECT_GT(replayed_page_count(), replayed_before);
+        EXPECT_TRUE(again == kept);
+    }
+}
+
 } // namespace
 } // namespace tessary::pdf_export

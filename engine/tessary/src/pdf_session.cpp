@@ -216,7 +216,9 @@ PdfResult PdfSession::typeset(PdfRequest request)
         return failed(PdfFailure::Stage::Compile, as_lib::embed_error_text(compiled.output.error()));
     }
 
-    auto pdf = pdf_export::export_pdf(*compiled.output, pdf_export::pdf_options_default());
+    pdf_export::PdfExportOptions export_options = pdf_export::pdf_options_default();
+    export_options.keep_page_drawings = request.calls_follow;
+    auto pdf = pdf_export::export_pdf(*compiled.output, export_options);
     if (!pdf)
         return failed(PdfFailure::Stage::Render, joined_messages(pdf.error()));
     LastCompile next{std::move(main),

@@ -1235,6 +1235,8 @@ void deflate_pending_streams(DocumentState& doc)
 
 } // namespace
 
+void Document::deflate_finished_pages() { deflate_pending_streams(*m_state); }
+
 std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
 {
     DocumentState& doc = *m_state;

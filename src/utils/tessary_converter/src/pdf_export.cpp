@@ -154,6 +154,9 @@ tessary::compile::PdfSession& pdf_session()
     return session;
 }
 
+// Whether a command may follow the one running (set_calls_follow).
+std::atomic<bool> g_calls_follow{true};
+
 // A font file as the folder lists it: the same name, size and time of change mean the
 // same bytes, so the faces parsed from it can serve again.
 struct FontStamp {
@@ -296,6 +299,7 @@ private:
         return std::move(fonts.faces);
     };
 
+    request.calls_follow = g_calls_follow.load(std::memory_order_relaxed);
     compile::PdfResult typeset = pdf_session().typeset(std::move(request));
     print_diagnostics(typeset.diagnostics);
     if (!typeset.pdf) {
@@ -377,6 +381,8 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
 }
 
 } // namespace
+
+void set_calls_follow(bool follow) noexcept { g_calls_follow.store(follow, std::memory_order_relaxed); }
 
 std::vector<FontFileListed> load_fonts_dir(const std::optional<fs::path>& resource_dir)
 {

@@ -63,6 +63,11 @@ struct PdfExportOptions {
     PdfOutputVersion version = PdfOutputVersion::Pdf17;
     PdfValidator validator = PdfValidator::None;
     bool tagged_output = true;
+    // Whether the pages' drawings are kept for an export after this one in the process,
+    // which then replays the pages laid out as before (page_reuse.hpp). Without, each page's
+    // drawing is freed as soon as its content is deflated, a window of pages at a time, so
+    // that the export's peak holds none of them; the bytes are the same.
+    bool keep_page_drawings = true;
 };
 
 [[nodiscard]] PdfExportOptions pdf_options_default();

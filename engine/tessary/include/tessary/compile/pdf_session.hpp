@@ -19,7 +19,8 @@
 //     first uses it and keep the face for the calls after.
 // All of that is sound for another document's text too: it then saves nothing, and the
 // bytes are those a fresh session would make. What the last few calls used stays in the
-// engine's caches; what none of them used is dropped after each call.
+// engine's caches; what none of them used is dropped after each call. A call that says no
+// call follows it (calls_follow) keeps no page's drawing for the next.
 //
 // Thread safety: calls may run at once; each starts from what the last one to finish left.
 #pragma once
@@ -55,6 +56,10 @@ struct PdfRequest {
     // The faces to set the text in, asked for once the sources are made; none: the
     // system's fonts. No function: the system's fonts.
     std::function<kit::FontSearch()> fonts;
+    // Whether another call may follow this one in the program. Without (a program that
+    // ends after it), the pages' drawings are not kept for one, which lowers the memory
+    // the call peaks at; the bytes are the same.
+    bool calls_follow = true;
 };
 
 struct PdfFailure {

@@ -172,6 +172,11 @@ public:
     // replayed, else none.
     std::shared_ptr<const PageRecording> finish_page(Surface&& surface);
     [[nodiscard]] std::size_t page_count() const noexcept;
+    // Deflates, on all the cores, the contents of the pages finished so far that wait to
+    // be deflated at finish, as finish would: a caller that keeps no page's recording
+    // frees each page's drawing here rather than holding them all until finish. The bytes
+    // are the same either way.
+    void deflate_finished_pages();
 
     // A document of its own to record one page in ahead of its turn, drawn as this
     // document would draw its next page now: it reads this document's fonts, colour spaces

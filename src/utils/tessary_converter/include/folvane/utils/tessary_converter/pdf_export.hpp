@@ -43,6 +43,12 @@ struct FontFileListed {
 };
 [[nodiscard]] std::vector<FontFileListed> load_fonts_dir(const std::optional<std::filesystem::path>& resource_dir);
 
+// Whether another command may follow the one running in this process (so, unless told
+// otherwise): a program that ends after its command says false before running it, and an
+// export then keeps nothing of its pages for a later one, which lowers the memory it
+// peaks at. The bytes written are the same.
+void set_calls_follow(bool follow) noexcept;
+
 // The PDF of one section: its document tree under the one-section page set-up.
 // Fails with "[pdf/tessary-compile] Tessary compilation failed: ...", "[pdf/render] PDF
 // rendering failed: ..." or "[pdf/write] Cannot write PDF to '<path>': ...".
