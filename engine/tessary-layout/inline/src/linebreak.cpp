@@ -96,6 +96,9 @@ std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
 struct EstimateTables {
     std::vector<double> width, stretch, shrink;  // raw units, by byte offset 0..n
     std::vector<std::size_t> justifiable;
+    // Whether no width or stretch is negative: then a line that starts later and ends at
+    // the same point is never wider and never stretches more.
+    bool growing = true;
 };
 
 EstimateTables estimate_tables(const InlineSetup& setup)
@@ -108,20 +111,27 @@ EstimateTables estimate_tables(const InlineSetup& setup)
         if (at < n)
             table[at + 1] += linebreak_finite_or_zero(value);
     };
+    auto add_growing = [&](std::vector<double>& table, std::size_t at, double value) {
+        if (at < n) {
+            const double part = linebreak_finite_or_zero(value);
+            t.growing = t.growing && part >= 0;
+            table[at + 1] += part;
+        }
+    };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
             for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
                 const double scale = g.draw_size * AbsLength::units_per_pt;
-                add(t.width, g.cluster_start, g.advance * scale);
-                add(t.stretch, g.cluster_start, (g.slack.stretch_left + g.slack.stretch_right) * scale);
+                add_growing(t.width, g.cluster_start, g.advance * scale);
+                add_growing(t.stretch, g.cluster_start, (g.slack.stretch_left + g.slack.stretch_right) * scale);
                 add(t.shrink, g.cluster_start, (g.slack.shrink_left + g.slack.shrink_right) * scale);
                 if (g.expands_on_justify && g.cluster_start < n)
                     ++t.justifiable[g.cluster_start + 1];
             }
         } else if (const auto* space = std::get_if<FixedSpace>(&piece.piece)) {
-            add(t.width, piece.start, space->amount.to_raw());
+            add_growing(t.width, piece.start, space->amount.to_raw());
         } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {
-            add(t.width, piece.start, frame->frame.size().x.to_raw());
+            add_growing(t.width, piece.start, frame->frame.size().x.to_raw());
         }
     }
     for (std::size_t k = 1; k <= n; ++k) {
@@ -168,11 +178,20 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     std::size_t previous = 0;
     const double font_size = config.font_size.to_raw();
     const double available = width.to_raw();
+    // Lines to one opportunity from later and later starts are ever shorter: once one of
+    // them is underfull, each after it stretches at least as far, so its cost is at least
+    // that line's badness with the opportunity's own penalty (the other penalties add to
+    // it). An entry whose total cannot come down to the best one found is passed over: it
+    // would not be chosen, and it cannot move the active start, which stays at or before
+    // that underfull line's start.
+    const bool bounded_below =
+        totals.growing && settings.hyphenation_penalty >= 0 && settings.runt_penalty >= 0 && font_size > 0;
     for (const BreakOpportunity& o : opportunities) {
         constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
         std::size_t best = none;
         double best_total = 0;
         bool best_single = false;
+        double least_cost = -1;  // the least cost of a line from the next entries; none below 0
         // Trimming back from the end stops at the first character that is not white space,
         // or at the line's start: trimmed once for the opportunity, then bounded by each start.
         const std::size_t trimmed = trim_trailing_white_space(setup.text, 0, o.offset);
@@ -181,6 +200,8 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
         const double hyphen_term = hyphenation ? hyphenation_term(settings, o) : 0;
         for (std::size_t i = active; i < table.size(); ++i) {
             const EstimateCandidate& from = table[i];
+            if (least_cost >= 0 && least_cost + from.total_cost > best_total)
+                continue;
             const std::size_t s = from.end;
             const bool single_piece = s == previous;
             const std::size_t t = std::max(trimmed, s);
@@ -208,6 +229,10 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
             }
             if (r < settings.overfull_ratio && active == i)
                 active = i + 1;
+            if (bounded_below && r > 0) {
+                const double least = base + hyphen_term;
+                least_cost = least * least;
+            }
             const double total = (base + penalty) * (base + penalty) + from.total_cost;
             if (best == none || total <= best_total) {
                 best = i;
