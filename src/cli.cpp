@@ -269,10 +269,16 @@ int run_cli(int argc, char** argv)
         auto handle = shell->handle();
         if (app.wait_for_database)
             app.wait_for_database(handle);
+        // A command that runs in a task runs on this thread, which waits for it anyway:
+        // no hand-over to the main thread and on to a task and back.
+        const platform::shell::HeadlessShell::HereHandler here
+            = [dispatcher = app.dispatcher](platform::shell::Invoke& call, const platform::shell::AppHandle& app_handle) {
+                  return dispatcher->run_here(call, app_handle);
+              };
         // One call; false after a failure, which is reported.
         auto run = [&](Call& call) {
             auto reply = shell->invoke("main", call.command, std::move(call.args),
-                                       platform::shell::HeadlessShell::ReplyForm::Text)
+                                       platform::shell::HeadlessShell::ReplyForm::Text, here)
                              .get();
             if (!reply.ok) {
                 auto message = reply.payload.is_string() ? reply.payload.get<std::string>() : reply.payload.dump();

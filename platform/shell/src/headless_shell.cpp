@@ -1,5 +1,7 @@
 #include "platform/shell/headless_shell.hpp"
 
+#include "platform/shell/json_depth.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace platform::shell {
@@ -110,6 +112,12 @@ HeadlessShell::~HeadlessShell() = default;
 std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std::string command, Json args,
                                                         ReplyForm form)
 {
+    return invoke(std::move(window), std::move(command), std::move(args), form, nullptr);
+}
+
+std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std::string command, Json args,
+                                                        ReplyForm form, const HereHandler& here)
+{
     auto promise = std::make_shared<std::promise<Reply>>();
     auto future = promise->get_future();
     Responder::DeliverText as_text;
@@ -126,10 +134,11 @@ std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std:
                 promise->set_value({ok, std::move(payload), {}});
         },
         std::move(as_text));
-    post_to_main([this, responder = std::move(responder), window = std::move(window), command = std::move(command),
-                  args = std::move(args)]() mutable {
-        handle_invoke({std::move(command), std::move(args), std::move(window), std::move(responder)});
-    });
+    Invoke call{std::move(command), std::move(args), std::move(window), std::move(responder)};
+    if (here && !call.command.starts_with("plugin:") && !depth_refusal(call.command, call.args)
+        && here(call, handle()))
+        return future;
+    post_to_main([this, call = std::move(call)]() mutable { handle_invoke(std::move(call)); });
     return future;
 }
 

@@ -44,6 +44,8 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
     return stmt;
 }
 
+// Texts and blobs are bound in place, not copied: `params` outlive every run of the
+// statement, whose bindings are cleared when it is given back (StatementCache).
 [[nodiscard]] Result<void> bind_all(sqlite3* db, sqlite3_stmt* stmt, const Params& params)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
@@ -64,11 +66,10 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
             rc = sqlite3_bind_double(stmt, i + 1, v.real());
             break;
         case StorageClass::Text:
-            rc = sqlite3_bind_text64(stmt, i + 1, v.bytes().data(), v.bytes().size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            rc = sqlite3_bind_text64(stmt, i + 1, v.bytes().data(), v.bytes().size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         case StorageClass::Blob:
-            rc = sqlite3_bind_blob64(stmt, i + 1, v.bytes().data(), v.bytes().size(), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(stmt, i + 1, v.bytes().data(), v.bytes().size(), SQLITE_STATIC);
             break;
         }
         if (rc != SQLITE_OK)

@@ -87,4 +87,13 @@ bool Dispatcher::dispatch(platform::shell::Invoke& call, const platform::shell::
     return true;
 }
 
+bool Dispatcher::run_here(platform::shell::Invoke& call, const platform::shell::AppHandle& app) const
+{
+    const CommandSpec* spec = find(call.command);
+    if (!spec || spec->runs_on != RunsOn::Task)
+        return false;
+    run_command(*spec, call, app, m_guard);
+    return true;
+}
+
 } // namespace folvane::lib

@@ -1,5 +1,7 @@
 #include "test_app.hpp"
 
+#include "platform/shell/json_depth.hpp"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -11,6 +13,7 @@ using namespace folvane::lib::testing;
 namespace {
 
 std::thread::id g_main_thread;
+std::thread::id g_calling_thread;
 
 [[nodiscard]] CommandResult typed(CommandCall& c)
 {
@@ -33,6 +36,7 @@ std::thread::id g_main_thread;
     return Json(true);
 }
 [[nodiscard]] CommandResult where(CommandCall&) { return Json(std::this_thread::get_id() == g_main_thread); }
+[[nodiscard]] CommandResult on_the_caller(CommandCall&) { return Json(std::this_thread::get_id() == g_calling_thread); }
 [[nodiscard]] CommandResult throws(CommandCall&) { throw std::runtime_error("broken"); }
 [[nodiscard]] CommandResult fails_with(CommandCall& c)
 {
@@ -47,6 +51,8 @@ constexpr CommandSpec test_commands[] = {
     {"needs_database", RunsOn::Task, needs_db},
     {"on_main_thread", RunsOn::MainThread, where},
     {"in_a_task_thread", RunsOn::Task, where},
+    {"main_on_the_caller", RunsOn::MainThread, on_the_caller},
+    {"task_on_the_caller", RunsOn::Task, on_the_caller},
     {"throwing_command", RunsOn::Task, throws},
     {"save_the_thing", RunsOn::Task, fails_with, "save the thing"},
     {"unnamed_failure", RunsOn::Task, fails_with},
@@ -169,6 +175,46 @@ TEST(Dispatcher, MainThreadCommandsRunInlineAndTasksElsewhere)
     app.shell->handle().run_on_main([] { g_main_thread = std::this_thread::get_id(); });
     EXPECT_EQ(app.call("on_main_thread").payload, true);
     EXPECT_EQ(app.call("in_a_task_thread").payload, false);
+}
+
+TEST(Dispatcher, ACallerThatWaitsRunsTaskCommandsOnItsOwnThreadAndNothingElse)
+{
+    auto application = test_application();
+    const auto dispatcher = application.dispatcher;
+    RunningApp app(std::move(application));
+    g_calling_thread = std::this_thread::get_id();
+    const HeadlessShell::HereHandler here = [&](platform::shell::Invoke& call, const platform::shell::AppHandle& handle) {
+        return dispatcher->run_here(call, handle);
+    };
+    Json too_deep = Json::array();
+    for (std::size_t i = 1; i < platform::shell::max_json_depth; ++i)
+        too_deep = Json::array({too_deep});
+    const struct {
+        const char* command;
+        Json args;
+        bool answered_at_once;
+        bool ok;
+        Json payload;
+    } cases[] = {
+        {"task_on_the_caller", Json::object(), true, true, true},
+        {"typed_args", good_args(), true, true, Json::array({"t", -5, 7, 9, true, nullptr})},
+        {"throwing_command", Json::object(), true, false, "internal error in command throwing_command: broken"},
+        {"main_on_the_caller", Json::object(), false, true, false},
+        {"no_such_command", Json::object(), false, false, "Command no_such_command not found"},
+        {"plugin:app|task_on_the_caller", Json::object(), false, false, "app.task_on_the_caller not allowed"},
+        {"task_on_the_caller", Json{{"deep", too_deep}}, false, false,
+         "invalid args for command `task_on_the_caller`: nested more than 512 levels deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto reply = app.shell->invoke("main", c.command, c.args, HeadlessShell::ReplyForm::Value, here);
+        // Answered on this thread before invoke returned, or left to the main thread.
+        if (c.answered_at_once)
+            ASSERT_EQ(reply.wait_for(0s), std::future_status::ready);
+        const auto answer = reply.get();
+        EXPECT_EQ(answer.ok, c.ok);
+        EXPECT_EQ(answer.payload, c.payload);
+    }
 }
 
 TEST(Dispatcher, AFaultInABodyIsAnsweredAndTheProgramGoesOn)

@@ -37,6 +37,15 @@ public:
     // --- the driver's side; any thread ---
     [[nodiscard]] std::future<Reply> invoke(std::string window, std::string command, Json args,
                                             ReplyForm form = ReplyForm::Value);
+    // Takes a call on the calling thread, answering it before it returns (true), or
+    // leaves it untouched (false).
+    using HereHandler = std::function<bool(Invoke& call, const AppHandle& app)>;
+    // As invoke(), from a thread other than the main one: the call goes to `here` first,
+    // which may run it at once on this thread (the reply is then ready when this
+    // returns); a call it leaves goes to the main thread. Calls into plugins and
+    // arguments nested too deep always go to the main thread.
+    [[nodiscard]] std::future<Reply> invoke(std::string window, std::string command, Json args, ReplyForm form,
+                                            const HereHandler& here);
     void request_close(std::string label);
     // Blocks until setup has run (true) or the timeout passed (false).
     bool wait_until_serving(std::chrono::milliseconds timeout);

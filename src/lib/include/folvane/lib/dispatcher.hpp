@@ -2,7 +2,8 @@
 //
 // Names are matched in place: a choice on the name's length, then a byte comparison
 // with the few names of that length. A recognised call either runs on the calling
-// (main) thread or is moved whole into a task whose body reads the arguments.
+// (main) thread or is moved whole into a task whose body reads the arguments; a caller
+// that waits on a thread of its own may run a task's body itself (run_here).
 #pragma once
 
 #include "folvane/lib/command.hpp"
@@ -35,6 +36,10 @@ public:
     // True when it recognised the command; it then answers the call. False leaves the
     // call for the shell, which answers "Command {name} not found".
     bool dispatch(platform::shell::Invoke& call, const platform::shell::AppHandle& app) const;
+    // For a caller off the main thread that waits for the answer anyway: a command that
+    // runs in a task runs here, on the calling thread, and is answered before this
+    // returns (true). Any other call is left untouched (false) for dispatch().
+    bool run_here(platform::shell::Invoke& call, const platform::shell::AppHandle& app) const;
 
 private:
     std::array<std::vector<const CommandSpec*>, max_name_length + 1> m_by_length;
