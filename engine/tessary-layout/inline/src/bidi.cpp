@@ -57,6 +57,43 @@ bool resets_at_end(BidiClass c) noexcept
     }
 }
 
+// Whether a character of the class may take an odd level in a left-to-right paragraph:
+// the right-to-left letters, the embeddings and isolates that may turn right to left, and
+// the Arabic numbers (which count as right to left for the neutrals between them). A text
+// of none of them resolves to even levels only.
+bool may_run_right_to_left(UCharDirection c) noexcept
+{
+    switch (c) {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_ARABIC_NUMBER:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool all_left_to_right(std::string_view text) noexcept
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t at = 0; at < length;) {
+        if (bytes[at] < 0x80) {  // no ASCII character is of those classes
+            ++at;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (may_run_right_to_left(u_charDirection(c < 0 ? 0xFFFD : c)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const BidiParagraph& BidiInfo::paragraph_at(std::size_t byte) const noexcept
@@ -71,7 +108,7 @@ std::expected<std::optional<BidiInfo>, diag::HintedString> resolve_bidi(std::str
                                                                           Direction dir)
 {
     const std::uint8_t base = dir == Direction::Rtl || dir == Direction::Btt ? 1 : 0;
-    if (text.empty())
+    if (text.empty() || (base == 0 && all_left_to_right(text)))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());

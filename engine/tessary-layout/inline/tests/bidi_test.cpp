@@ -44,6 +44,11 @@ TEST(Bidi, LevelsOfParagraphs)
         {"a \u202B\u05D0\u202C", Direction::Ltr, "00110"},
         // An isolate keeps the inner text at its own level.
         {"\u05D0\u2066ab\u2069", Direction::Rtl, "11221"},
+        // Without a right-to-left letter: Arabic numbers count as right to left for the
+        // space between them, and an override turns left-to-right letters around.
+        {"\u0661 \u0662", Direction::Ltr, "212"},
+        {"a \u202Ebc\u202C", Direction::Ltr, "001110"},
+        {"\u201Cab\u201D \u2014 c", Direction::Ltr, "-"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.text);
