@@ -514,7 +514,8 @@ void add_entry(GlyphSums& line, const GlyphSums& entry) noexcept
 // Whether the glyph, ending a line, takes away one of the line's justification opportunities.
 bool ends_opportunity(const PositionedGlyph& g) noexcept
 {
-    return is_cj_glyph(g) || is_compressible_cjk_mark(g);
+    // No CJK character and no compressible mark lies below the middle dot.
+    return g.first_char >= U'\u00B7' && (is_cj_glyph(g) || is_compressible_cjk_mark(g));
 }
 
 } // namespace
@@ -821,15 +822,26 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
     else if (before != nullptr)
         ends_opportunity_taken = ends_opportunity(before->glyphs.visible().back());
     if (measure.end_dash == LineEndDash::SoftHyphen) {
-        if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, shaped, true, config.fallback)) {
-            const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
-            if (hyphen_glyphs.empty())
-                return std::nullopt;
-            GlyphSums part;
-            for (const PositionedGlyph& g : hyphen_glyphs)
-                add_glyph(part, g);
-            add_entry(sums, part);
-            ends_opportunity_taken = ends_opportunity(hyphen_glyphs.back());
+        if (at_end.hyphen_piece != index) {
+            at_end.hyphen_piece = index;
+            at_end.hyphen = SliceEnd::Hyphen::None;
+            if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, shaped, true, config.fallback)) {
+                const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
+                at_end.hyphen = SliceEnd::Hyphen::Empty;
+                at_end.hyphen_sums = GlyphSums{};
+                if (!hyphen_glyphs.empty()) {
+                    for (const PositionedGlyph& g : hyphen_glyphs)
+                        add_glyph(at_end.hyphen_sums, g);
+                    at_end.hyphen = ends_opportunity(hyphen_glyphs.back()) ? SliceEnd::Hyphen::TakesOpportunity
+                                                                           : SliceEnd::Hyphen::Glyphs;
+                }
+            }
+        }
+        if (at_end.hyphen == SliceEnd::Hyphen::Empty)
+            return std::nullopt;
+        if (at_end.hyphen != SliceEnd::Hyphen::None) {
+            add_entry(sums, at_end.hyphen_sums);
+            ends_opportunity_taken = at_end.hyphen == SliceEnd::Hyphen::TakesOpportunity;
         }
     }
     if (ends_opportunity_taken && sums.justifiable > 0)

@@ -153,6 +153,13 @@ struct SliceEnd {
     std::optional<std::size_t> middle_end;
     GlyphCut to;
     const ShapingResult* after = nullptr;
+    // The hyphen a soft-hyphen end adds, for the text piece asked last: none (no font has
+    // one), one without glyphs, or its glyphs' sums and whether its last glyph takes one of
+    // the line's justification opportunities away.
+    enum class Hyphen : std::uint8_t { None, Empty, Glyphs, TakesOpportunity };
+    std::size_t hyphen_piece = SIZE_MAX;
+    Hyphen hyphen = Hyphen::None;
+    GlyphSums hyphen_sums;
 };
 
 // What build_line and measure_line give for the line [start, end) ended by `ending`, after a
