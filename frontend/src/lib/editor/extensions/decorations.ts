@@ -4,7 +4,8 @@
 import { Extension } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import type { Node as PmNode } from '@tiptap/pm/model';
+import type { Mark, Node as PmNode } from '@tiptap/pm/model';
+import { countedWords, guideIn } from './guide_text';
 
 export interface AiHighlight {
 	quote: string;
@@ -61,21 +62,74 @@ export interface PageBreakMark {
 	page: number;
 }
 
-/** Where each estimated page ends: right after the word that fills it. */
+/**
+ * The ends of the words of a text block that begins at `start`, as positions, with
+ * whether a link runs on past each. A word may run across marks; leaves part words.
+ */
+function* wordEnds(block: PmNode, start: number): Generator<{ pos: number; inLink: boolean }> {
+	let inWord = false;
+	let link: Mark | undefined;
+	let pos = start;
+	for (let i = 0; i < block.childCount; i++) {
+		const child = block.child(i);
+		if (!child.isText) {
+			if (inWord) yield { pos, inLink: false };
+			inWord = false;
+			pos += child.nodeSize;
+			continue;
+		}
+		const text = child.text!;
+		const own = child.marks.find((m) => m.type.name === 'link');
+		for (let j = 0; j < text.length; j++, pos++) {
+			const space = text[j] === ' ';
+			if (space && inWord) yield { pos, inLink: link !== undefined && own !== undefined && link.eq(own) };
+			inWord = !space;
+			link = own;
+		}
+	}
+	if (inWord) yield { pos, inLink: false };
+}
+
+/**
+ * Where each estimated page ends. Words are counted as the section's word count counts
+ * them (a word may run across marks; leaves and blocks part words), and a page ends
+ * after the word that fills it, in body text, where no link runs on past it. A heading
+ * or any other block that is no body text is never cut: the page ends before it when the
+ * page holds words before it, else after it. A template's guide counts no words, as in
+ * the word count.
+ */
 export function pageBreakMarks(doc: PmNode, { enabled, wpp, startPage }: PageBreakSettings): PageBreakMark[] {
 	if (!enabled || !(wpp > 0)) return [];
 	const marks: PageBreakMark[] = [];
 	let words = 0;
 	let page = startPage;
-	doc.descendants((node, pos) => {
-		if (!node.isText || !node.text) return;
-		for (const m of node.text.matchAll(/\S+/g)) {
-			words++;
-			if (words < wpp) continue;
-			page++;
-			words = 0;
-			marks.push({ pos: pos + m.index! + m[0].length, page });
+	const pageEnds = (pos: number) => {
+		page++;
+		marks.push({ pos, page });
+	};
+	doc.descendants((block, pos) => {
+		if (!block.isTextblock) return true;
+		if (block.type.name !== 'paragraph' || guideIn(block) !== null) {
+			const count = countedWords(block);
+			if (count === 0) return false;
+			if (words > 0 && words + count >= wpp) {
+				pageEnds(pos);
+				words = 0;
+			}
+			words += count;
+			if (words >= wpp) {
+				pageEnds(pos + block.nodeSize);
+				words = 0;
+			}
+			return false;
 		}
+		for (const end of wordEnds(block, pos + 1)) {
+			words++;
+			if (words < wpp || end.inLink) continue;
+			pageEnds(end.pos);
+			words = 0;
+		}
+		return false;
 	});
 	return marks;
 }

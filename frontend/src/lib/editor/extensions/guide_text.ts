@@ -27,7 +27,7 @@ export function markedGuide(text: string, storedWords: number): string {
 }
 
 /** The guide text a block holds, or null when it holds none (any more). */
-function guideIn(block: PmNode): string | null {
+export function guideIn(block: PmNode): string | null {
 	const guide: unknown = block.attrs?.guide;
 	return typeof guide === 'string' && guide !== '' && block.textContent.includes(guide) ? guide : null;
 }
