@@ -359,6 +359,47 @@ describe('the save road', () => {
 		expect(get(saveStatus)).toBe('unsaved');
 	});
 
+	// The writer saves and opens another section at once, while the store is slow.
+	it.each([
+		['stored', false, 'saved', ['Saved ✓']],
+		['failed', true, 'failed', ['Save failed', '“T s1” could not be saved. Its text is kept and tried again with the next save.']]
+	])('opens the next section only once the save of the one left has finished (%s), and tells how it ended', async (_end, fails, status, told) => {
+		await openBook();
+		let release: () => void = () => {};
+		shell.on('save_content', ({ nodeId, content }) => new Promise<null>((resolve, reject) => {
+			release = () => {
+				if (fails) return reject('disk full');
+				stored[nodeId as string] = content as string;
+				resolve(null);
+			};
+		}));
+		saveTrigger.update((n) => n + 1);
+		await flush();
+		activeNodeId.set('s2');
+		for (let i = 0; i < 40; i++) await Promise.resolve();
+		expect(get(saveStatus)).toBe('saving');
+		expect(shell.callsOf('get_content').filter((a) => a.nodeId === 's2')).toEqual([]);
+		release();
+		await flush();
+		expect(get(editorContent)).toBe('two');
+		expect(get(saveStatus)).toBe(status);
+		expect(get(toasts).map((t) => t.message)).toEqual(told);
+	});
+
+	it('names a section left emptied whose stored text the store kept, and says "Saved" for the next one', async () => {
+		stored.s1 = '<p>The harbour at dusk.</p>';
+		await openBook();
+		edit('<p></p>');
+		wordCount.set(0);
+		activeNodeId.set('s2');
+		await flush();
+		expect(stored.s1).toBe('<p>The harbour at dusk.</p>');
+		expect(get(toasts).map((t) => t.message)).toEqual([
+			'“T s1” was not saved: an emptied section keeps its text. To remove it, delete the section.'
+		]);
+		expect([get(editorContent), get(saveStatus)]).toEqual(['two', 'saved']);
+	});
+
 	it('says "Save failed" instead of "Saved" when an explicit save fails', async () => {
 		await openBook();
 		failSaves = true;

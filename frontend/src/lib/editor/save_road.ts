@@ -4,10 +4,12 @@
 // Invariants:
 //   1. A document is saved only under the node it was loaded for: switching nodes waits
 //      for the old node's save before the new content is asked for.
-//   2. "saved" is shown only while nothing is waiting to be written. A document whose
-//      save failed is kept, with its node id, until a later save of it goes through; it
-//      is tried again with the next save (the next edit, an explicit save, a node or
-//      book switch, the page closing and the close request of the window).
+//   2. "saved" is shown only while nothing is waiting to be written and no save of any
+//      node is running. A document whose save failed is kept, with its node id, until a
+//      later save of it goes through; it is tried again with the next save (the next
+//      edit, an explicit save, a node or book switch, the page closing and the close
+//      request of the window). A node left with its text not stored (failed, or an
+//      emptied text the store kept) is named in a toast as it is left.
 //   3. A save that finishes after newer edits leaves the state "unsaved": the newer
 //      text still waits for its own save.
 //   4. Content set while a node loads is never taken for an edit; a node whose stored
@@ -168,6 +170,8 @@ export class SaveRoad {
 	private opened = 0;
 	// Saves begun and not finished: the last one to finish says what the state is.
 	private busy = 0;
+	// Of each node, its saves begun and not finished, as one promise.
+	private running = new Map<string, Promise<unknown>>();
 	private revision = 0;
 	// The revision that is stored: the one loaded, or the last one written.
 	private savedRevision = 0;
@@ -313,7 +317,7 @@ export class SaveRoad {
 	// ---- Books ------------------------------------------------------------------
 
 	async switchBook(id: string): Promise<void> {
-		if (this.loadedBookId && this.openNodeId) await this.saveSection(this.openNodeId, this.loadedBookId);
+		if (this.loadedBookId && this.openNodeId) await this.leave(this.openNodeId, this.loadedBookId);
 		this.openNodeId = null;
 		// The running session belongs to the book that is closing.
 		if (this.loadedBookId) stopPomodoro(this.loadedBookId);
@@ -434,7 +438,7 @@ export class SaveRoad {
 		// An opening that finished after this one was asked for put its own text in: this
 		// node's text is not in until it came.
 		this.textIn = false;
-		if (this.openNodeId && this.openNodeId !== id) await this.saveSection(this.openNodeId);
+		if (this.openNodeId && this.openNodeId !== id) await this.leave(this.openNodeId);
 		if (this.openNodeId !== id) {
 			// The challenge's findings belong to the section they were made for.
 			challengeIssues.set([]);
@@ -482,7 +486,7 @@ export class SaveRoad {
 			this.opened++;
 			this.revision++;
 			this.savedRevision = this.revision;
-			saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
+			this.showStatus();
 		} catch (error) {
 			console.error('Failed to load content:', error);
 			showToast({ message: errorMessage(error), type: 'error' });
@@ -502,7 +506,7 @@ export class SaveRoad {
 		this.setTextIn(true);
 		this.opened++;
 		this.savedRevision = this.revision;
-		saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
+		this.showStatus();
 		this.hooks.tooLarge?.(null);
 	}
 
@@ -514,10 +518,44 @@ export class SaveRoad {
 	 * is taken at the call, before anything is awaited. Gives the state this save left, or
 	 * null when it had nothing to do.
 	 */
-	async saveSection(
+	saveSection(
 		nodeId: string,
 		bookId: string | null = this.loadedBookId,
-		{ force = false }: { force?: boolean } = {}
+		options: { force?: boolean } = {}
+	): Promise<SaveStatus | null> {
+		const run = this.runSave(nodeId, bookId, options);
+		const all = Promise.allSettled([this.running.get(nodeId), run]);
+		this.running.set(nodeId, all);
+		void all.then(() => {
+			if (this.running.get(nodeId) === all) this.running.delete(nodeId);
+		});
+		return run;
+	}
+
+	/**
+	 * Leaves the open node: saves it, waits for every save of it still running, and names
+	 * it in a toast when its text is not stored after all (the text of a failed save
+	 * waits for the next save; an emptied text the store refused leaves the stored one).
+	 */
+	private async leave(nodeId: string, bookId: string | null = this.loadedBookId): Promise<void> {
+		await this.saveSection(nodeId, bookId);
+		for (let run = this.running.get(nodeId); run; run = this.running.get(nodeId)) await run;
+		const node = get(nodes).find((n) => n.id === nodeId);
+		if (!node) return;
+		const label = this.waiting.has(nodeId)
+			? 'editor.left_save_failed'
+			: this.kept.has(nodeId)
+				? node.type === 'chapter'
+					? 'editor.left_kept_chapter'
+					: 'editor.left_kept_section'
+				: null;
+		if (label) showToast({ message: tr(label, { title: node.title }), type: 'error' });
+	}
+
+	private async runSave(
+		nodeId: string,
+		bookId: string | null,
+		{ force = false }: { force?: boolean }
 	): Promise<SaveStatus | null> {
 		clearTimeout(this.debounce);
 		const node = get(nodes).find((n) => n.id === nodeId);
@@ -547,7 +585,8 @@ export class SaveRoad {
 				const written = await this.send(nodeId, doc);
 				if (written !== 'failed') {
 					this.waiting.delete(nodeId);
-					if (nodeId === this.openNodeId && doc.opening === this.opened) {
+					// The text the editor shows, whether or not its node is still the open one.
+					if (doc.opening === this.opened) {
 						this.savedRevision = Math.max(this.savedRevision, revision);
 						// What the store was told of (`follow` made it this document's own share).
 						pastedWords.update((n) => Math.max(0, n - (doc.pastedWords - doc.carriedPasted)));
@@ -558,15 +597,26 @@ export class SaveRoad {
 				}
 			}
 			if (!this.waiting.has(nodeId)) await this.retryWaiting();
-			if (this.waiting.size > 0) status = 'failed';
-			else if (revision !== this.revision && this.openNodeId) status = 'unsaved';
-			else if (this.openNodeId && this.kept.has(this.openNodeId)) status = 'kept';
-			else status = 'saved';
+			status = this.currentStatus();
 		} finally {
 			this.busy--;
+			this.showStatus();
 		}
-		if (this.busy === 0) saveStatus.set(status);
 		return status;
+	}
+
+	/** The state of what is written, leaving aside the saves still running. */
+	private currentStatus(): SaveStatus {
+		const open = this.openNodeId;
+		if (this.waiting.size > 0) return 'failed';
+		if (open && this.revision !== this.savedRevision) return 'unsaved';
+		if (open && this.kept.has(open)) return 'kept';
+		return 'saved';
+	}
+
+	/** The footer's state: "saving" while any save of any node runs. */
+	private showStatus(): void {
+		saveStatus.set(this.busy > 0 ? 'saving' : this.currentStatus());
 	}
 
 	/** Whether what is typed under the node is saved, and so kept as a draft meanwhile. */

@@ -73,9 +73,9 @@ describe('translate', () => {
 });
 
 describe('the label table', () => {
-	it('holds the 751 texts, none of them empty', () => {
+	it('holds the 754 texts, none of them empty', () => {
 		const keys = leaves(labelTables.en);
-		expect(keys).toHaveLength(751);
+		expect(keys).toHaveLength(754);
 		for (const key of keys) expect(translate('en', key), key).not.toBe('');
 	});
 
