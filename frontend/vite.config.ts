@@ -3,7 +3,12 @@ import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
 	plugins: [sveltekit()],
-	server: { port: 1420, strictPort: true },
+	server: {
+		port: 1420,
+		strictPort: true,
+		// The front-end's tests read the guide book's seed and texts from the store's sources.
+		fs: { allow: ['.', '../src/commands/db/src', '../src/commands/db/guide'] }
+	},
 	build: {
 		// Fonts stay separate files so the web view loads only the subsets a text needs.
 		assetsInlineLimit: 0

@@ -23,7 +23,7 @@ constexpr std::string_view migration_demo_book_id = "demo_book";
 
 struct GuideSection {
     std::string_view title;
-    std::int64_t words; // part of the seed data, not counted from the text
+    std::int64_t words; // as the editor counts the words of the section's text
 };
 
 struct GuideChapter {
@@ -40,31 +40,31 @@ struct GuidePart {
 // The sections in reading order; their documents are the embedded texts in the same
 // order.
 constexpr std::array<GuideSection, 25> sections = {{
-    {"What makes Folvane different", 145},
-    {"The book metaphor", 138},
-    {"Your writing stays safe", 152},
-    {"Creating a new book", 144},
-    {"Building your structure", 138},
-    {"Book settings", 143},
-    {"Writing mode -- pure focus", 132},
+    {"What makes Folvane different", 166},
+    {"The book metaphor", 153},
+    {"Your writing stays safe", 162},
+    {"Creating a new book", 150},
+    {"Building your structure", 142},
+    {"Book settings", 141},
+    {"Writing mode -- pure focus", 121},
     {"Assist mode -- AI as collaborator", 152},
-    {"Challenge mode -- AI as adversary", 151},
-    {"Adding your API keys", 162},
-    {"Master context -- your book's DNA", 185},
-    {"Aggression levels in Challenge mode", 143},
-    {"Formatting your text", 143},
-    {"Page breaks and page count", 145},
-    {"Themes", 138},
-    {"The Lorebook panel", 151},
-    {"Importing research", 125},
-    {"Built-in export formats", 105},
-    {"Export with Pandoc", 138},
-    {"Backups and version history", 143},
-    {"The writing loop", 172},
-    {"Using master context effectively", 173},
-    {"Working across devices", 143},
-    {"Editor shortcuts", 128},
-    {"Navigation", 137},
+    {"Challenge mode -- AI as adversary", 147},
+    {"Adding your API keys", 165},
+    {"Master context -- your book's DNA", 190},
+    {"Aggression levels in Challenge mode", 139},
+    {"Formatting your text", 139},
+    {"Page breaks and page count", 137},
+    {"Themes", 127},
+    {"The Lorebook panel", 143},
+    {"Importing research", 127},
+    {"Built-in export formats", 103},
+    {"Export with Pandoc", 128},
+    {"Backups and version history", 144},
+    {"The writing loop", 168},
+    {"Using master context effectively", 177},
+    {"Working across devices", 148},
+    {"Editor shortcuts", 93},
+    {"Navigation", 154},
 }};
 
 constexpr std::array<GuidePart, 4> parts = {{

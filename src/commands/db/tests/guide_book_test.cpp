@@ -48,14 +48,15 @@ TEST(GuideBook, OutlinePositionsAndStoredCounts)
     EXPECT_EQ(s.sqlite("SELECT p.title, n.title, n.position, c.word_count FROM nodes n JOIN nodes p ON p.id = n.parent_id "
                        "JOIN contents c ON c.node_id = n.id WHERE n.book_id = '" + id + "' AND p.title IN "
                        "('Research and Notes', 'The Editor', 'Keyboard Shortcuts') ORDER BY p.title, n.position"),
-              "Keyboard Shortcuts|Editor shortcuts|0|128\nKeyboard Shortcuts|Navigation|1|137\n"
-              "Research and Notes|The Lorebook panel|0|151\nResearch and Notes|Importing research|1|125\n"
-              "The Editor|Formatting your text|0|143\nThe Editor|Page breaks and page count|1|145\n"
-              "The Editor|Themes|2|138\n");
-    // The stored counts are the seed's own, whatever a word counter makes of the texts.
+              "Keyboard Shortcuts|Editor shortcuts|0|93\nKeyboard Shortcuts|Navigation|1|154\n"
+              "Research and Notes|The Lorebook panel|0|143\nResearch and Notes|Importing research|1|127\n"
+              "The Editor|Formatting your text|0|139\nThe Editor|Page breaks and page count|1|137\n"
+              "The Editor|Themes|2|127\n");
+    // The stored counts are the editor's counts of the texts (the front-end's tests hold
+    // the two together), so the first save of an untouched section moves no total.
     EXPECT_EQ(s.sqlite("SELECT SUM(c.word_count), MIN(n.collapsed), MAX(n.word_goal), MIN(n.zone), MAX(n.subtype IS NULL) "
                        "FROM contents c JOIN nodes n ON n.id = c.node_id WHERE n.book_id = '" + id + "'"),
-              "3626|0|0|body|1\n");
+              "3616|0|0|body|1\n");
     // Every document is section HTML that names the program; one holds the bulleted list.
     EXPECT_EQ(s.sqlite("SELECT SUM(content LIKE '<p>%</p>'), SUM(content LIKE '%Folvane%'), SUM(content LIKE '%<ul><li>%') "
                        "FROM contents c JOIN nodes n ON n.id = c.node_id WHERE n.book_id = '" + id + "'"),
@@ -65,7 +66,7 @@ TEST(GuideBook, OutlinePositionsAndStoredCounts)
 TEST(GuideBook, ATrashedGuideStillCountsAndAFailureWritesNothing)
 {
     StoreApp s;
-    ok(s.pool().execute("CREATE TRIGGER refuse_last BEFORE INSERT ON contents WHEN NEW.word_count = 137 "
+    ok(s.pool().execute("CREATE TRIGGER refuse_last BEFORE INSERT ON contents WHEN NEW.word_count = 154 "
                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
     s.fail_in_database("seed_demo_book", Json::object(), "refused for the test");
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM books"), "1\n");
@@ -85,8 +86,8 @@ TEST(GuideBook, NeedsTheDatabase)
 
 TEST(GuideBook, TheDayCountsOnlyTheWordsTypedIntoAGuideSection)
 {
-    // A guide section's stored count (145) is the seed's; the editor counts 166 words in its
-    // text. 18 typed make 184: the day gains the 18, counted from the editor's own count.
+    // A guide section's stored count is the editor's count of its text (137). 18 typed make
+    // 155: the day gains the 18, and the book's total moves by as much.
     StoreApp s;
     const auto id = s.call("seed_demo_book").get<std::string>();
     const auto node = s.sqlite("SELECT id FROM nodes WHERE book_id = '" + id + "' AND title = 'Page breaks and page count'");
@@ -98,11 +99,13 @@ TEST(GuideBook, TheDayCountsOnlyTheWordsTypedIntoAGuideSection)
             args["baseWords"] = base;
         s.call("save_content", args);
     };
-    save(184, 166);
+    const auto total = s.call("get_book_word_count", {{"bookId", id}}).get<std::int64_t>();
+    save(155, 137);
     EXPECT_EQ(s.call("get_today_words", {{"today", "2026-05-04"}}), 18);
+    EXPECT_EQ(s.call("get_book_word_count", {{"bookId", id}}), total + 18);
     // The next save counts from the one before; one without the editor's count, from the stored count.
-    save(190, 184);
-    save(195, nullptr);
+    save(161, 155);
+    save(166, nullptr);
     EXPECT_EQ(s.call("get_today_words", {{"today", "2026-05-04"}}), 29);
     EXPECT_EQ(s.fail("save_content", {{"nodeId", section}, {"content", "x"}, {"wordCount", 1}, {"now", "2026-05-04T10:00:00Z"},
                                       {"today", "2026-05-04"}, {"baseWords", -3}}),
