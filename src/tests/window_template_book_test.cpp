@@ -4,9 +4,9 @@
 // toolbar's H2 names; the toolbar's scene break is drawn alike in the editor and the
 // preview; the pages the program writes (a copyright notice, the contents) add nothing to
 // the book's words or the day's; a book made a moment ago is not late for a backup. A
-// sentence typed into a section of the sample guide counts for the day as what it is,
-// whatever count the guide was seeded with. The book's words and the day's are read back
-// with folvane-cli.
+// sentence typed into a section of the sample guide counts for the day and for the book's
+// words as what it is, and nothing more. The book's words and the day's are read back
+// with folvane-cli and from the library's card.
 #include "window_hands.hpp"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ constexpr std::string_view template_walk = R"JS(
 )JS";
 
 // The wizard with the sample book ticked, then 18 words typed at the end of a section of
-// the guide whose stored count (the seed's) is not the editor's.
+// the guide; the library's card tells the book's words before and after.
 constexpr std::string_view guide_walk = R"JS(
       await w.find(() => w.$('[data-screen="1"] button.primary'), "the welcome");
       await w.keys("Return");
@@ -97,7 +97,13 @@ constexpr std::string_view guide_walk = R"JS(
       await w.type("Ada Byron");
       await w.click(w.$("#demo-toggle"));
       await w.click(w.$('[data-screen="3"] button.primary'));
-      await w.click(await w.find(() => w.byText(".library-page .card button", "Open"), "the sample book"));
+      const cardWords = async () => {
+        const meta = await w.find(() => /· [\d,]+ words/.test(w.$(".library-page .card .meta")?.textContent ?? "") &&
+                                        w.$(".library-page .card .meta"), "the book's words on its card");
+        return Number(/· ([\d,]+) words/.exec(meta.textContent)[1].replace(/,/g, ""));
+      };
+      w.report.before = await cardWords();
+      await w.click(w.byText(".library-page .card button", "Open"));
       const row = await w.find(() => w.$$(".tree-list .row").find((r) => r.title === "Page breaks and page count"), "the guide's section");
       await w.click(row);
       await w.find(() => w.$(".tree-list .row.active")?.title === "Page breaks and page count" &&
@@ -106,6 +112,9 @@ constexpr std::string_view guide_walk = R"JS(
       await w.keys("ctrl+End");
       await w.type(" The lamp was lit at dusk and the boats came home over the grey water to the quay.");
       await w.find(() => w.saved("to the quay."), "the sentence saved");
+      w.report.footer = w.$("footer .words")?.textContent.trim();
+      await w.click(w.byText("header button.crumb", "Books"));
+      w.report.after = await cardWords();
       w.report.today = new Date().toISOString().slice(0, 10);
 )JS";
 
@@ -118,6 +127,11 @@ TEST(Window, TheSampleGuideCountsForTheDayOnlyTheWordsTyped)
     const auto run = walk_program(data.path(), std::string(guide_walk), "guide_day");
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(cli(data.path(), "get_today_words", {{"today", run.report.value("today", "")}}), 18);
+    // The book's words grow by the 18 typed: the section was stored with the words the
+    // editor counts in it.
+    const auto before = run.report.value("before", 0), after = run.report.value("after", 0);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after - before, 18) << before << " / " << after << ", the footer said " << run.report.value("footer", "");
 }
 
 TEST(Window, ATemplateBookCountsOnlyTheWritersWordsAndDrawsItsSceneBreaksAlike)
