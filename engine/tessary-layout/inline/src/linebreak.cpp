@@ -317,6 +317,11 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             BreakCandidate& entry = table[i];
             if (lower_bound && entry.total_cost + *lower_bound > upper_bound + bound_tolerance)
                 continue;
+            // A start already dearer than the best line found cannot win (no line's cost is
+            // below 0); once the lower bound is set, no later start sets it or moves the
+            // active start.
+            if (lower_bound && best && entry.total_cost > best->total_cost)
+                continue;
             const bool single_piece = entry.end == previous;
             // Most lines are slices of the paragraph's glyphs: measured without being built.
             std::optional<ParagraphLine> line;
