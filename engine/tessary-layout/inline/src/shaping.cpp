@@ -219,6 +219,8 @@ struct ShapingState {
     bool use_fallback = true;
     Direction direction = Direction::Ltr;
     std::optional<text::ShiftSettings> script_shift;
+    hb_script_t script = HB_SCRIPT_INVALID;  // invalid: the shaper guesses it from the text
+    hb_language_t language = nullptr;
     std::vector<text::Font> used_fonts;
     std::vector<PositionedGlyph> output;
     GlyphFonts output_fonts;  // what the glyphs of `output` point at
@@ -378,11 +380,7 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     if (state.direction != Direction::Ltr && state.direction != Direction::Rtl)
         throw utils::InternalFault("not implemented: vertical text layout");
     const ScriptShift shift = apply_script_shift(state, *font, text);
-    hb_script_t script = HB_SCRIPT_INVALID;
-    if (const text::TextScript chosen = text::get_text_script(state.styles); chosen.script)
-        script = hb_script_from_string(chosen.script->as_str().data(), static_cast<int>(chosen.script->as_str().size()));
-    const RawGlyphs raw = shape_raw(*font, text, state.direction, script, text::shaping_language(state.styles),
-                                    state.features);
+    const RawGlyphs raw = shape_raw(*font, text, state.direction, state.script, state.language, state.features);
     if (shift.feature_added)
         state.features.pop_back();
 
@@ -538,6 +536,8 @@ struct PieceStyle {
     Rel spacing;
     text::Lang lang = text::Lang::english;
     std::optional<text::Region> region;
+    hb_script_t script = HB_SCRIPT_INVALID;
+    hb_language_t language = nullptr;
 };
 
 namespace {
@@ -555,6 +555,10 @@ std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
     style->spacing = text::get_text_spacing(styles);
     style->lang = text::get_text_lang(styles);
     style->region = text::get_text_region(styles);
+    if (const text::TextScript chosen = text::get_text_script(styles); chosen.script)
+        style->script =
+            hb_script_from_string(chosen.script->as_str().data(), static_cast<int>(chosen.script->as_str().size()));
+    style->language = text::shaping_language(styles);
     return style;
 }
 
@@ -570,6 +574,8 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     state.use_fallback = style->use_fallback;
     state.direction = direction;
     state.script_shift = style->script_shift;
+    state.script = style->script;
+    state.language = style->language;
     if (!text.empty()) {
         std::size_t next = 0;
         shape_run_with_fallback(state, style->families, next, text, start_offset);
