@@ -64,6 +64,12 @@ LayoutCache<diag::SourceResult<Fragment>>& par_cache()
     return cache;
 }
 
+LayoutCache<diag::SourceResult<Fragment>>& inline_run_cache()
+{
+    static auto& cache = *new LayoutCache<diag::SourceResult<Fragment>>();
+    return cache;
+}
+
 // The body of `layout_par`: the paragraph's inline children realized, its settings read
 // from the element, else the styles, and its lines laid out.
 diag::SourceResult<Fragment> layout_par_inner(fnd::EngineContext& engine, const fnd::Content& par,
@@ -103,8 +109,15 @@ diag::SourceResult<Fragment> layout_par(fnd::EngineContext& engine, const fnd::C
                                         const fnd::StyleChain& styles, const introspection::LocationSource& source,
                                         Size region, bool expand, il::ParagraphPosition position)
 {
+    // The paragraph's location is left out of the key: its tags stand around its lines, not
+    // in them, so a paragraph whose text takes no location of its own (a page's head) is
+    // laid out once for every page it reads the same on; a location its text takes comes
+    // from `source`, which a stored layout is checked against.
     platform::memo::SipHasher hasher;
-    hash_content_and_styles(hasher, par, styles);
+    fnd::content_hash_unlocated(hasher, par);
+    const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
+    hasher.write_u64(chain.low);
+    hasher.write_u64(chain.high);
     hash_length(hasher, region.x);
     hash_length(hasher, region.y);
     hasher.write_u8(expand ? 1 : 0);
@@ -262,13 +275,32 @@ public:
         return {};
     }
 
-    // Inline content that realization left unwrapped: laid out as lines without a paragraph.
+    // Inline content that realization left unwrapped: laid out as lines without a paragraph,
+    // kept like a paragraph. A page's head or foot is such a run on every page: the run's
+    // source is the flow's next one for it, so a run that takes no location (plain text)
+    // is laid out once for all the pages it reads the same on.
     diag::SourceResult<void> inline_run(std::span<const realize::RealizedItem> children, const fnd::StyleChain& styles)
     {
-        std::vector<il::InlineChild> inline_children;
-        for (const realize::RealizedItem& child : children)
-            inline_children.push_back(il::InlineChild{*child.content, child.styles});
-        auto fragment = il::layout_inline(m_engine, inline_children, m_locator, styles, Size{m_base, m_full}, m_expand);
+        platform::memo::SipHasher hasher;
+        hash_realized_items(hasher, children);
+        const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
+        hasher.write_u64(chain.low);
+        hasher.write_u64(chain.high);
+        hash_length(hasher, m_base);
+        hash_length(hasher, m_full);
+        hasher.write_u8(m_expand ? 1 : 0);
+        const platform::memo::Hash128 key = hasher.finish128();
+        const Size region{m_base, m_full};
+        const bool expand = m_expand;
+        auto fragment = memo_layout_call(
+            inline_run_cache(), key, m_engine, m_locator.next(key),
+            [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) -> diag::SourceResult<Fragment> {
+                std::vector<il::InlineChild> inline_children;
+                inline_children.reserve(children.size());
+                for (const realize::RealizedItem& child : children)
+                    inline_children.push_back(il::InlineChild{*child.content, child.styles});
+                return il::layout_inline(inner, inline_children, locator, styles, region, expand);
+            });
         if (!fragment)
             return std::unexpected(std::move(fragment).error());
         m_leading = resolve(model::get_par_leading(styles), styles);

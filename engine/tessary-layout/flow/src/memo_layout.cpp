@@ -19,6 +19,22 @@ void hash_content_and_styles(platform::memo::SipHasher& hasher, const foundation
     hasher.write_u64(chain.high);
 }
 
+void hash_realized_items(platform::memo::SipHasher& hasher, std::span<const realize::RealizedItem> items)
+{
+    hasher.write_u64(items.size());
+    const foundations::StyleChain* last_chain = nullptr;
+    platform::memo::Hash128 last_hash;
+    for (const realize::RealizedItem& item : items) {
+        foundations::content_hash(hasher, *item.content);
+        if (last_chain == nullptr || !(item.styles == *last_chain)) {
+            last_chain = &item.styles;
+            last_hash = foundations::style_chain_hash(item.styles);
+        }
+        hasher.write_u64(last_hash.low);
+        hasher.write_u64(last_hash.high);
+    }
+}
+
 void hash_regions(platform::memo::SipHasher& hasher, const LayoutRegions& regions)
 {
     hash_length(hasher, regions.size.x);

@@ -301,19 +301,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& eng
 {
     auto scope = utils::timing_scope_if_enabled("page run");
     platform::memo::SipHasher hasher;
-    hasher.write_u64(children.size());
-    // Neighbours mostly carry the same chain, whose hash walks every entry of it.
-    const fnd::StyleChain* last_chain = nullptr;
-    platform::memo::Hash128 last_hash;
-    for (const realize::RealizedItem& child : children) {
-        fnd::content_hash(hasher, *child.content);
-        if (last_chain == nullptr || !(child.styles == *last_chain)) {
-            last_chain = &child.styles;
-            last_hash = fnd::style_chain_hash(child.styles);
-        }
-        hasher.write_u64(last_hash.low);
-        hasher.write_u64(last_hash.high);
-    }
+    flow::hash_realized_items(hasher, children);
     const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
     hasher.write_u64(chain.low);
     hasher.write_u64(chain.high);

@@ -180,17 +180,21 @@ std::uint64_t element_identity(const ElementTable& element) noexcept
     return element.identity != 0 ? element.identity : element_identity_of(element.name, element.title);
 }
 
-void content_hash(platform::memo::SipHasher& h, const Content& content)
+namespace {
+
+void hash_content_record(platform::memo::SipHasher& h, const Content& content, bool located)
 {
     const ContentInner& record = content.record();
     h.write_u64(element_identity(content.element()));
     h.write_u64(record.label != 0 ? 1 : 0);
     if (record.label != 0)
         h.write_u64(record.label);
-    h.write_u64(record.location ? 1 : 0);
-    if (record.location) {
-        h.write_u64(record.location->low);
-        h.write_u64(record.location->high);
+    if (located) {
+        h.write_u64(record.location ? 1 : 0);
+        if (record.location) {
+            h.write_u64(record.location->low);
+            h.write_u64(record.location->high);
+        }
     }
     h.write_u64(record.lifecycle.inline_word());
     auto words = record.lifecycle.heap_span();
@@ -201,6 +205,15 @@ void content_hash(platform::memo::SipHasher& h, const Content& content)
     h.write_u64(fields.low);
     h.write_u64(fields.high);
     h.write_u64(content.span().raw());
+}
+
+} // namespace
+
+void content_hash(platform::memo::SipHasher& h, const Content& content) { hash_content_record(h, content, true); }
+
+void content_hash_unlocated(platform::memo::SipHasher& h, const Content& content)
+{
+    hash_content_record(h, content, false);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/realize/realized_item.hpp"
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
@@ -37,6 +38,9 @@ void hash_region(platform::memo::SipHasher& hasher, const Region& region);
 void hash_length(platform::memo::SipHasher& hasher, AbsLength length);
 void hash_content_and_styles(platform::memo::SipHasher& hasher, const foundations::Content& content,
                              const foundations::StyleChain& styles);
+// The count, then each item's content and chain; a chain its neighbour carries too is
+// hashed once (hashing one walks every entry of it).
+void hash_realized_items(platform::memo::SipHasher& hasher, std::span<const realize::RealizedItem> items);
 
 // Whether memoized entries are used: they need a host to track, and run as they are
 // inside a contextual expression, whose context is not tracked here.

@@ -221,6 +221,9 @@ void content_materialize(Content& content, const StyleChain& styles);
 [[nodiscard]] platform::memo::Hash128 content_field_hash(const Content& content);
 // The hash of a whole content: element, label, location, lifecycle, field hash, span.
 void content_hash(platform::memo::SipHasher& hasher, const Content& content);
+// The same without the location: a located element laid out alike wherever it stands
+// (a paragraph of a page's head) hashes alike on every page.
+void content_hash_unlocated(platform::memo::SipHasher& hasher, const Content& content);
 // The element kind as a 64-bit word that is the same in every run.
 [[nodiscard]] std::uint64_t element_identity(const ElementTable& element) noexcept;
 
