@@ -123,12 +123,15 @@ std::optional<Error> find_cycle(const std::map<std::string, std::set<std::string
 
 using detail::XmlNode;
 
-std::optional<std::string> dependent_parent(std::string_view xml)
+namespace {
+
+// The parent a style links to: the first link rel="independent-parent" with an href in
+// the style's first info.
+std::optional<std::string> parent_in(const XmlNode& root)
 {
-    auto root = detail::parse_xml(xml);
-    if (!root || root->tag != "style")
+    if (root.tag != "style")
         return std::nullopt;
-    const auto* info = root->child("info");
+    const auto* info = root.child("info");
     if (!info)
         return std::nullopt;
     for (const auto& link : info->children)
@@ -136,6 +139,57 @@ std::optional<std::string> dependent_parent(std::string_view xml)
             if (const auto* href = link.attr("href"))
                 return *href;
     return std::nullopt;
+}
+
+// parent_in, read as the document goes by without building its tree.
+class ParentEvents final : public detail::XmlEvents {
+public:
+    std::optional<std::string> parent;
+
+    void start(const char* name, const char* const* attrs, std::size_t depth, std::size_t, std::size_t) override
+    {
+        const auto tag = detail::local_name(name);
+        if (depth == 0)
+            m_style = tag == "style";
+        else if (depth == 1 && tag == "info")
+            m_in_info = m_style && !m_info_seen;
+        else if (depth == 2 && m_in_info && !parent && tag == "link") {
+            const char* rel = nullptr;
+            const char* href = nullptr;
+            for (std::size_t i = 0; attrs[i] != nullptr; i += 2) {
+                const auto attr = detail::local_name(attrs[i]);
+                if (attr == "rel" && !rel)
+                    rel = attrs[i + 1];
+                else if (attr == "href" && !href)
+                    href = attrs[i + 1];
+            }
+            if (rel && std::string_view(rel) == "independent-parent" && href)
+                parent = href;
+        }
+    }
+    void end(std::size_t depth) override
+    {
+        if (depth == 1 && m_in_info) {
+            m_in_info = false;
+            m_info_seen = true;
+        }
+    }
+    void text(std::size_t, std::string_view) override {}
+
+private:
+    bool m_style = false;
+    bool m_in_info = false;
+    bool m_info_seen = false;
+};
+
+} // namespace
+
+std::optional<std::string> dependent_parent(std::string_view xml)
+{
+    ParentEvents events;
+    if (detail::read_xml(xml, events))
+        return std::nullopt;
+    return events.parent;
 }
 
 std::expected<Style, Error> Style::parse(std::string_view xml)
@@ -176,7 +230,7 @@ std::expected<Style, Error> Style::parse(std::string_view xml)
         }
     }
     if (!data->citation) {
-        if (auto parent = dependent_parent(xml))
+        if (auto parent = parent_in(r))
             return std::unexpected(detail::at(r, fmt::format("a dependent style cannot be used alone (its parent is {})", *parent)));
         return std::unexpected(detail::at(r, "the style has no citation"));
     }

@@ -4,6 +4,7 @@
 #include "platform/csl/style.hpp"
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,5 +43,27 @@ struct XmlNode {
 
 // A document with no DTD and no external entity, within the budgets of limits.hpp.
 [[nodiscard]] std::expected<XmlNode, Error> parse_xml(std::string_view bytes);
+
+// What a reader of a document is handed, in document order, each with the element's depth
+// (the number of elements open around it): an element's start with its names as written
+// (prefixed or not), its attributes as name, value, ..., null, and the place of its start;
+// its end; and the character data directly inside it.
+class XmlEvents {
+public:
+    virtual void start(const char* name, const char* const* attrs, std::size_t depth, std::size_t line,
+                       std::size_t column) = 0;
+    virtual void end(std::size_t depth) = 0;
+    virtual void text(std::size_t depth, std::string_view chars) = 0;
+
+protected:
+    ~XmlEvents() = default;
+};
+
+// Reads `bytes` with the guards of parse_xml, building nothing: the fault that stopped it,
+// after which `events` is handed nothing more.
+[[nodiscard]] std::optional<Error> read_xml(std::string_view bytes, XmlEvents& events);
+
+// A name without its namespace prefix.
+[[nodiscard]] std::string_view local_name(const char* name);
 
 } // namespace platform::csl::detail

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace platform::csl {
@@ -97,6 +98,36 @@ TEST(CslStyle, FaultsAreReportedWithTheirPlace)
     }
     EXPECT_EQ((Error{"x", 3, 7}.describe()), "line 3, column 7: x");
     EXPECT_EQ((Error{"macro cycle: a"}.describe()), "macro cycle: a");
+}
+
+// A dependent style names its parent in a link of its first info; a document that is not
+// read names none.
+TEST(CslStyle, ADependentStyleNamesItsParent)
+{
+    const auto style = [](std::string_view body) { return std::string(head) + std::string(body) + "</style>"; };
+    const struct {
+        std::string xml;
+        std::optional<std::string> parent;
+    } cases[] = {
+        {style("<info><link rel=\"self\" href=\"s\"/><link rel=\"independent-parent\" href=\"p\"/>"
+               "<link rel=\"independent-parent\" href=\"q\"/></info>"),
+         "p"},
+        {style("<info><link rel=\"independent-parent\"/><link href=\"h\" rel=\"independent-parent\"/></info>"), "h"},
+        // Only the first info, and only its own links.
+        {style("<info/><info><link rel=\"independent-parent\" href=\"p\"/></info>"), std::nullopt},
+        {style("<info><group><link rel=\"independent-parent\" href=\"p\"/></group></info>"), std::nullopt},
+        {style("<citation><link rel=\"independent-parent\" href=\"p\"/></citation>"), std::nullopt},
+        {"<locale><info><link rel=\"independent-parent\" href=\"p\"/></info></locale>", std::nullopt},
+        // Names are read without their prefix.
+        {"<c:style xmlns:c=\"http://purl.org/net/xbiblio/csl\"><c:info><c:link c:rel=\"independent-parent\" "
+         "c:href=\"p\"/></c:info></c:style>",
+         "p"},
+        // A document cut short, or with a document type, names nothing, even past the link.
+        {std::string(head) + "<info><link rel=\"independent-parent\" href=\"p\"/></info>", std::nullopt},
+        {"<!DOCTYPE style><style><info><link rel=\"independent-parent\" href=\"p\"/></info></style>", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dependent_parent(c.xml), c.parent) << c.xml;
 }
 
 // 64 levels of elements are read, 65 are refused.
