@@ -79,8 +79,9 @@ window.addEventListener("load", async () => {
   // The pointer brought over `el`, or off the window to the screen's far corner, clicking nothing.
   const hover = async (el) => probe("move", await where(el));
   const away = () => probe("move", { away: true });
-  // The wheel turned over `el` by `clicks` notches, down (or up, for fewer than none).
-  const wheel = async (el, clicks) => probe("wheel", { ...(await where(el)), clicks });
+  // The wheel turned over `el` by `clicks` notches, down (or up, for fewer than none), one
+  // every 20 ms or every `delay` ms (a wheel spun fast).
+  const wheel = async (el, clicks, delay = 20) => probe("wheel", { ...(await where(el)), clicks, delay });
   const keys = (keys) => probe("keys", { keys });
   // At 40 ms a key, or at `delay` ms.
   const type = (text, delay = 40) => probe("type", { text, delay });
@@ -393,7 +394,8 @@ private:
                 xdotool({"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y)});
             if (cmd == "wheel") {
                 const int clicks = args.value("clicks", 1);
-                xdotool({"click", "--repeat", std::to_string(std::abs(clicks)), "--delay", "20", clicks < 0 ? "4" : "5"});
+                xdotool({"click", "--repeat", std::to_string(std::abs(clicks)), "--delay",
+                         std::to_string(args.value("delay", 20)), clicks < 0 ? "4" : "5"});
             }
             if (cmd != "click")
                 return;

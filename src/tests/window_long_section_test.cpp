@@ -148,14 +148,38 @@ constexpr std::string_view preview_walk = R"JS(
       await w.find(() => location.pathname.startsWith("/editor/") && w.$$(".tree-list .row").length === 2 &&
                          w.editorText().length > 50000 && runs().length > 10, "the long chapter in the preview");
       await settle(1500);
-      // The wheel turned to the end, a pause at each screen for the runs to be drawn, then back.
+      // The panel at rest after a turn of the wheel from `from`: its scrolling begun and done,
+      // and every run in its sight drawn and given a frame since to be measured.
+      const atRest = async (from) => {
+        await w.find(() => area().scrollTop !== from, "the panel to scroll");
+        for (let last = NaN; area().scrollTop !== last; ) {
+          last = area().scrollTop;
+          await w.frame();
+        }
+        await w.find(() => {
+          const view = area().getBoundingClientRect();
+          return runs().every((run) => {
+            const box = run.getBoundingClientRect();
+            return box.bottom <= view.top || box.top >= view.bottom || run.dataset.room === undefined;
+          });
+        }, "the runs in sight drawn");
+        await w.frame();
+      };
+      // The wheel turned to the end, the panel at rest after each turn, then spun back to the
+      // top. The panel draws the runs from a screen above what it shows to two below, so a
+      // turn of under two screens draws every run on the way (the longest turn is told).
       const through = async () => {
         for (let i = 0; i < 400 && area().scrollTop + area().clientHeight < area().scrollHeight - 2; i++) {
-          await w.wheel(area(), 8);
-          await settle(60);
+          const from = area().scrollTop;
+          await w.wheel(area(), 12, 5);
+          await atRest(from);
+          w.report.longestTurn = Math.max(w.report.longestTurn ?? 0, (area().scrollTop - from) / area().clientHeight);
         }
-        for (let i = 0; i < 400 && area().scrollTop > 0; i++) await w.wheel(area(), -40);
-        await settle(800);
+        for (let i = 0; i < 400 && area().scrollTop > 0; i++) {
+          const from = area().scrollTop;
+          await w.wheel(area(), -80, 5);
+          await atRest(from);
+        }
       };
       const rooms = () => Object.fromEntries(runs().map((run, i) => [i, run.dataset.room === undefined ? null : run.getBoundingClientRect().height])
                                                   .filter(([, height]) => height !== null));
@@ -303,6 +327,7 @@ TEST(Window, ThePreviewOfALongChapterStandsItsTextAtTheHeightItHasAndDrawsOnlyTh
     EXPECT_EQ(run.error, "");
     const auto& report = run.report;
 
+    EXPECT_LT(report.value("longestTurn", 9.0), 2.0) << "a turn of the wheel passed runs the panel did not draw";
     // Each run not drawn stands as room within 8% of the height it is drawn at in 10 points,
     // where at 12 points it took a fifth more.
     const auto before = report.value("before", Json::object());
