@@ -443,9 +443,10 @@ constexpr std::string_view far_walk = R"JS(
       await w.find(() => document.activeElement === w.$(".search-bar .find-field"), "the find bar");
       await w.type("lighthouse");
       await w.find(() => w.$(".search-bar [data-count]")?.textContent === "1 / 1", "the match");
-      await settle(1500);
-      const match = w.$(".ProseMirror .search-highlight");
-      w.report.match = { hidden: hidden(match), inSight: !!match && inSight(match) };
+      // The match drawn in sight, or what stands there after a bound no loaded machine needs.
+      const match = () => w.$(".ProseMirror .search-highlight");
+      await w.find(() => !hidden(match()) && inSight(match()), "the match in sight", 30000).catch(() => {});
+      w.report.match = { hidden: hidden(match()), inSight: !!match() && inSight(match()) };
       await w.shot("long_far_2_found");
       await w.keys("Escape");
       await w.find(() => !w.$(".search-bar"), "the find bar to close");
