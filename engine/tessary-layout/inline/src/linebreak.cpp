@@ -173,7 +173,9 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_approximate");
     const ParagraphConfig& config = *setup.config;
     const EstimateTables totals = estimate_tables(setup);
-    std::vector<EstimateCandidate> table{EstimateCandidate{}};
+    std::vector<EstimateCandidate> table;
+    table.reserve(opportunities.size() + 1);  // an entry per opportunity at most
+    table.push_back(EstimateCandidate{});
     std::size_t active = 0;
     std::size_t previous = 0;
     const double font_size = config.font_size.to_raw();
@@ -306,6 +308,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_bounded");
     const ParagraphConfig& config = *setup.config;
     std::vector<BreakCandidate> table;
+    table.reserve(opportunities.size() + 1);  // an entry per opportunity at most: none is moved
     table.push_back(BreakCandidate{});
     std::size_t active = 0;
     std::size_t previous = 0;
