@@ -381,6 +381,11 @@ struct Bench {
         start_up();
         per_call("save_content of the document", 100, [&](int i) { return save_call("short-s", i); },
                  [&](int i) { return upsert("short-s", i); });
+        // The road of a call to the store and back, with next to nothing to read.
+        per_call("get_setting of one key", 500,
+                 [](int) { return std::string("get_setting\t{\"key\":\"ollama_url\"}"); },
+                 [](int) { return std::string("SELECT value FROM settings WHERE key = 'ollama_url';"); },
+                 ".mode json\n");
         const std::string outline
             = "SELECT n.id, n.type, n.title, n.parent_id, n.position, n.collapsed, n.word_goal, n.created_at, "
               "n.updated_at, n.book_id, COALESCE(c.word_count, 0) AS word_count, COALESCE(n.zone, 'body') AS zone, "
