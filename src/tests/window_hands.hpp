@@ -86,8 +86,10 @@ window.addEventListener("load", async () => {
   // At 40 ms a key, or at `delay` ms.
   const type = (text, delay = 40) => probe("type", { text, delay });
   // Each character of `text` typed on its own, one every `interval` ms; the answer is when
-  // each went (ms since the epoch, the clock of Date.now()).
+  // each went, on the clock of `clock`.
   const pace = (text, interval) => probe("pace", { text, interval });
+  // When the call reached the program, in ms with their fraction on its monotonic clock.
+  const clock = () => probe("clock");
   // The processor time the program has used so far, in ms: its own process, the web view's
   // processes, and the page's own thread.
   const cpu = () => probe("cpu");
@@ -136,8 +138,8 @@ window.addEventListener("load", async () => {
     }, "the preview of the file"));
   };
   const phase = await probe("phase");
-  const w = { probe, $, $$, frame, find, shown, byText, click, hover, away, wheel, keys, type, pace, cpu, shot, chooseFile, windows,
-              menu, editorText, saved, newBook, importBook, phase, report: {} };
+  const w = { probe, $, $$, frame, find, shown, byText, click, hover, away, wheel, keys, type, pace, clock, cpu, shot,
+              chooseFile, windows, menu, editorText, saved, newBook, importBook, phase, report: {} };
   try {
     await (async (w) => {
 @WALK@
@@ -275,7 +277,8 @@ public:
     {
         std::vector<std::string> out;
         for (const char* c :
-             {"phase", "click", "move", "wheel", "keys", "type", "pace", "cpu", "shot", "file", "windows", "menu", "done"})
+             {"phase", "click", "move", "wheel", "keys", "type", "pace", "clock", "cpu", "shot", "file", "windows", "menu",
+              "done"})
             out.push_back(std::string("plugin:hands|") + c);
         return out;
     }
@@ -291,6 +294,10 @@ public:
             app.run_on_main([this, id = call.args.value("id", ""), responder = std::move(call.responder)]() mutable {
                 responder.resolve(shell && *shell && (*shell)->activate_menu_item(id));
             });
+            return true;
+        }
+        if (cmd == "clock") {
+            call.responder.resolve(monotonic_ms());
             return true;
         }
         if (cmd == "cpu") {
@@ -459,12 +466,16 @@ private:
                 ++length;
             std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * i);
             xdotool({"type", "--delay", "0", text.substr(at, length)});
-            sent.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count());
+            sent.push_back(monotonic_ms());
             at += length;
         }
         return sent;
+    }
+
+    // The monotonic clock (CLOCK_MONOTONIC, as the toolkit's own), in ms with their fraction.
+    static double monotonic_ms()
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
     // Processor time so far, in ms, from the scheduler's nanosecond counts: of this process,
