@@ -13,6 +13,11 @@
 // on the editor's child positions, set anew only when the caret's block, the number of
 // blocks or the view has moved on, once a frame at most: never at a key that stays in
 // its block. Print shows everything.
+//
+// What is drawn hidden is out of the accessibility tree as well: a screen reader reads
+// the editable area's text around the caret and the view, and the rest as the caret
+// comes to it. `content-visibility: auto` keeps no more of it there in this web view, and
+// its guessed heights move the blocks that Ctrl+End and find scroll to.
 
 import { Extension } from '@tiptap/core';
 import type { Node as PmNode } from '@tiptap/pm/model';
