@@ -93,9 +93,14 @@ std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
 
 // --- the approximate pass ---
 
+// What the glyphs, spaces and frames before a byte offset add up to, in raw units.
+struct EstimateSums {
+    double width = 0, stretch = 0, shrink = 0;
+    std::size_t justifiable = 0;
+};
+
 struct EstimateTables {
-    std::vector<double> width, stretch, shrink;  // raw units, by byte offset 0..n
-    std::vector<std::size_t> justifiable;
+    std::vector<EstimateSums> before;  // by byte offset 0..n
     // Whether no width or stretch is negative: then a line that starts later and ends at
     // the same point is never wider and never stretches more.
     bool growing = true;
@@ -104,41 +109,43 @@ struct EstimateTables {
 EstimateTables estimate_tables(const InlineSetup& setup)
 {
     const std::size_t n = setup.text.size();
-    EstimateTables t{std::vector<double>(n + 1), std::vector<double>(n + 1), std::vector<double>(n + 1),
-                     std::vector<std::size_t>(n + 1)};
+    EstimateTables t{std::vector<EstimateSums>(n + 1)};
     // Each contribution goes to the entry after the byte it begins at; then running sums.
-    auto add = [&](std::vector<double>& table, std::size_t at, double value) {
+    auto add = [&](double EstimateSums::*sum, std::size_t at, double value) {
         if (at < n)
-            table[at + 1] += linebreak_finite_or_zero(value);
+            t.before[at + 1].*sum += linebreak_finite_or_zero(value);
     };
-    auto add_growing = [&](std::vector<double>& table, std::size_t at, double value) {
+    auto add_growing = [&](double EstimateSums::*sum, std::size_t at, double value) {
         if (at < n) {
             const double part = linebreak_finite_or_zero(value);
             t.growing = t.growing && part >= 0;
-            table[at + 1] += part;
+            t.before[at + 1].*sum += part;
         }
     };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
             for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
                 const double scale = g.draw_size * AbsLength::units_per_pt;
-                add_growing(t.width, g.cluster_start, g.advance * scale);
-                add_growing(t.stretch, g.cluster_start, (g.slack.stretch_left + g.slack.stretch_right) * scale);
-                add(t.shrink, g.cluster_start, (g.slack.shrink_left + g.slack.shrink_right) * scale);
+                add_growing(&EstimateSums::width, g.cluster_start, g.advance * scale);
+                add_growing(&EstimateSums::stretch, g.cluster_start,
+                            (g.slack.stretch_left + g.slack.stretch_right) * scale);
+                add(&EstimateSums::shrink, g.cluster_start, (g.slack.shrink_left + g.slack.shrink_right) * scale);
                 if (g.expands_on_justify && g.cluster_start < n)
-                    ++t.justifiable[g.cluster_start + 1];
+                    ++t.before[g.cluster_start + 1].justifiable;
             }
         } else if (const auto* space = std::get_if<FixedSpace>(&piece.piece)) {
-            add_growing(t.width, piece.start, space->amount.to_raw());
+            add_growing(&EstimateSums::width, piece.start, space->amount.to_raw());
         } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {
-            add_growing(t.width, piece.start, frame->frame.size().x.to_raw());
+            add_growing(&EstimateSums::width, piece.start, frame->frame.size().x.to_raw());
         }
     }
     for (std::size_t k = 1; k <= n; ++k) {
-        t.width[k] = nan_to_zero(t.width[k] + t.width[k - 1]);
-        t.stretch[k] = nan_to_zero(t.stretch[k] + t.stretch[k - 1]);
-        t.shrink[k] = nan_to_zero(t.shrink[k] + t.shrink[k - 1]);
-        t.justifiable[k] += t.justifiable[k - 1];
+        EstimateSums& sums = t.before[k];
+        const EstimateSums& previous = t.before[k - 1];
+        sums.width = nan_to_zero(sums.width + previous.width);
+        sums.stretch = nan_to_zero(sums.stretch + previous.stretch);
+        sums.shrink = nan_to_zero(sums.shrink + previous.shrink);
+        sums.justifiable += previous.justifiable;
     }
     return t;
 }
@@ -206,14 +213,14 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
                 continue;
             const std::size_t s = from.end;
             const bool single_piece = s == previous;
-            const std::size_t t = std::max(trimmed, s);
-            double line_width = totals.width[t] - totals.width[s];
+            const EstimateSums& to = totals.before[std::max(trimmed, s)];
+            const EstimateSums& from_sums = totals.before[s];
+            double line_width = to.width - from_sums.width;
             if (hyphenation)
                 line_width += settings.estimated_hyphen_width.to_raw();
-            const double r = raw_adjustment_ratio(font_size, available, line_width,
-                                                  totals.stretch[t] - totals.stretch[s],
-                                                  totals.shrink[t] - totals.shrink[s],
-                                                  totals.justifiable[t] - totals.justifiable[s]);
+            const double r = raw_adjustment_ratio(font_size, available, line_width, to.stretch - from_sums.stretch,
+                                                  to.shrink - from_sums.shrink,
+                                                  to.justifiable - from_sums.justifiable);
             double base = 0;
             if (r < settings.estimate_overfull_ratio)
                 base = overfull_base;
