@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform::runtime {
 
@@ -38,6 +40,19 @@ run_on_thread_with_stack(const char* name, std::size_t stack_bytes, std::move_on
         return std::unexpected(std::string(std::strerror(rc)));
     pthread_join(thread, nullptr);
     return {};
+}
+
+std::expected<void, std::string>
+run_with_stack(const char* name, std::size_t stack_bytes, std::move_only_function<void()> fn)
+{
+    rlimit limit{};
+    const bool first_thread = ::gettid() == ::getpid();
+    if (first_thread && ::getrlimit(RLIMIT_STACK, &limit) == 0
+        && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= stack_bytes)) {
+        fn();
+        return {};
+    }
+    return run_on_thread_with_stack(name, stack_bytes, std::move(fn));
 }
 
 } // namespace platform::runtime

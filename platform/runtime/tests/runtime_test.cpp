@@ -9,6 +9,8 @@
 #include <latch>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace platform::runtime;
@@ -165,4 +167,25 @@ TEST(Thread, RunsWithTheRequestedStack)
     });
     ASSERT_TRUE(ok.has_value());
     EXPECT_GE(size, 8u << 20);
+}
+
+// The first thread runs the function itself only when its stack may grow to the size asked
+// for; otherwise, and on any other thread, a thread with that stack runs it.
+TEST(Thread, RunsWithAStackOnTheFirstThreadOnlyWhenItsLimitAllows)
+{
+    ASSERT_EQ(::gettid(), ::getpid()) << "the tests run on the process's first thread";
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_STACK, &limit), 0);
+    const auto runs_here = [](std::size_t bytes) {
+        const pid_t caller = ::gettid();
+        pid_t ran_on = 0;
+        EXPECT_TRUE(run_with_stack("stack-test", bytes, [&] { ran_on = ::gettid(); }).has_value());
+        return ran_on == caller;
+    };
+    EXPECT_TRUE(runs_here(64u << 10));
+    if (limit.rlim_cur != RLIM_INFINITY)
+        EXPECT_FALSE(runs_here(static_cast<std::size_t>(limit.rlim_cur) + (1u << 20)));
+    bool on_other_thread_here = true;
+    std::thread([&] { on_other_thread_here = runs_here(64u << 10); }).join();
+    EXPECT_FALSE(on_other_thread_here);
 }

@@ -95,7 +95,7 @@ build_context_on_thread(std::shared_ptr<const platform::shell::AssetSource> asse
     bound_memory_arenas();
     std::optional<platform::shell::AppContext> context;
     std::string failure;
-    auto started = platform::runtime::run_on_thread_with_stack("context-build", 8u << 20, [&] {
+    auto started = platform::runtime::run_with_stack("context-build", 8u << 20, [&] {
         try {
             context = build_app_context(std::move(assets));
         } catch (const std::exception& e) {

@@ -58,7 +58,8 @@ inline constexpr std::size_t kept_free_memory = 64u << 20;
 void bound_memory_arenas();
 
 // The application context: identity, the window "main", page security and assets. Built
-// on its own thread with an 8 MiB stack, after bound_memory_arenas; fails with the texts start-up prints.
+// with an 8 MiB stack (on the calling thread when its stack may grow that far, else on a
+// thread of its own), after bound_memory_arenas; fails with the texts start-up prints.
 [[nodiscard]] std::expected<platform::shell::AppContext, std::string>
 build_context_on_thread(std::shared_ptr<const platform::shell::AssetSource> assets);
 [[nodiscard]] platform::shell::AppContext build_app_context(std::shared_ptr<const platform::shell::AssetSource> assets);
