@@ -4,11 +4,12 @@
 // From a fresh data folder the program's own window is walked as a writer walks it: the
 // setup wizard, then New Book > Import File with a Markdown file of two chapters, one of
 // --words words (20,000 by default) and one of 28. Both open on the same first paragraph,
-// so the keys land in the same text and only the length of the section differs. In each
-// round both chapters are opened from the outline, in turn, and a burst of --chars
-// characters is typed into that paragraph at --rate characters a second, every key an X
-// event of its own (xdotool). Rounds alternate which chapter comes first, so that a
-// machine whose load changes weighs on both alike.
+// and the long one ends on it too, so the keys land in the same text and only the length
+// of the section differs. In each round both chapters are opened from the outline, in
+// turn, and a burst of --chars characters is typed into that paragraph (with --at end,
+// into the long chapter's last one, where a writer adds to a chapter) at --rate
+// characters a second, every key an X event of its own (xdotool). Rounds alternate which
+// chapter comes first, so that a machine whose load changes weighs on both alike.
 //
 // A key's latency runs from the moment the program's toolkit takes it from the X server
 // to the moment the page's report that it drew the first frame after the key reaches the
@@ -18,7 +19,7 @@
 //
 //   cmake --preset bench && cmake --build --preset bench --target window_typing
 //   platform/shell/tests/run_under_xvfb.sh build/bench/bench/window_typing [--words N] [--rounds N]
-//       [--chars N] [--rate N] [--paragraph N]
+//       [--chars N] [--rate N] [--paragraph N] [--at start|end]
 //
 // It prints the machine's load before and after; for each chapter over all rounds the
 // median latency with its quartiles, the 90th percentile and the largest, the page's own
@@ -58,6 +59,7 @@ struct Options {
     int chars = 100;
     int rate = 50;
     int paragraph = 100;
+    bool at_end = false;
 };
 
 constexpr std::string_view short_chapter =
@@ -90,7 +92,7 @@ constexpr std::string_view typing_walk = R"JS(
         await w.click(w.$$(".tree-list .row")[row]);
         await w.find(() => w.$('.ProseMirror[contenteditable="true"]') && test(w.$(".ProseMirror").childElementCount), name + " open");
         await settle(1500);
-        await w.click(w.$(".ProseMirror p"));
+        await w.click(@AT_END@ ? w.$$(".ProseMirror p").at(-1) : w.$(".ProseMirror p"));
         await settle(500);
         shown = [];
         inPage = [];
@@ -303,6 +305,9 @@ int main(int argc, char** argv)
     o.chars = argument(argc, argv, "--chars", o.chars);
     o.rate = argument(argc, argv, "--rate", o.rate);
     o.paragraph = argument(argc, argv, "--paragraph", o.paragraph);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--at") == 0)
+            o.at_end = std::strcmp(argv[i + 1], "end") == 0;
     if (!std::getenv("DISPLAY")) {
         fmt::print(stderr, "window_typing needs an X server: run it under platform/shell/tests/run_under_xvfb.sh\n");
         return 1;
@@ -311,17 +316,22 @@ int main(int argc, char** argv)
 
     FreshDataFolder data("bench_window_typing");
     const ChooserHome home("bench_window_typing");
-    // The long chapter opens on the short one's paragraph, the rest of its words after it.
+    // The long chapter opens and ends on the short one's paragraph, the rest of its words
+    // between.
     const std::string long_text = long_chapter("The Harbour", o.words, o.paragraph);
     const auto quay = std::string(short_chapter);
-    std::ofstream(home.path() / "harbour.md") << "# The Harbour" << quay.substr(quay.find("\n\n")) << "\n"
-                                              << long_text.substr(long_text.find("\n\n") + 2) << short_chapter;
+    const auto quay_paragraph = quay.substr(quay.find("\n\n"));
+    std::ofstream(home.path() / "harbour.md") << "# The Harbour" << quay_paragraph << "\n"
+                                              << long_text.substr(long_text.find("\n\n") + 2)
+                                              << quay_paragraph.substr(2) << "\n"
+                                              << short_chapter;
 
     auto walk = after_the_wizard(typing_walk);
     walk = replaced(walk, "@FILE@", ChooserHome::typed("harbour.md"));
     walk = replaced(walk, "@ROUNDS@", std::to_string(o.rounds));
     walk = replaced(walk, "@CHARS@", std::to_string(o.chars));
     walk = replaced(walk, "@RATE@", std::to_string(o.rate));
+    walk = replaced(walk, "@AT_END@", o.at_end ? "true" : "false");
     const auto load_before = load();
     g_idle_add(wrap_event_handler, nullptr);
     const auto run = walk_program(data.path(), walk, "typing", std::chrono::seconds(120 + 60 * o.rounds));
@@ -349,8 +359,8 @@ int main(int argc, char** argv)
     }
     const auto long_figures = figures(all_of(long_bursts));
     const auto short_figures = figures(all_of(short_bursts));
-    fmt::print("{} characters at {} a second, {} rounds; load {} before, {} after\n", o.chars, o.rate, o.rounds,
-               load_before, load());
+    fmt::print("{} characters at {} a second into the {} paragraph, {} rounds; load {} before, {} after\n", o.chars,
+               o.rate, o.at_end ? "last" : "first", o.rounds, load_before, load());
     fmt::print("latency from the program taking a key to the page's report of the first frame after it, ms; "
                "in page: the mean from its keydown to that frame\n");
     fmt::print("{:<24} {:>8} {:>15} {:>8} {:>8} {:>8} {:>12} {:>10} {:>12}\n", "chapter", "median", "quartiles", "p90",
