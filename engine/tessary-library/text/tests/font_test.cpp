@@ -5,6 +5,7 @@
 
 #include "tessary/text/font_describe.hpp"
 #include "tessary/text/font_index.hpp"
+#include "tessary/text/font_listing.hpp"
 
 #include "sfnt_builder.hpp"
 
@@ -12,6 +13,7 @@
 
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -377,6 +379,125 @@ TEST(FontTextEdges, ResolveMetricsLengthsAndBounds)
         const TextEdges edges = font_text_edges(*font, c.top, c.bottom, size, c.glyph);
         EXPECT_NEAR(edges.top.to_pt(), c.top_pt, 1e-9) << c.what;
         EXPECT_NEAR(edges.bottom.to_pt(), c.bottom_pt, 1e-9) << c.what;
+    }
+}
+
+// --- listing the faces of a file from the parts that describe them ---
+
+struct ReadRange {
+    std::uint64_t offset;
+    std::size_t length;
+};
+
+// The faces Font::load gives from the whole of `bytes`, as a listing names them.
+std::vector<ListedFace> faces_loaded(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<ListedFace> faces;
+    const Bytes data = Bytes::from_vector(bytes);
+    for (std::uint32_t index = 0; index < FontFace::count_in(bytes); ++index)
+        if (auto font = Font::load(data, index))
+            faces.push_back({index, font->description()});
+    return faces;
+}
+
+// The listing of `bytes`, with the ranges it read.
+std::expected<std::vector<ListedFace>, int> faces_listed(const std::vector<std::uint8_t>& bytes,
+                                                         std::vector<ReadRange>* ranges = nullptr)
+{
+    return list_font_faces(bytes.size(), [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+        EXPECT_LE(offset + into.size(), bytes.size());
+        if (ranges)
+            ranges->push_back({offset, into.size()});
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+        return 0;
+    });
+}
+
+TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
+{
+    auto covered = complete_face();
+    covered.table("cmap", cmap_table({{3, 1, cmap_format4({{0x41, 0x5A, -0x40}})}}));
+    auto other = covered;
+    other.names({windows_name(1, u"Other Sans")});
+    auto nameless = complete_face();
+    nameless.without("name");
+    auto short_hmtx = complete_face();
+    short_hmtx.table("hmtx", hmtx_table({500, 250}));
+    auto big_em = complete_face();
+    big_em.table("head", head_table(20000));
+    const auto cut = [](std::vector<std::uint8_t> bytes, std::size_t length) {
+        bytes.resize(length);
+        return bytes;
+    };
+    const ByteList whole = covered.build();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } made[] = {
+        {"a face with a character map", whole},
+        {"a collection of three, the middle one without a name",
+         SfntBuilder::build_collection({covered, nameless, other})},
+        {"a collection whose count runs past its data", cut(SfntBuilder::build_collection({covered, other}), 14)},
+        {"hmtx shorter than its long records", short_hmtx.build()},
+        {"units per em past 16384", big_em.build()},
+        {"cut short in its last table", cut(whole, whole.size() - 3)},
+        {"cut short after its directory", cut(whole, 12 + 16 * 3)},
+        {"a compressed web font", {'w', 'O', 'F', '2', 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"three bytes", {0, 1, 0}},
+        {"empty", {}},
+    };
+    for (const auto& c : made) {
+        const auto listed = faces_listed(c.bytes);
+        ASSERT_TRUE(listed) << c.what;
+        EXPECT_EQ(*listed, faces_loaded(c.bytes)) << c.what;
+    }
+    EXPECT_EQ(faces_listed(made[1].bytes)->size(), 2u) << "the collection's named faces";
+
+    // Packaged files: TrueType and CFF outlines, a math face, and a collection of faces
+    // sharing tables. Their outlines are never read.
+    const std::pair<const char*, fs::path> files[] = {
+        {"fonts-linuxlibertine", libertine_regular},
+        {"fonts-linuxlibertine", libertine_bold_italic},
+        {"fonts-lmodern", latin_modern_math},
+        {"fonts-dejavu-core", dejavu_mono},
+        {"fonts-wqy-microhei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+    };
+    for (const auto& [package, path] : files) {
+        ASSERT_TRUE(fs::exists(path)) << path << " is missing: install the Debian package " << package;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<ReadRange> ranges;
+        const auto listed = faces_listed(bytes, &ranges);
+        ASSERT_TRUE(listed) << path;
+        EXPECT_FALSE(listed->empty()) << path;
+        EXPECT_EQ(*listed, faces_loaded(bytes)) << path;
+        const auto face = FontFace::parse(bytes, 0);
+        ASSERT_TRUE(face) << path;
+        for (const char* outlines : {"glyf", "CFF "}) {
+            const auto table = face->table(outlines);
+            if (!table)
+                continue;
+            const auto start = static_cast<std::uint64_t>(table->data() - bytes.data());
+            for (const ReadRange& range : ranges)
+                EXPECT_TRUE(range.offset + range.length <= start || range.offset >= start + table->size())
+                    << path << ": read " << range.offset << "+" << range.length << " of " << outlines;
+        }
+    }
+}
+
+TEST(FontListing, FailsWithTheErrorOfAReadThatFails)
+{
+    const ByteList bytes = complete_face().build();
+    for (const int failing : {0, 1, 2}) {
+        int reads = 0;
+        const auto listed = list_font_faces(bytes.size(), [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+            if (reads++ == failing)
+                return EIO;
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+            return 0;
+        });
+        ASSERT_FALSE(listed) << "read " << failing;
+        EXPECT_EQ(listed.error(), EIO) << "read " << failing;
     }
 }
 

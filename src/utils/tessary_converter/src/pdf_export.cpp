@@ -13,8 +13,7 @@
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
 #include "tessary/compile/pdf_session.hpp"
-#include "tessary/text/font.hpp"
-#include "tessary/text/font_face.hpp"
+#include "tessary/text/font_listing.hpp"
 
 #include "platform/pdf/document.hpp"
 
@@ -30,6 +29,7 @@
 #include <cstdio>
 #include <future>
 #include <new>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <string>
@@ -68,8 +68,10 @@ struct FdCloser {
     ~FdCloser() { ::close(fd); }
 };
 
-// The whole file, or the errno of the failure; a folder fails with EISDIR.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, int> read_whole(const fs::path& path)
+// The faces of a font file that load, as the font book lists them, read from the parts
+// of the file that describe them (list_font_faces); or the errno of the failure, EISDIR
+// for a folder.
+[[nodiscard]] std::expected<std::vector<tessary::text::ListedFace>, int> font_file_faces(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -80,37 +82,21 @@ struct FdCloser {
         return std::unexpected(errno);
     if (S_ISDIR(info.st_mode))
         return std::unexpected(EISDIR);
-    // Read straight into a buffer of the file's size: a font folder is megabytes, and
-    // every page of a buffer that is written twice costs twice.
-    std::vector<std::uint8_t> bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            // At the size the file had: the end, or more that was written since.
-            std::uint8_t chunk[1 << 16];
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const auto read_at = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
+        while (!into.empty()) {
+            const ssize_t n = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                return std::unexpected(errno);
+                return errno;
             if (n == 0)
-                break;
-            bytes.insert(bytes.end(), chunk, chunk + n);
-            filled = bytes.size();
-            continue;
+                break;  // cut short since it was looked at: the rest stays zero
+            into = into.subspan(static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
         }
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::unexpected(errno);
-        if (n == 0) {
-            bytes.resize(filled);  // the file was cut short while it was read
-            break;
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    return bytes;
+        return 0;
+    };
+    return tessary::text::list_font_faces(info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0, read_at);
 }
 
 // The diagnostics of a compile on the console as the command line prints them, every
@@ -124,25 +110,6 @@ void print_diagnostics(const std::vector<std::string>& texts)
             start = end + 1;
         }
     }
-}
-
-// A face of a font file, as the font book lists it.
-struct FaceListed {
-    std::uint32_t index = 0;
-    tessary::text::FontDescription description;
-};
-
-// Every face of a font file's bytes that parses, in index order, as it would be loaded
-// from them; a collection's count is believed only where its offsets fit (count_in).
-std::vector<FaceListed> font_faces_listed(std::vector<std::uint8_t> bytes)
-{
-    const auto data = tessary::foundations::Bytes::from_vector(std::move(bytes));
-    std::vector<FaceListed> faces;
-    const std::uint32_t count = tessary::text::FontFace::count_in(data.view());
-    for (std::uint32_t index = 0; index < count; ++index)
-        if (auto font = tessary::text::Font::load(data, index))
-            faces.push_back({index, font->description()});
-    return faces;
 }
 
 // The program's one session: exports follow one another in one window, most of them of
@@ -336,19 +303,15 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
     // Listing order is the file system's; sorted, every export sees the same font book.
     std::ranges::sort(entries);
     std::erase_if(entries, [](const fs::path& entry) { return !is_font_extension(entry); });
-    // Read and parsed on a few threads (the folder is some tens of files, megabytes in all,
-    // and the first export waits for them), each file's bytes let go once its faces are
-    // described; then taken in the sorted order, failures reported in it.
-    std::vector<std::expected<std::vector<FaceListed>, int>> listed(entries.size(), std::unexpected(0));
+    // Listed on a few threads (the folder is some tens of files, and the first export waits
+    // for them), each from the few kilobytes of it that describe its faces; then taken in
+    // the sorted order, failures reported in it.
+    std::vector<std::expected<std::vector<tessary::text::ListedFace>, int>> listed(entries.size(), std::unexpected(0));
     std::atomic<std::size_t> next{0};
     const auto read_some = [&] {
         for (std::size_t i = next.fetch_add(1); i < entries.size(); i = next.fetch_add(1)) {
             try {
-                auto bytes = read_whole(entries[i]);
-                if (bytes)
-                    listed[i] = font_faces_listed(std::move(*bytes));
-                else
-                    listed[i] = std::unexpected(bytes.error());
+                listed[i] = font_file_faces(entries[i]);
             } catch (const std::bad_alloc&) {
                 listed[i] = std::unexpected(ENOMEM);
             }
@@ -372,7 +335,7 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
             continue;
         }
         folder.files.push_back({entries[i], listed[i]->size()});
-        for (FaceListed& face : *listed[i]) {
+        for (tessary::text::ListedFace& face : *listed[i]) {
             folder.faces.book.push(std::move(face.description));
             folder.faces.slots.push_back(tessary::kit::LazyFont::in_file(entries[i], face.index));
         }

@@ -32,9 +32,9 @@
 namespace folvane::utils::tessary_converter {
 
 // The faces of the font files of `resource_dir`/fonts, files in name order and faces in
-// index order: files ending in .ttf, .otf, .woff or .woff2 (any letter case), each read
-// whole once to list its faces, whose slots read the file again when an export first
-// uses the face. No folder, or none there: nothing, silently. A folder that cannot be
+// index order: files ending in .ttf, .otf, .woff or .woff2 (any letter case), each listed
+// from the parts of it that describe its faces (its directories and a few small tables),
+// whose slots read the whole file when an export first uses the face. No folder, or none there: nothing, silently. A folder that cannot be
 // listed, or an entry that cannot be read, prints a "[folvane/fonts]" line and is passed
 // over; a face that does not parse is passed over silently.
 struct FontFileListed {

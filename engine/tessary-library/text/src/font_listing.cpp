@@ -1,0 +1,134 @@
+// font_listing.cpp - listing the faces of a font file from its directories and the
+// tables that describe them.
+#include "tessary/text/font_listing.hpp"
+
+#include "tessary/text/font_describe.hpp"
+#include "tessary/text/font_face.hpp"
+#include "tessary/text/font_metrics.hpp"
+
+#include "font_bytes.hpp"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace tessary::text {
+
+namespace {
+
+// The tables whose bytes the description and the load's checks read; of the others the
+// directory's record is all they look at.
+constexpr std::uint32_t tag_value(const char (&tag)[5]) noexcept
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[0])) << 24 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[3]));
+}
+constexpr std::uint32_t listing_tables[] = {tag_value("head"), tag_value("hhea"), tag_value("maxp"),
+                                            tag_value("name"), tag_value("OS/2"), tag_value("post"),
+                                            tag_value("cmap")};
+
+// A buffer of the file's size, zero but where parts were read into it: a mapping of
+// fresh pages, of which those never written are never touched, so a file of megabytes
+// costs the few pages read.
+class SparseFile {
+public:
+    SparseFile(std::size_t size, const FontFileRead& read) : m_size(size), m_read(read)
+    {
+        void* pages = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        m_bytes = static_cast<std::uint8_t*>(pages);
+    }
+    SparseFile(const SparseFile&) = delete;
+    SparseFile& operator=(const SparseFile&) = delete;
+    ~SparseFile() { ::munmap(m_bytes, m_size); }
+
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return {m_bytes, m_size}; }
+
+    // Reads the bytes from `at` on, as many of `length` as the file holds: 0 or an errno.
+    [[nodiscard]] int fill(std::size_t at, std::size_t length)
+    {
+        if (at >= m_size)
+            return 0;
+        length = std::min(length, m_size - at);
+        const std::pair<std::size_t, std::size_t> range{at, length};
+        if (length == 0 || std::ranges::find(m_filled, range) != m_filled.end())
+            return 0;  // faces of a collection share tables
+        m_filled.push_back(range);
+        return m_read(at, {m_bytes + at, length});
+    }
+
+private:
+    std::uint8_t* m_bytes = nullptr;
+    std::size_t m_size;
+    const FontFileRead& m_read;
+    std::vector<std::pair<std::size_t, std::size_t>> m_filled;
+};
+
+// Reads the table directory of the face at `start` and the listed tables it names.
+int fill_face(SparseFile& file, std::size_t start)
+{
+    if (const int error = file.fill(start, 12))
+        return error;
+    const detail::FontBytes data(file.bytes());
+    const std::size_t tables = data.u16(start + 4).value_or(0);
+    if (const int error = file.fill(start + 12, tables * 16))
+        return error;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t record = start + 12 + i * 16;
+        const auto tag = data.u32(record);
+        const auto offset = data.u32(record + 8);
+        const auto length = data.u32(record + 12);
+        if (!tag || !offset || !length || std::ranges::find(listing_tables, *tag) == std::end(listing_tables))
+            continue;
+        if (const int error = file.fill(*offset, *length))
+            return error;
+    }
+    return 0;
+}
+
+// What Font::load checks before it gives a font, and the description it gives it.
+std::optional<FontDescription> loadable_face(std::span<const std::uint8_t> bytes, std::uint32_t index)
+{
+    const auto face = FontFace::parse(bytes, index);
+    if (!face || !read_advance_table(*face))
+        return std::nullopt;
+    auto description = describe_font_face(*face);
+    if (!description || !read_font_metrics(*face, GlyphTopReader{}))
+        return std::nullopt;
+    return description;
+}
+
+} // namespace
+
+std::expected<std::vector<ListedFace>, int> list_font_faces(std::uint64_t size, const FontFileRead& read)
+{
+    std::vector<ListedFace> faces;
+    // Font::load takes no more than this.
+    if (size == 0 || size > std::numeric_limits<unsigned>::max())
+        return faces;
+    SparseFile file(static_cast<std::size_t>(size), read);
+    if (const int error = file.fill(0, 12))
+        return std::unexpected(error);
+    const detail::FontBytes data(file.bytes());
+    const std::uint32_t count = FontFace::count_in(file.bytes());
+    const bool collection = data.u32(0) == std::optional<std::uint32_t>(tag_value("ttcf"));
+    if (collection)
+        if (const int error = file.fill(12, std::size_t{count} * 4))
+            return std::unexpected(error);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        const std::size_t start = collection ? data.u32(12 + std::size_t{index} * 4).value_or(0) : 0;
+        if (const int error = fill_face(file, start))
+            return std::unexpected(error);
+        if (auto description = loadable_face(file.bytes(), index))
+            faces.push_back({index, std::move(*description)});
+    }
+    return faces;
+}
+
+} // namespace tessary::text
