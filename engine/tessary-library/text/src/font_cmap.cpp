@@ -82,18 +82,25 @@ void read_format4(const FontBytes& map, RangeSink& sink)
             return;
         if (*end < next)
             continue;
-        for (std::uint32_t c = std::max<std::uint32_t>(*start, next); c <= *end; ++c) {
-            std::uint32_t glyph = 0;
-            if (*range_offset == 0)
-                glyph = (c + *delta) & 0xFFFF;
-            else {
-                // The offset counts from the segment's own idRangeOffset entry.
-                const std::size_t at = range_offsets + i * 2 + *range_offset + (c - *start) * 2;
-                const auto raw = map.u16(at);
-                if (raw && *raw != 0)
-                    glyph = (*raw + *delta) & 0xFFFF;
+        const std::uint32_t first = std::max<std::uint32_t>(*start, next);
+        if (*range_offset == 0) {
+            // A delta maps one code point of the 65,536 to glyph 0: the segment less that.
+            const std::uint32_t unmapped = (0x10000 - *delta) & 0xFFFF;
+            if (unmapped < first || unmapped > *end) {
+                sink.add_range(first, *end);  // nothing when the segment was decided before
+            } else {
+                if (unmapped > first)
+                    sink.add_range(first, unmapped - 1);
+                sink.add_range(std::uint64_t{unmapped} + 1, *end);
             }
-            if (glyph != 0)
+            next = std::uint32_t{*end} + 1;
+            continue;
+        }
+        for (std::uint32_t c = first; c <= *end; ++c) {
+            // The offset counts from the segment's own idRangeOffset entry.
+            const std::size_t at = range_offsets + i * 2 + *range_offset + (c - *start) * 2;
+            const auto raw = map.u16(at);
+            if (raw && *raw != 0 && ((*raw + *delta) & 0xFFFF) != 0)
                 sink.add(c);
         }
         next = std::uint32_t{*end} + 1;
