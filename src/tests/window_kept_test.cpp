@@ -230,15 +230,26 @@ TEST(WindowKept, AKilledPageLosesNothingTypedAndTheWindowSaysWhatItPutBack)
     std::atomic<bool> walking = true;
     std::atomic<bool> killed = false;
     // The page killed while the writer types on, once the first sentence is in the draft
-    // journal (and so nowhere else: typing on, the editor has not saved it).
+    // journal and nowhere else. On a loaded machine the keys can pause long enough for the
+    // editor to save, and a save settles the draft: killed then, the page would leave
+    // nothing to put back. So the page is stopped first (it sends nothing more), and killed
+    // only if the draft is still there; otherwise it goes on typing.
     std::thread killer([&] {
         const auto drafts = data.path() / "drafts";
+        pid_t page = 0;
         while (walking && !killed) {
+            // Found before the draft is read: looking through the processes is slow.
+            if (page <= 0 || ::kill(page, 0) != 0)
+                page = page_process();
             std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(drafts, ec))
-                if (!killed && holds(file_text(entry.path()), first))
-                    if (const auto page = page_process(); page > 0 && ::kill(page, SIGKILL) == 0)
-                        killed = true;
+            for (const auto& entry : std::filesystem::directory_iterator(drafts, ec)) {
+                if (killed || page <= 0 || !holds(file_text(entry.path()), first) || ::kill(page, SIGSTOP) != 0)
+                    continue;
+                if (holds(file_text(entry.path()), first) && ::kill(page, SIGKILL) == 0)
+                    killed = true;
+                else
+                    ::kill(page, SIGCONT);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
