@@ -488,13 +488,25 @@ std::size_t justifiable_glyph_count(const ParagraphLine& line)
 namespace {
 
 // What one glyph adds to the sums, as glyph_sum and justifiable_glyph_count take it.
-void add_glyph(GlyphSums& sums, const PositionedGlyph& g) noexcept
+GlyphTerm glyph_term(const PositionedGlyph& g) noexcept
 {
-    sums.width += line_finite_or_zero(g.advance * g.draw_size);
-    sums.stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
-    sums.shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
-    sums.justifiable += g.expands_on_justify ? 1 : 0;
+    return {line_finite_or_zero(g.advance * g.draw_size),
+            line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size),
+            line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size),
+            g.cluster_start,
+            g.cluster_end,
+            g.expands_on_justify};
 }
+
+void add_term(GlyphSums& sums, const GlyphTerm& t) noexcept
+{
+    sums.width += t.width;
+    sums.stretch += t.stretch;
+    sums.shrink += t.shrink;
+    sums.justifiable += t.expands ? 1 : 0;
+}
+
+void add_glyph(GlyphSums& sums, const PositionedGlyph& g) noexcept { add_term(sums, glyph_term(g)); }
 
 // One entry's sums added to the line's, as sum_entries adds them: a total that is NaN
 // becomes 0.
@@ -562,6 +574,25 @@ const PieceCutting& piece_cutting(const InlineSetup& setup, std::size_t index, c
     if (!cutting)
         cutting.emplace(shaped);
     return *cutting;
+}
+
+// The terms of the piece's visible glyphs, found once per piece.
+const PieceTerms& piece_terms(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
+{
+    if (setup.terms.size() != setup.pieces.size())
+        setup.terms.resize(setup.pieces.size());
+    std::optional<PieceTerms>& terms = setup.terms[index];
+    if (!terms) {
+        terms.emplace();
+        const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+        terms->glyphs.reserve(glyphs.size());
+        for (const PositionedGlyph& g : glyphs) {
+            if (!terms->glyphs.empty() && g.cluster_start < terms->glyphs.back().cluster_start)
+                terms->text_order = false;
+            terms->glyphs.push_back(glyph_term(g));
+        }
+    }
+    return *terms;
 }
 
 // The shape of bytes [from, to) of the piece's text as plan_unsafe_join takes it, from the
@@ -790,11 +821,17 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
                 add_glyph(cursor.sums, g);
     }
     // Glyphs summed for a shorter line from this start stay shown in a longer one.
-    while (cursor.next < stop && shown(glyphs[cursor.next])) {
-        const PositionedGlyph& g = glyphs[cursor.next];
-        if (cursor.next > first && g.cluster_start < glyphs[cursor.next - 1].cluster_start)
+    const PieceTerms& terms = piece_terms(setup, index, shaped);
+    const GlyphTerm* term = terms.glyphs.data();
+    auto term_shown = [&](const GlyphTerm& t) {
+        return !narrowed || t.cluster_end <= visible_end ||
+               (t.cluster_start < visible_end && only_ignorable(text, visible_end, t.cluster_end));
+    };
+    while (cursor.next < stop && term_shown(term[cursor.next])) {
+        if (!terms.text_order && cursor.next > first &&
+            term[cursor.next].cluster_start < term[cursor.next - 1].cluster_start)
             return std::nullopt;  // not in text order: left to narrow_visible
-        add_glyph(cursor.sums, g);
+        add_term(cursor.sums, term[cursor.next]);
         ++cursor.next;
     }
     if (cursor.next < stop && narrowed) {

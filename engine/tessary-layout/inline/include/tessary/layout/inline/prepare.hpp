@@ -39,6 +39,20 @@ struct HyphenShapes {
     std::vector<Entry> entries;
 };
 
+// What each visible glyph of a text piece adds to the sums of a line measured without being
+// built, each term as the line's own measure takes it (finite, in pt), kept side by side
+// so that a line's glyphs are summed from a few bytes each.
+struct GlyphTerm {
+    double width = 0, stretch = 0, shrink = 0;
+    std::size_t cluster_start = 0;
+    std::size_t cluster_end = 0;
+    bool expands = false;  // a justification opportunity
+};
+struct PieceTerms {
+    std::vector<GlyphTerm> glyphs;
+    bool text_order = true;  // no cluster starts before the one of the glyph before it
+};
+
 // Borrows the text, the configuration and the fonts, which outlive it.
 struct InlineSetup {
     std::vector<SetupPiece> pieces;  // in text order, their ranges contiguous from 0
@@ -55,6 +69,8 @@ struct InlineSetup {
     // Per piece, what cutting a text piece inside its words asks of it, found when a line
     // is first measured so.
     mutable std::vector<std::optional<PieceCutting>> cutting;
+    // Per piece, the terms of its glyphs, found when a line of it is first measured.
+    mutable std::vector<std::optional<PieceTerms>> terms;
 };
 
 // The collected paragraph prepared; `collected` gives up its segments and spans, its text
