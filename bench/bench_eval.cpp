@@ -3,6 +3,10 @@
 // unchanged book again, which costs the checks of the recorded reads and one lookup).
 // The book is a main file that imports and includes twenty chapters of paragraphs,
 // bindings, blocks and calls of its own functions.
+// Calls: a function shaped like the test behind a running head (a walk over a list of
+// markers by their labels and pages, with method and library calls in its loop) called
+// with other arguments each time, so that every call runs: the cost of one call of a
+// library function is this time over the number of calls in the counter.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_eval && build/bench/bench/bench_eval
 #include "tessary/eval/eval.hpp"
 
@@ -115,5 +119,47 @@ void BM_EvalBookCached(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * b.bytes));
 }
 BENCHMARK(BM_EvalBookCached)->Unit(benchmark::kMicrosecond);
+
+constexpr int walk_pages = 2000;
+
+// The calls' file, in a world of its own.
+const Book& calls_book()
+{
+    static const std::unique_ptr<Book> built = [] {
+        const syntax::FileId id = *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/calls.tsr"));
+        auto b = std::make_unique<Book>(id);
+        const std::string text =
+            "#let marks = range(64).map(i => (label: if calc.odd(i) { <after> } else { <before> }, page: i * 40))\n"
+            "#let walk(p, j) = {\n"
+            "  while j < marks.len() and (marks.at(j).label == <before> or marks.at(j).page <= p) {\n"
+            "    j += 1\n"
+            "  }\n"
+            "  if j == marks.len() { return false }\n"
+            "  let i = j\n"
+            "  while i > 0 and marks.at(i - 1).label == <before> { i -= 1 }\n"
+            "  i < j and calc.even(marks.at(i).page)\n"
+            "}\n"
+            "#for p in range(" + std::to_string(walk_pages) + ") { if walk(p, calc.max(0, calc.quo(p, 40) - 2)) [x] }\n";
+        b->world.add_file("/calls.tsr", text);
+        b->bytes = text.size();
+        b->main = *b->world.source(id);
+        return b;
+    }();
+    return *built;
+}
+
+void BM_EvalClosureCalls(benchmark::State& state)
+{
+    const Book& b = calls_book();
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::memo::clear_all();
+        state.ResumeTiming();
+        if (!evaluate(b))
+            state.SkipWithError("the calls do not evaluate");
+    }
+    state.counters["calls"] = benchmark::Counter(walk_pages, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_EvalClosureCalls)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -129,7 +129,8 @@ FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast:
         if (!value)
             return std::move(value).error();
         target = std::move(value).value();
-        auto evaluated = eval_args(state, args_node);
+        // A method takes its target as the first argument: one more item.
+        auto evaluated = eval_args(state, args_node, 1);
         if (!evaluated)
             return std::move(evaluated).error();
         if (evaluated->span().is_detached())
@@ -238,13 +239,15 @@ ValueResult add_trace_point(ValueResult result, const EngineContext& engine, dia
     return diag::trace_errors(std::move(result), std::move(entry), span, EngineSpans(engine));
 }
 
-diag::SourceResult<Arguments> eval_args(EvalState& state, ast::Args args)
+diag::SourceResult<Arguments> eval_args(EvalState& state, ast::Args args, std::size_t room)
 {
-    std::vector<Arg> items;
     std::size_t written = 0;
     for ([[maybe_unused]] ast::Arg arg : args.items())
         ++written;
-    items.reserve(written);  // a spread may add more
+    // The list is built where the call reads it, with room for what the caller adds.
+    utils::EcoVec<Arg> items;
+    if (written + room > 0)
+        items.reserve(written + room);  // a spread may add more
     for (ast::Arg arg : args.items()) {
         syntax::Span span = arg.to_untyped().span();
         switch (arg.form()) {
@@ -286,7 +289,9 @@ diag::SourceResult<Arguments> eval_args(EvalState& state, ast::Args args)
         }
         }
     }
-    return Arguments(syntax::Span::detached(), utils::EcoVec<Arg>(std::move(items)));
+    if (items.empty() && room == 0)
+        items.clear();  // an empty list holds no buffer
+    return Arguments(syntax::Span::detached(), std::move(items));
 }
 
 ValueResult eval_call(EvalState& state, ast::FuncCall call)
@@ -330,8 +335,10 @@ ValueResult eval_call(EvalState& state, ast::FuncCall call)
     // The call itself, moved onto a fresh stack segment when the red zone is reached, so
     // the depth limit is met before the thread's stack runs out.
     return platform::runtime::maybe_grow([&]() -> ValueResult {
-        return add_trace_point(func_call(*func, state.engine, std::move(args)), state.engine,
-                               diag::TraceEntry::call(func_trace_name(*func)), span);
+        ValueResult result = func_call(*func, state.engine, std::move(args));
+        if (result)
+            return result;
+        return add_trace_point(std::move(result), state.engine, diag::TraceEntry::call(func_trace_name(*func)), span);
     });
 }
 

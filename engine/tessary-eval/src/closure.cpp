@@ -221,9 +221,10 @@ ValueResult eval_closure_body(const Func& func, const ClosureRecord& record, Eng
         body = *expr;
     }
 
-    // Nothing but what was captured is visible; the call counts one level more.
+    // Nothing but what was captured is visible, read where the record keeps it; the call
+    // counts one level more.
     ScopeStack scopes(nullptr);
-    scopes.top() = record.captured;
+    scopes.set_captured(&record.captured);
     diag::RecursionTrack level(&engine.route);
     // Every member is handed on; only the route gains the call's level.
     EngineContext nested{engine.sink,    level,         engine.world,      engine.routines,

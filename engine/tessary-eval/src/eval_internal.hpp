@@ -179,7 +179,9 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 // A call expression: the depth check, callee and arguments, the call on enough stack.
 [[nodiscard]] ValueResult eval_call(EvalState& state, ast::FuncCall call);
 // The written arguments of a call in source order, spreads flattened; a detached span.
-[[nodiscard]] diag::SourceResult<foundations::Arguments> eval_args(EvalState& state, ast::Args args);
+// `room` items more are reserved for what the caller adds (a method's target).
+[[nodiscard]] diag::SourceResult<foundations::Arguments> eval_args(EvalState& state, ast::Args args,
+                                                                   std::size_t room = 0);
 // A math call of a value that is no function: the value followed by its arguments in
 // parentheses, `$alpha(x)$` typeset as written.
 [[nodiscard]] ValueResult math_call_to_content(Value callee, syntax::Span callee_span, foundations::Arguments args,

@@ -56,7 +56,9 @@ diag::SourceDiagnostic loop_control_error(const FlowSignal& signal)
 
 bool may_leave_loop(const SyntaxNode& node)
 {
-    std::vector<const SyntaxNode*> pending{&node};
+    std::vector<const SyntaxNode*> pending;
+    pending.reserve(16);  // one allocation for the conditions that loops are written with
+    pending.push_back(&node);
     while (!pending.empty()) {
         const SyntaxNode* at = pending.back();
         pending.pop_back();
@@ -74,7 +76,9 @@ bool may_leave_loop(const SyntaxNode& node)
 
 bool condition_is_constant(const SyntaxNode& node)
 {
-    std::vector<const SyntaxNode*> pending{&node};
+    std::vector<const SyntaxNode*> pending;
+    pending.reserve(16);  // one allocation for the conditions that loops are written with
+    pending.push_back(&node);
     while (!pending.empty()) {
         const SyntaxNode* at = pending.back();
         pending.pop_back();

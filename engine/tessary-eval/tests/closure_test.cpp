@@ -53,6 +53,10 @@ TEST(Closure, BodiesSeeOnlyWhatTheyCaptured)
         // Parameters and inner bindings shadow outer names and are not captured.
         {"#let x = 1\n#let f = (x) => x\n#let r = f(5)", "5"},
         {"#let x = 1\n#let f = () => { let x = 7; x }\n#let r = f()", "7"},
+        // A binding of the body reads the captured value of its name and then hides it,
+        // writable where the capture is not.
+        {"#let x = 1\n#let f() = { let x = x + 1; x += 1; x }\n#let r = f()", "3"},
+        {"#let x = 1\n#let f(x) = { x += 1; x }\n#let r = f(5)", "6"},
         {"#let f = () => { let g = (x) => x; g(4) }\n#let r = f()", "4"},
         {"#let a = 3\n#let f = (b: a) => b\n#let a = 9\n#let r = f()", "3"},
         // Recursion through the closure's own name.

@@ -72,8 +72,19 @@ std::optional<Expr> last_expr_opt(const SyntaxNode& node) noexcept
     return std::nullopt;
 }
 
-Expr first_expr(const SyntaxNode& node) { return first_expr_opt(node).value_or(Expr::default_expr()); }
-Expr last_expr(const SyntaxNode& node) { return last_expr_opt(node).value_or(Expr::default_expr()); }
+// The default is made only when no child casts: these run for every operand evaluated.
+Expr first_expr(const SyntaxNode& node)
+{
+    if (const auto* child = first_child(node, casts))
+        return Expr(*child);
+    return Expr::default_expr();
+}
+Expr last_expr(const SyntaxNode& node)
+{
+    if (const auto* child = last_child(node, casts))
+        return Expr(*child);
+    return Expr::default_expr();
+}
 
 // The n-th child that casts (n counts from 1).
 std::optional<Expr> nth_expr(const SyntaxNode& node, std::size_t n) noexcept

@@ -92,7 +92,7 @@ const Binding* ScopeStack::local(std::string_view name) const noexcept
     for (auto it = m_pushed.rbegin(); it != m_pushed.rend(); ++it)
         if (const Binding* b = it->get(name))
             return b;
-    return nullptr;
+    return m_captured != nullptr ? m_captured->get(name) : nullptr;
 }
 
 const Binding* ScopeStack::visible(std::string_view name, bool in_math) const noexcept
@@ -124,7 +124,8 @@ diag::HintedResult<const Binding*> ScopeStack::get_in_math(std::string_view name
 
 diag::HintedResult<Binding*> ScopeStack::get_mut(std::string_view name)
 {
-    // The stack owns its scopes, so what the const search found may be changed here.
+    // The stack owns its scopes, so what the const search found may be changed here;
+    // a captured binding is found too, and binding_write refuses it (it is read-only).
     if (const Binding* b = local(name))
         return const_cast<Binding*>(b);
     if (name == "std" || (m_library && m_library->global.scope().get(name)))

@@ -26,6 +26,11 @@ public:
     [[nodiscard]] const StandardLibrary* library() const noexcept { return m_library; }
     [[nodiscard]] std::size_t depth() const noexcept { return m_pushed.size(); }
 
+    // Bindings below every scope of the stack and above the library, read where they are
+    // (a closure's captures, which outlive the stack): a scope's own bindings hide them,
+    // and a write to one finds it and is refused, as captured bindings are read-only.
+    void set_captured(const Scope* captured) noexcept { m_captured = captured; }
+
     // Opens a new empty innermost scope.
     void enter();
     // Drops the innermost scope with its bindings; the internal fault "no pushed scope"
@@ -44,7 +49,7 @@ public:
     [[nodiscard]] bool is_shadowed(std::string_view name) const noexcept;
 
 private:
-    // In top or a pushed scope, innermost first.
+    // In top, a pushed scope (innermost first) or the captured bindings.
     [[nodiscard]] const Binding* local(std::string_view name) const noexcept;
     // Also in the library (its math scope in math) and `std`.
     [[nodiscard]] const Binding* visible(std::string_view name, bool in_math) const noexcept;
@@ -52,6 +57,7 @@ private:
     Scope m_top;
     std::vector<Scope> m_pushed;        // outermost first; the last one encloses top
     const StandardLibrary* m_library;   // outlives the stack
+    const Scope* m_captured = nullptr;  // outlives the stack; none: nothing captured
 };
 
 // The errors of a failed lookup, for callers that report an unknown name themselves.
