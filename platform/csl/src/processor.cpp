@@ -13,6 +13,8 @@
 //      align the second field.
 #include "render.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -204,7 +206,7 @@ void capitalize_leading_term(Outs& outs)
         icu::UnicodeString first(u, 0, U16_LENGTH(c));
         first.toTitle(nullptr, icu::Locale::getRoot());
         leaf->text.clear();
-        (first + icu::UnicodeString(u, U16_LENGTH(c))).toUTF8String(leaf->text);
+        platform::unicode::append_utf8(first + icu::UnicodeString(u, U16_LENGTH(c)), leaf->text);
         return;
     }
 }

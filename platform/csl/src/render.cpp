@@ -4,6 +4,8 @@
 #include "limits.hpp"
 #include "text_forms.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -218,15 +220,20 @@ private:
         auto letters = [](const Name& n, int count) {
             const std::string& family = n.literal.empty() ? n.family : n.literal;
             icu::UnicodeString u = icu::UnicodeString::fromUTF8(family);
-            icu::UnicodeString picked;
-            for (int32_t i = 0; i < u.length() && picked.countChar32() < count;) {
+            std::u16string picked;
+            for (int32_t i = 0, letters = 0; i < u.length() && letters < count;) {
                 UChar32 c = u.char32At(i);
-                if (u_isalpha(c))
-                    picked.append(c);
+                if (u_isalpha(c)) {
+                    if (U_IS_BMP(c))
+                        picked.push_back(static_cast<char16_t>(c));
+                    else
+                        picked.append({static_cast<char16_t>(U16_LEAD(c)), static_cast<char16_t>(U16_TRAIL(c))});
+                    ++letters;
+                }
                 i += U16_LENGTH(c);
             }
             std::string out;
-            picked.toUTF8String(out);
+            platform::unicode::append_utf8(picked, out);
             return out;
         };
         std::string label;
@@ -776,10 +783,10 @@ private:
             }
             hyphen = false;
             if (u_isupper(c) || !u_isalpha(c)) {
-                first.toUTF8String(out);
+                platform::unicode::append_utf8(first, out);
                 out += with;
             } else { // a lower-case word ("de") stays a word
-                word.toUTF8String(out);
+                platform::unicode::append_utf8(word, out);
                 out += " ";
             }
             i = j;

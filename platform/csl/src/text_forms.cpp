@@ -4,6 +4,8 @@
 
 #include "limits.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -108,9 +110,7 @@ std::string to_case(const std::string& text, bool upper)
         u.toUpper(icu::Locale::getRoot());
     else
         u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
+    return platform::unicode::utf8(u);
 }
 
 // The first letter of the word at `i` in upper case.
@@ -124,7 +124,7 @@ std::string capitalize_at(const std::string& text, std::size_t i)
     first.toUpper(icu::Locale::getRoot());
     icu::UnicodeString rest(u, U16_LENGTH(c));
     std::string out = text.substr(0, i);
-    (first + rest).toUTF8String(out);
+    platform::unicode::append_utf8(first + rest, out);
     return out;
 }
 

@@ -1,7 +1,8 @@
 // font_family_key.cpp - full Unicode lower-casing of family names.
 #include "tessary/text/font_family_key.hpp"
 
-#include <unicode/bytestream.h>
+#include "platform/unicode/utf8.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -22,9 +23,7 @@ std::string font_family_key(std::string_view name)
     // The root locale: a family name has no language, so no Turkish or Lithuanian rules.
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
     text.toLower(icu::Locale::getRoot());
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return platform::unicode::utf8(text);
 }
 
 } // namespace tessary::text

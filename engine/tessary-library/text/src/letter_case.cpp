@@ -10,6 +10,8 @@
 #include "tessary/foundations/calls/func.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -37,9 +39,7 @@ fnd::Str apply_case(Case letter_case, std::string_view text)
         unicode.toUpper(icu::Locale::getRoot());
     else
         unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return fnd::Str(out);
+    return fnd::Str(platform::unicode::utf8(unicode));
 }
 
 diag::HintedResult<StrOrContent> cast_str_or_content(fnd::Value value)

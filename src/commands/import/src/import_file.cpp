@@ -8,7 +8,10 @@
 #include "folvane/utils/file_extension.hpp"
 #include "folvane/utils/utf8.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <fmt/format.h>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -59,9 +62,7 @@ private:
 
 std::string lower_case(const std::string& text)
 {
-    std::string out;
-    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-    return out;
+    return platform::unicode::utf8(icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()));
 }
 
 std::string too_large(std::uint64_t size)

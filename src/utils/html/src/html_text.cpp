@@ -8,6 +8,7 @@
 #include "folvane/utils/html_entities.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
+#include "platform/unicode/utf8.hpp"
 #include "platform/url/link_target.hpp"
 
 #include <unicode/locid.h>
@@ -102,9 +103,7 @@ std::string percent_decode(std::string_view text)
         }
         bytes.push_back(text[i]);
     }
-    std::string valid;
-    icu::UnicodeString::fromUTF8(bytes).toUTF8String(valid);
-    return valid;
+    return platform::unicode::utf8(icu::UnicodeString::fromUTF8(bytes));
 }
 
 } // namespace
@@ -211,11 +210,8 @@ std::string convert_tags(std::string_view html, const TagHandler& on_tag, const 
 
 std::string tag_name(std::string_view tag)
 {
-    std::string name;
-    icu::UnicodeString::fromUTF8(std::string(trim_unicode_space(tag)))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(name);
-    return name;
+    return platform::unicode::utf8(
+        icu::UnicodeString::fromUTF8(std::string(trim_unicode_space(tag))).toLower(icu::Locale::getRoot()));
 }
 
 std::string_view block_break(std::string_view name)

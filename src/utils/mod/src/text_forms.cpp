@@ -2,17 +2,18 @@
 // and a time limit in words.
 #include "folvane/utils/text_forms.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <fmt/format.h>
+
 #include <unicode/unistr.h>
 
 namespace folvane::utils {
 
 std::string valid_utf8(std::string_view bytes)
 {
-    std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())))
-        .toUTF8String(out);
-    return out;
+    return platform::unicode::utf8(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size()))));
 }
 
 std::string yaml_quoted_body(std::string_view text)

@@ -11,9 +11,12 @@
 #include "tessary/foundations/values/str_pattern.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 #include <fmt/format.h>
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
+
+#include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -176,20 +179,35 @@ diag::StrResult<Str> string_from_unicode(std::uint32_t value)
 Str string_normalize(std::string_view text, NormalForm form)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = nullptr;
+    const UNormalizer2* normalizer = nullptr;
     switch (form) {
-    case NormalForm::Nfc: normalizer = icu::Normalizer2::getNFCInstance(status); break;
-    case NormalForm::Nfd: normalizer = icu::Normalizer2::getNFDInstance(status); break;
-    case NormalForm::Nfkc: normalizer = icu::Normalizer2::getNFKCInstance(status); break;
-    case NormalForm::Nfkd: normalizer = icu::Normalizer2::getNFKDInstance(status); break;
+    case NormalForm::Nfc: normalizer = unorm2_getNFCInstance(&status); break;
+    case NormalForm::Nfd: normalizer = unorm2_getNFDInstance(&status); break;
+    case NormalForm::Nfkc: normalizer = unorm2_getNFKCInstance(&status); break;
+    case NormalForm::Nfkd: normalizer = unorm2_getNFKDInstance(&status); break;
     }
-    std::string out;
-    icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
-    if (normalizer != nullptr)
-        normalizer->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), sink,
-                                  nullptr, status);
     if (normalizer == nullptr || U_FAILURE(status))
         throw utils::InternalFault("the normalization data is missing");
+    // Through UTF-16 and the C interface: a program that loads ICU at its first call may
+    // hold none of ICU's sink classes.
+    const icu::UnicodeString units
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    std::u16string normal(static_cast<std::size_t>(units.length()), u'\0');
+    std::int32_t length = 0;
+    for (;;) {
+        status = U_ZERO_ERROR;
+        length = unorm2_normalize(normalizer, units.getBuffer(), units.length(), normal.data(),
+                                  static_cast<std::int32_t>(normal.size()), &status);
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        normal.resize(static_cast<std::size_t>(length));
+    }
+    if (U_FAILURE(status))
+        throw utils::InternalFault("the normalization data is missing");
+    normal.resize(static_cast<std::size_t>(length));
+    std::string out;
+    out.reserve(text.size());
+    platform::unicode::append_utf8(normal, out);
     return Str(out);
 }
 
