@@ -202,6 +202,17 @@ void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKn
 }
 } // namespace
 
+const std::vector<bool>& DocumentState::noted_glyphs(std::size_t index)
+{
+    FOLVANE_ASSERT(recorder != nullptr, "glyphs are noted on a page being recorded");
+    if (recorder->noted.size() <= index)
+        recorder->noted.resize(index + 1);
+    std::vector<bool>& noted = recorder->noted[index];
+    if (noted.size() < fonts[index].font.record().glyph_count)
+        noted.resize(fonts[index].font.record().glyph_count);
+    return noted;
+}
+
 void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
 {
     if (recorder == nullptr)

@@ -4,8 +4,10 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -21,11 +23,13 @@ std::optional<std::uint64_t> number_scaled_exactly(double magnitude) noexcept
 {
     if (!(magnitude < 0x1p40))  // times 10^5 stays below 2^57
         return std::nullopt;
-    int exponent = 0;
-    const double mantissa = std::frexp(magnitude, &exponent);  // magnitude = mantissa * 2^exponent
-    // 53 bits of mantissa as an integer m: magnitude = m * 2^(exponent - 53).
-    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
-    const int shift = 53 - exponent;
+    // magnitude = m * 2^-shift, m the 53 bits of the significand with its leading one.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto biased = static_cast<int>(bits >> 52);
+    if (biased == 0)  // zero or subnormal: whole numbers go by write_int, the rest by the formatter
+        return std::nullopt;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - biased;
     if (shift <= 0 || shift > 110)  // whole numbers go by write_int; 2^-57 rounds to 0 anyway
         return std::nullopt;
     const unsigned __int128 product = static_cast<unsigned __int128>(m) * 100000U;
@@ -38,52 +42,82 @@ std::optional<std::uint64_t> number_scaled_exactly(double magnitude) noexcept
     return scaled;
 }
 
+// The integer nearest to the value (of two as near, either): below 2^51 in magnitude the
+// sum with 1.5 * 2^52 keeps no fraction, so it rounds there, without a call.
+double nearest_integer(double value) noexcept
+{
+    if (!(std::abs(value) < 0x1p51))
+        return std::round(value);
+    constexpr double shifter = 0x1.8p52;
+    return (value + shifter) - shifter;
+}
+
 } // namespace
 
-void write_number(std::string& out, double value)
+char* write_short_number(char* out, double value) noexcept
 {
     if (!std::isfinite(value))
-        throw NonFiniteNumber();
-    const double rounded = std::round(value);
+        return nullptr;
+    const double rounded = nearest_integer(value);
     if (std::abs(value - rounded) < 5e-6 && std::abs(rounded) < 9e15) {
-        write_int(out, static_cast<std::int64_t>(rounded));
-        return;
+        const fmt::format_int digits(static_cast<std::int64_t>(rounded));
+        std::memcpy(out, digits.data(), digits.size());
+        return out + digits.size();
     }
     // Content streams are mostly numbers: the common ones are rounded to five decimals
     // exactly in integers, as the formatter would round them (the halfway case to even),
     // without its general arbitrary-precision road.
-    if (const auto scaled = number_scaled_exactly(std::abs(value))) {
-        std::uint64_t whole = *scaled / 100000U;
-        std::uint64_t fraction = *scaled % 100000U;
-        if (whole == 0 && fraction == 0) {
-            out += '0';
-            return;
-        }
-        if (value < 0)
-            out += '-';
-        const fmt::format_int whole_digits(whole);
-        out.append(whole_digits.data(), whole_digits.size());
-        if (fraction == 0)
-            return;
-        int digits = 5;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        char decimals[6] = {'.', '0', '0', '0', '0', '0'};
-        for (int i = digits; i >= 1; --i, fraction /= 10)
-            decimals[i] = static_cast<char>('0' + fraction % 10);
-        out.append(decimals, static_cast<std::size_t>(digits) + 1);
+    const auto scaled = number_scaled_exactly(std::abs(value));
+    if (!scaled)
+        return nullptr;
+    std::uint64_t whole = *scaled / 100000U;
+    auto fraction = static_cast<std::uint32_t>(*scaled % 100000U);
+    if (whole == 0 && fraction == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    // Written from the end: the decimals without their trailing zeros, the whole digits,
+    // the sign.
+    char text[short_number_room];
+    char* start = text + sizeof text;
+    int digits = 5;
+    while (fraction != 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    if (fraction != 0) {
+        for (int i = 0; i < digits; ++i, fraction /= 10)
+            *--start = static_cast<char>('0' + fraction % 10);
+        *--start = '.';
+    }
+    do {
+        *--start = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (value < 0)
+        *--start = '-';
+    const auto size = static_cast<std::size_t>(text + sizeof text - start);
+    std::memcpy(out, start, size);
+    return out + size;
+}
+
+void write_number(std::string& out, double value)
+{
+    char text[short_number_room];
+    if (const char* end = write_short_number(text, value)) {
+        out.append(text, static_cast<std::size_t>(end - text));
         return;
     }
-    fmt::memory_buffer text;
-    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:.5f}"), value);
-    std::size_t size = text.size();
-    while (text[size - 1] == '0')
+    if (!std::isfinite(value))
+        throw NonFiniteNumber();
+    fmt::memory_buffer text_in_full;
+    fmt::format_to(std::back_inserter(text_in_full), FMT_COMPILE("{:.5f}"), value);
+    std::size_t size = text_in_full.size();
+    while (text_in_full[size - 1] == '0')
         --size;
-    if (text[size - 1] == '.')
+    if (text_in_full[size - 1] == '.')
         --size;
-    std::string_view digits(text.data(), size);
+    std::string_view digits(text_in_full.data(), size);
     if (digits == "-0")
         digits = "0";
     out += digits;

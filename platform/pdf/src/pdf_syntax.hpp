@@ -5,6 +5,7 @@
 // they draw), so it throws NonFiniteNumber rather than write a file readers reject.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -19,6 +20,12 @@ struct NonFiniteNumber : std::logic_error {
 
 // Shortest form with at most five decimals, no exponent, no "-0".
 void write_number(std::string& out, double value);
+// The room write_short_number may write into.
+inline constexpr std::size_t short_number_room = 32;
+// Writes the number at `out` as write_number spells it and gives the end, when it is one
+// of the common ones, whole below 9e15 or with a magnitude below 2^40, that take at most
+// short_number_room characters; else writes nothing and gives nullptr.
+[[nodiscard]] char* write_short_number(char* out, double value) noexcept;
 void write_int(std::string& out, std::int64_t value);
 // "/Name" with every byte outside the regular characters as "#xx".
 void write_name(std::string& out, std::string_view name);

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <numbers>
 #include <stdexcept>
 
@@ -671,19 +673,84 @@ void Surface::draw_path(const Path& path)
 
 namespace {
 
-void write_glyph_id(std::string& out, std::uint16_t id)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const char text[6] = {'<', hex[(id >> 12) & 0xF], hex[(id >> 8) & 0xF], hex[(id >> 4) & 0xF], hex[id & 0xF], '>'};
-    out.append(text, sizeof text);
-}
-
 void write_actual_text(std::string& out, std::string_view text)
 {
     out += "/Span << /ActualText ";
     const std::string units = "\xFE\xFF" + detail::utf16be(text);
     detail::write_hex(out, std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size()));
     out += " >> BDC\n";
+}
+
+// A glyph run's operators, gathered a chunk at a time and appended to the content in one
+// piece: a run writes some ten bytes a glyph, and appending each piece on its own costs
+// more than the bytes. Whoever puts bytes makes room for them first.
+class RunContent {
+public:
+    explicit RunContent(std::string& out) noexcept : m_out(out) {}
+    RunContent(const RunContent&) = delete;
+    RunContent& operator=(const RunContent&) = delete;
+    ~RunContent() = default;  // what was not flushed belongs to a drawing that failed
+
+    // Room for `size` more bytes, at most a chunk.
+    void room(std::size_t size)
+    {
+        if (static_cast<std::size_t>(std::end(m_chunk) - m_at) < size)
+            flush();
+    }
+    void put(char c) noexcept { *m_at++ = c; }
+    void put(std::string_view text) noexcept
+    {
+        std::memcpy(m_at, text.data(), text.size());
+        m_at += text.size();
+    }
+    // Takes detail::short_number_room of the room made; a number longer than that is
+    // written on its own, and leaves the whole chunk free.
+    void number(double value)
+    {
+        if (char* end = detail::write_short_number(m_at, value)) {
+            m_at = end;
+            return;
+        }
+        flush();
+        write_number(m_out, value);
+    }
+    void glyph_id(std::uint16_t id) noexcept
+    {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        m_at[0] = '<';
+        m_at[1] = hex[(id >> 12) & 0xF];
+        m_at[2] = hex[(id >> 8) & 0xF];
+        m_at[3] = hex[(id >> 4) & 0xF];
+        m_at[4] = hex[id & 0xF];
+        m_at[5] = '>';
+        m_at += 6;
+    }
+    // Everything put so far, appended to the content.
+    void flush()
+    {
+        m_out.append(m_chunk, m_at);
+        m_at = m_chunk;
+    }
+
+private:
+    std::string& m_out;
+    char m_chunk[4096];
+    char* m_at = m_chunk;
+};
+
+// The most one glyph of a run puts: the close of a text array, a new text matrix and the
+// open of an array, an adjustment and the glyph.
+constexpr std::size_t glyph_room = std::string_view("] TJ\n1 0 0 -1  Tm\n[ ").size() +
+                                   3 * detail::short_number_room + std::string_view("<0000> ").size();
+
+bool same_text(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -699,10 +766,12 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     const std::size_t index = doc.font_use(font);
     detail::FontUse& use = doc.fonts[index];
     const Font::Record& record = font.record();
-    if (doc.recorder != nullptr)
+    if (doc.recorder != nullptr) {
+        const std::vector<bool>& noted = doc.noted_glyphs(index);
         for (const Glyph& g : glyphs)
-            if (g.id < record.glyph_count)
+            if (g.id < record.glyph_count && !noted[g.id])
                 doc.note_glyph(index, g.id);
+    }
     if (use.known.size() < record.glyph_count)
         detail::size_glyph_knowledge(use, record.glyph_count);
 
@@ -736,15 +805,17 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text.size());
         return text.substr(a, b - a);
     };
+    RunContent out(s.content);
     float pen_x = start.x, pen_y = start.y;
     std::optional<float> line_y;  // the baseline of the open text line, y-down
     float cursor = 0;             // where the viewer's pen stands on that line
     bool open = false;
     auto close_array = [&] {
         if (open)
-            s.content += "] TJ\n";
+            out.put("] TJ\n");
         open = false;
     };
+    const std::uint32_t glyph_count = record.glyph_count;
     for (std::size_t i = 0; i < glyphs.size();) {
         // A cluster: the glyphs that stand for one and the same piece of text.
         std::size_t end = i + 1;
@@ -753,7 +824,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
             ++end;
         const std::string_view cluster = slice(glyphs[i]);
         bool actual = end - i > 1 && !cluster.empty();
-        if (!actual && glyphs[i].id < record.glyph_count) {
+        if (!actual && glyphs[i].id < glyph_count) {
             const std::uint16_t id = glyphs[i].id;
             std::string& known = use.known_text[id];
             if (!use.known[id] || (known.empty() && !cluster.empty())) {
@@ -764,15 +835,17 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                 doc.learn(index, id);
             }
             // A glyph already standing for other text keeps it; this use says its own.
-            actual = !cluster.empty() && known != cluster;
+            actual = !cluster.empty() && !same_text(known, cluster);
         }
         if (actual) {
+            out.room(glyph_room);
             close_array();
+            out.flush();
             write_actual_text(s.content, cluster);
         }
         for (std::size_t k = i; k < end; ++k) {
             const Glyph& g = glyphs[k];
-            if (g.id < record.glyph_count && !use.known[g.id]) {
+            if (g.id < glyph_count && !use.known[g.id]) {
                 use.glyph_text.try_emplace(g.id, std::string());
                 if (!use.glyph_location[g.id])
                     use.glyph_location[g.id] = g.location != 0 ? g.location : s.location;
@@ -783,39 +856,45 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
             const float y = pen_y - g.y_offset * size;
             if (!std::isfinite(x) || !std::isfinite(y))
                 break;
+            out.room(glyph_room);
             if (!line_y || std::abs(*line_y - y) > 1e-4F || !open) {
                 if (!line_y || std::abs(*line_y - y) > 1e-4F || std::abs(cursor - x) > 1e-4F) {
                     close_array();
-                    s.content += "1 0 0 -1 ";
-                    write_numbers(s.content, {x, y});
-                    s.content += " Tm\n";
+                    out.put("1 0 0 -1 ");
+                    out.number(x);
+                    out.put(' ');
+                    out.number(y);
+                    out.put(" Tm\n");
                     cursor = x;
                     line_y = y;
                 }
                 if (!open)
-                    s.content += '[';
+                    out.put('[');
                 open = true;
             }
             const float adjust = (cursor - x) / size * 1000;
             if (std::abs(adjust) > 1e-3F) {
-                write_number(s.content, adjust);
-                s.content += ' ';
+                out.number(adjust);
+                out.put(' ');
             }
-            write_glyph_id(s.content, g.id);
-            s.content += ' ';
+            out.glyph_id(g.id);
+            out.put(' ');
             const double font_advance = g.id < record.advances.size() ? record.advances[g.id] / record.units_per_em : 0;
             cursor = x + static_cast<float>(font_advance) * size;
             pen_x += g.x_advance * size;
             pen_y -= g.y_advance * size;
         }
         if (actual) {
+            out.room(glyph_room);
             close_array();
-            s.content += "EMC\n";
+            out.put("EMC\n");
         }
         i = end;
     }
+    out.room(glyph_room);
     close_array();
-    s.content += "ET\nQ\n";
+    out.put("ET\nQ\n");
+    out.flush();
 }
 
 std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> lang)

@@ -301,6 +301,9 @@ struct DocumentState {
     // Takes what the document knows of the glyph into the page being recorded, the first
     // time the page looks it up.
     void note_glyph(std::size_t index, std::uint16_t id);
+    // The glyphs of font `index` the page being recorded looked up so far, by id, at least
+    // as many as the font has: a page looks most of its glyphs up many times.
+    [[nodiscard]] const std::vector<bool>& noted_glyphs(std::size_t index);
     // Each glyph whose knowledge changed, as glyph_key gives it, in order (a glyph may be
     // there more than once). A snapshot's starts after the `learnt_before` entries of the
     // document it was taken of.

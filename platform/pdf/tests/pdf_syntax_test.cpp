@@ -26,6 +26,9 @@ TEST(PdfSyntax, Numbers)
         // Exactly halfway at the fifth decimal: to the even digit, as the formatter rounds.
         {0.015625, "0.01562"}, {0.046875, "0.04688"}, {-0.015625, "-0.01562"},
         {-0.000006, "-0.00001"}, {1234567.125, "1234567.125"}, {0x1p41 + 0.5, "2199023255552.5"},
+        // Within five millionths of a whole number, on either side, and halves, which are not.
+        {3.000004, "3"}, {-2.999996, "-3"}, {7.000006, "7.00001"}, {2.5, "2.5"}, {-2.5, "-2.5"},
+        {0x1p51 - 0.5, "2251799813685247.5"}, {0x1p51 + 1, "2251799813685249"}, {0x1p52 - 0.5, "4503599627370495.5"},
     };
     for (const auto& c : cases) {
         std::string out;
