@@ -665,7 +665,7 @@ PageTags tag_page(ConversionContext& tagging, std::size_t index, const PageRepla
 // writer's document reads the same now; else drawn, in a context without the structure.
 // Then its annotations.
 diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document& writer, std::size_t index,
-                                       const platform::memo::Hash128& key, const PageDraft& draft, PageTags& tags)
+                                       const platform::memo::Hash128* key, const PageDraft& draft, PageTags& tags)
 {
     const auto scope = utils::timing_scope_if_enabled("handle page");
     if (tags.thrown)
@@ -680,7 +680,7 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     std::optional<pdf::Surface> replayed;
     if (draft.kept)
         replayed = writer.start_replayed_page(*settings, draft.kept, draft.kept_check);
-    else if (auto recording = recorded_page(key))
+    else if (auto recording = key != nullptr ? recorded_page(*key) : nullptr)
         replayed = writer.start_replayed_page(*settings, std::move(recording));
     if (replayed)
         count_replayed_page();
@@ -696,8 +696,8 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
             return std::unexpected(std::move(drawn).error());
     }
     auto recording = writer.finish_page(std::move(surface));
-    if (context.options->keep_page_drawings)
-        keep_recorded_page(key, std::move(recording));
+    if (context.options->keep_page_drawings && key != nullptr)
+        keep_recorded_page(*key, std::move(recording));
     place_page_annotations(writer, pdf_page, tags.link_area_groups);
     return turn;
 }
@@ -856,7 +856,7 @@ diag::SourceResult<TakenPages> take_pages(ConversionContext& context, Conversion
         const std::size_t resources = writer.shared_resource_count();
         const std::size_t index = indices[out.count];
         PageTags& tags = chain.at(out.count, tagging, indices, drafts);
-        auto turn = take_page(context, writer, index, keys[index], drafts[out.count], tags);
+        auto turn = take_page(context, writer, index, keys.empty() ? nullptr : &keys[index], drafts[out.count], tags);
         if (!turn)
             return std::unexpected(std::move(turn).error());
         ++out.count;
@@ -907,8 +907,9 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             exported.push_back(i);
     bring_in_fonts(context, writer, exported);
     // The keys of the pages' recordings, which hash every glyph of a page, are made with
-    // the pages' drafts.
-    std::vector<platform::memo::Hash128> keys(pages.size());
+    // the pages' drafts; none when no recording can be found or is to be kept.
+    const bool reuse = context.options->keep_page_drawings || page_recordings_kept();
+    std::vector<platform::memo::Hash128> keys(reuse ? pages.size() : 0);
 
     // The pages are drawn a window at a time on all the cores, each into a draft made from
     // a snapshot of the writer's document as it stands before the window. While the next
@@ -933,7 +934,8 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         // The first page's: neither drawn nor looked up, so that the page is drawn at its
         // turn unless its recording in an export before holds there.
         const std::size_t first = exported.front();
-        keys[first] = page_reuse_key(pages[first], *context.options);
+        if (reuse)
+            keys[first] = page_reuse_key(pages[first], *context.options);
         drafts.emplace_back().replay = page_replay(pages[first]);
     }
     // The snapshot of the window before, which nothing reads once its drafts are made:
@@ -973,13 +975,14 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
                 return;
             }
             const std::size_t index = exported[drafted + item - 2];
-            keys[index] = page_reuse_key(pages[index], *context.options);
+            if (reuse)
+                keys[index] = page_reuse_key(pages[index], *context.options);
             // A page taken from its recording in an export before needs no draft, unless
             // the recording no longer holds (a font brought in on a page before it in this
             // export, say): drawn here, the page is not drawn at its turn, one after the other.
             // What the check here found is kept, so that the turn checks again only what the
             // pages before it changed.
-            auto recording = recorded_page(keys[index]);
+            auto recording = reuse ? recorded_page(keys[index]) : nullptr;
             const pdf::ReplayCheck checked = recording ? snapshot.check_replay(*recording) : pdf::ReplayCheck{};
             PageDraft& draft = ahead[item - 2];
             if (!checked.holds) {

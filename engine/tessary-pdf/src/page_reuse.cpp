@@ -51,6 +51,8 @@ std::shared_ptr<const platform::pdf::PageRecording> recorded_page(const platform
     return page_recordings().find(key);
 }
 
+bool page_recordings_kept() { return page_recordings().size() != 0; }
+
 void keep_recorded_page(const platform::memo::Hash128& key, std::shared_ptr<const platform::pdf::PageRecording> recording)
 {
     if (recording)

@@ -206,8 +206,9 @@ TEST(PdfPageReuse, APageThatBringsInAFontLeavesTheStructureWalkedOnce)
 
 // An export that keeps no drawing for a later one (a program that ends after it) writes
 // each window of pages' contents as it goes, and frees their drawings there: its bytes are
-// those of an export that keeps them, and the export after it draws every page afresh.
-// With a cell that brings in a font, the windows start again after the fourth page.
+// those of an export that keeps them, and the export after it draws every page afresh;
+// one that keeps none after those that did still takes their drawings. With a cell that
+// brings in a font, the windows start again after the fourth page.
 TEST(PdfPageReuse, AnExportThatKeepsNoDrawingIsTheExportThatKeepsThem)
 {
     PdfExportOptions last = pdf_options_default();
@@ -225,6 +226,12 @@ TEST(PdfPageReuse, AnExportThatKeepsNoDrawingIsTheExportThatKeepsThem)
         const auto again = reuse_exported(document);
         EXPECT_GT(replayed_page_count(), replayed_before);
         EXPECT_TRUE(again == kept);
+        // Drawings kept by the exports before are still taken by one that keeps none.
+        const std::size_t replayed_kept = replayed_page_count();
+        auto last_of_all = export_pdf(document, last);
+        ASSERT_TRUE(last_of_all.has_value());
+        EXPECT_GT(replayed_page_count(), replayed_kept);
+        EXPECT_TRUE(*last_of_all == kept) << "the last export differs";
     }
 }
 

@@ -18,6 +18,9 @@ namespace tessary::pdf_export {
 
 // The recording kept under the key, if any; finding it keeps it another while.
 [[nodiscard]] std::shared_ptr<const platform::pdf::PageRecording> recorded_page(const platform::memo::Hash128& key);
+// Whether any recording is kept: while none is, none can be found, and an export that
+// keeps none of its own needs no keys.
+[[nodiscard]] bool page_recordings_kept();
 // Keeps the recording under the key (none: nothing), in place of the one kept before.
 void keep_recorded_page(const platform::memo::Hash128& key,
                         std::shared_ptr<const platform::pdf::PageRecording> recording);
