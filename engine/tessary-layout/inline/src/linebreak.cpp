@@ -111,10 +111,6 @@ EstimateTables estimate_tables(const InlineSetup& setup)
     const std::size_t n = setup.text.size();
     EstimateTables t{std::vector<EstimateSums>(n + 1)};
     // Each contribution goes to the entry after the byte it begins at; then running sums.
-    auto add = [&](double EstimateSums::*sum, std::size_t at, double value) {
-        if (at < n)
-            t.before[at + 1].*sum += linebreak_finite_or_zero(value);
-    };
     auto add_growing = [&](double EstimateSums::*sum, std::size_t at, double value) {
         if (at < n) {
             const double part = linebreak_finite_or_zero(value);
@@ -124,15 +120,21 @@ EstimateTables estimate_tables(const InlineSetup& setup)
     };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
+            bool growing = true;
             for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
+                if (g.cluster_start >= n)
+                    continue;
+                EstimateSums& sums = t.before[g.cluster_start + 1];
                 const double scale = g.draw_size * AbsLength::units_per_pt;
-                add_growing(&EstimateSums::width, g.cluster_start, g.advance * scale);
-                add_growing(&EstimateSums::stretch, g.cluster_start,
-                            (g.slack.stretch_left + g.slack.stretch_right) * scale);
-                add(&EstimateSums::shrink, g.cluster_start, (g.slack.shrink_left + g.slack.shrink_right) * scale);
-                if (g.expands_on_justify && g.cluster_start < n)
-                    ++t.before[g.cluster_start + 1].justifiable;
+                const double width = linebreak_finite_or_zero(g.advance * scale);
+                const double stretch = linebreak_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * scale);
+                growing = growing && width >= 0 && stretch >= 0;
+                sums.width += width;
+                sums.stretch += stretch;
+                sums.shrink += linebreak_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * scale);
+                sums.justifiable += g.expands_on_justify ? 1 : 0;
             }
+            t.growing = t.growing && growing;
         } else if (const auto* space = std::get_if<FixedSpace>(&piece.piece)) {
             add_growing(&EstimateSums::width, piece.start, space->amount.to_raw());
         } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {
