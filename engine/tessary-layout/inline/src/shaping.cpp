@@ -402,14 +402,17 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
         }
         return text.size();
     };
-    auto good = [&](std::size_t i) { return infos[i].codepoint != 0 && covers_char(family, text, infos[i].cluster); };
+    auto good = [&](std::size_t i) {
+        return infos[i].codepoint != 0 && (family == nullptr || covers_char(family, text, infos[i].cluster));
+    };
     if (const std::size_t wanted = state.output.size() + count; wanted > state.output.capacity())
         state.output.reserve(std::max(wanted, 2 * state.output.capacity()));
     const text::Font* glyph_font = keep_glyph_font(state.output_fonts, *font);
 
     for (std::size_t i = 0; i < count;) {
         if (good(i)) {
-            const char32_t c = char_at(text, infos[i].cluster);
+            const auto lead = static_cast<unsigned char>(text[infos[i].cluster]);
+            const char32_t c = lead < 0x80 ? char32_t{lead} : char_at(text, infos[i].cluster);
             PositionedGlyph glyph{.font = glyph_font};
             glyph.advance = finite_or_zero(infos[i].x_advance / upem);
             glyph.offset_x = finite_or_zero(infos[i].x_offset / upem + shift.x);
