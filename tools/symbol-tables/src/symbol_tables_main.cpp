@@ -1,4 +1,4 @@
-// symbol_tables - turns the list of named symbols into static C++ tables.
+// symbol_tables - turns the list of named symbols into static C++ tables without pointers.
 //
 //   symbol_tables INPUT OUTPUT
 //
@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -179,11 +180,11 @@ void check_variants(const std::vector<Entry>& entries)
     }
 }
 
-// A C++ string literal of the bytes, every non-ASCII byte as a three-digit octal escape
-// (which, unlike a hex escape, cannot swallow the next character).
-std::string literal(const std::string& bytes)
+// The bytes as the body of a C++ string literal, every non-ASCII byte as a three-digit
+// octal escape (which, unlike a hex escape, cannot swallow the next character).
+std::string escaped(const std::string& bytes)
 {
-    std::string out = "std::string_view(\"";
+    std::string out;
     for (unsigned char c : bytes) {
         if (c == '"' || c == '\\')
             out += fmt::format("\\{}", static_cast<char>(c));
@@ -192,68 +193,100 @@ std::string literal(const std::string& bytes)
         else
             out += static_cast<char>(c);
     }
-    return out + fmt::format("\", {})", bytes.size());
+    return out;
 }
 
-std::string optional_literal(const std::optional<std::string>& text)
-{
-    return text ? literal(*text) : std::string("std::nullopt");
-}
-
+// The tables in their packed form (symbol_table_packed.hpp): every text a range of one
+// array of bytes, every list a range of one array of rows, so that they hold no pointer.
 class Writer {
 public:
-    // Writes the tables of a module's entries (nested ones first) and returns its name.
-    std::string table(const std::vector<Entry>& entries)
+    // Adds the rows of a module's entries, after those of its nested modules, and returns
+    // the index of its first row.
+    std::size_t table(const std::vector<Entry>& entries)
     {
         std::vector<std::string> rows;
         for (const Entry& e : entries) {
-            std::string payload = "nullptr, nullptr, 0";
-            std::string text = "{}";
+            std::size_t first = 0;
+            std::size_t count = 0;
+            std::string text = absent();
             if (e.kind == Entry::Kind::Variants) {
-                std::string list = fmt::format("variants_{}", m_next++);
-                m_out += fmt::format("constexpr SymbolVariant {}[] = {{\n", list);
-                for (const Variant& v : e.variants)
-                    m_out += fmt::format("    {{{}, {}, {}}},\n", literal(v.modifiers), literal(v.text),
-                                         optional_literal(v.deprecation));
-                m_out += "};\n";
-                payload = fmt::format("{}, nullptr, {}", list, e.variants.size());
+                first = m_variants;
+                count = e.variants.size();
+                for (const Variant& v : e.variants) {
+                    m_variant_rows += fmt::format("    {{{}, {}, {}}},\n", range(v.modifiers), range(v.text),
+                                                  optional_range(v.deprecation));
+                    ++m_variants;
+                }
             } else if (e.kind == Entry::Kind::Module) {
-                payload = fmt::format("nullptr, {}, {}", table(e.entries), e.entries.size());
+                first = table(e.entries);
+                count = e.entries.size();
             } else {
-                text = literal(e.text);
+                text = range(e.text);
             }
             const char* kind = e.kind == Entry::Kind::Single     ? "Single"
                                : e.kind == Entry::Kind::Variants ? "Variants"
                                                                  : "Module";
-            rows.push_back(fmt::format("    {{\"{}\", SymbolTableEntry::Kind::{}, {}, {}, {}}},\n", e.name, kind, text,
-                                       payload, optional_literal(e.deprecation)));
+            rows.push_back(fmt::format("    {{{}, SymbolTableEntry::Kind::{}, {}, {}, {}, {}}}, // {}\n", range(e.name),
+                                       kind, text, first, count, optional_range(e.deprecation), e.name));
         }
-        std::string name = fmt::format("table_{}", m_next++);
-        m_out += fmt::format("constexpr SymbolTableEntry {}[] = {{\n", name);
+        const std::size_t first = m_entries;
         for (const std::string& row : rows)
-            m_out += row;
-        m_out += "};\n";
-        return name;
+            m_entry_rows += row;
+        m_entries += rows.size();
+        return first;
     }
-    [[nodiscard]] const std::string& text() const { return m_out; }
+
+    [[nodiscard]] std::string source(const std::vector<Entry>& root)
+    {
+        const std::size_t root_first = table(root);
+        std::string text;
+        for (std::size_t at = 0; at < m_text.size(); at += 96)
+            text += "    \"" + escaped(m_text.substr(at, 96)) + "\"\n";
+        return fmt::format(
+            "// Generated by symbol_tables from the symbol list; do not edit.\n"
+            "#include \"tessary/foundations/values/symbol_table.hpp\"\n\n"
+            "#include \"values/symbol_table_packed.hpp\"\n\n"
+            "namespace tessary::foundations {{\n\nnamespace {{\n\n"
+            "constexpr char symbol_text[] =\n{};\n\n"
+            "constexpr packed_symbols::Variant symbol_variants[] = {{\n{}}};\n\n"
+            "constexpr packed_symbols::Entry symbol_entries[] = {{\n{}}};\n\n"
+            "}} // namespace\n\n"
+            "std::span<const SymbolTableEntry> symbol_root_table() noexcept\n{{\n"
+            "    static constexpr packed_symbols::Tables tables{{std::string_view(symbol_text, sizeof symbol_text - 1),\n"
+            "                                                   symbol_variants, symbol_entries, {}, {}}};\n"
+            "    return packed_symbols::root_table(tables);\n}}\n\n"
+            "}} // namespace tessary::foundations\n",
+            text.empty() ? std::string("    \"\"") : text.substr(0, text.size() - 1), m_variant_rows, m_entry_rows,
+            root_first, root.size());
+    }
 
 private:
-    std::string m_out;
-    int m_next = 0;
+    // The range of the bytes in the text, which holds each distinct text once.
+    std::string range(const std::string& bytes)
+    {
+        auto [at, added] = m_at.try_emplace(bytes, m_text.size());
+        if (added)
+            m_text += bytes;
+        return fmt::format("{{{}, {}}}", at->second, bytes.size());
+    }
+    std::string optional_range(const std::optional<std::string>& bytes)
+    {
+        return bytes ? range(*bytes) : absent();
+    }
+    static std::string absent() { return "{packed_symbols::Text::absent, 0}"; }
+
+    std::string m_text;
+    std::map<std::string, std::size_t> m_at;
+    std::string m_variant_rows;
+    std::string m_entry_rows;
+    std::size_t m_variants = 0;
+    std::size_t m_entries = 0;
 };
 
-// Variants are written before the tables that refer to them, so a payload pointer names
-// an array already defined; the symbol entry stores the pointer and count.
 std::string generate(const std::vector<Entry>& root)
 {
     Writer writer;
-    std::string root_name = writer.table(root);
-    return fmt::format("// Generated by symbol_tables from the symbol list; do not edit.\n"
-                       "#include \"tessary/foundations/values/symbol_table.hpp\"\n\n"
-                       "namespace tessary::foundations {{\n\nnamespace {{\n\n{}\n}} // namespace\n\n"
-                       "std::span<const SymbolTableEntry> symbol_root_table() noexcept {{ return {}; }}\n\n"
-                       "}} // namespace tessary::foundations\n",
-                       writer.text(), root_name);
+    return writer.source(root);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,21 @@ TEST(SymbolTable, BuiltInTablesHaveTheirShape)
     EXPECT_EQ(math.get("gender")->category, Category::Math);
     EXPECT_EQ(math.get("alpha")->value.as_symbol().get(), "\u03b1");
     EXPECT_EQ(math.get("arrow")->value.as_symbol().get(), "\u2192");
+
+    // Each text of an entry and of its variants reads as the list gives it.
+    const auto entry = [&](std::string_view name) {
+        const auto at = std::ranges::find(sym, name, &SymbolTableEntry::name);
+        return at == sym.end() ? nullptr : &*at;
+    };
+    ASSERT_NE(entry("alef"), nullptr);
+    EXPECT_EQ(entry("alef")->text, "\u2135");
+    EXPECT_EQ(entry("alef")->deprecation, "`alef` is deprecated, use `aleph` instead");
+    ASSERT_NE(entry("amp"), nullptr);
+    const auto amp = entry("amp")->variant_list();
+    const auto turned = std::ranges::find(amp, "turned", &SymbolVariant::modifiers);
+    ASSERT_NE(turned, amp.end());
+    EXPECT_EQ(turned->value, "\u214b");
+    EXPECT_EQ(turned->deprecation, "`amp.turned` is deprecated, use `amp.inv` instead");
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // symbol_table.hpp - the static tables of named symbols and emoji, and their binding into
 // scopes.
 //
-// The tables are generated at build time from the committed symbol list (data/symbols.txt).
-// The root holds the modules `emoji` and `sym`; every table lists its names in byte order.
-// Symbol values made from an entry point into the static data, so binding a table copies
-// no text.
+// The tables are generated at build time from the committed symbol list (data/symbols.txt),
+// in a packed form without pointers, and built into these entries at the first call to
+// symbol_root_table(). The root holds the modules `emoji` and `sym`; every table lists its
+// names in byte order. Symbol values made from an entry point into the static data, so
+// binding a table copies no text.
 #pragma once
 
 #include "tessary/foundations/calls/scope.hpp"
