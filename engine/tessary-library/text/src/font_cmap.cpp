@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::uint32_t last_codepoint = 0x10FFFF;
 
-// Collects ranges, joining a code point to the open range when it follows it.
+// Collects ranges, joining a code point to the open range when it follows it. The open
+// range is kept aside until a code point does not follow it, or until `close`: a face's
+// listing adds its code points one at a time, tens of thousands of them.
 class RangeSink {
 public:
     explicit RangeSink(std::vector<CodepointRange>& out) : m_out(out) {}
@@ -25,26 +27,37 @@ public:
     {
         if (c > last_codepoint)
             return;
-        if (!m_out.empty() && m_open && m_out.back().last + 1 == c) {
-            m_out.back().last = c;
+        if (m_open && m_last + 1 == c) {
+            m_last = c;
             return;
         }
-        m_out.push_back({c, c});
+        close();
+        m_first = m_last = c;
         m_open = true;
     }
 
     void add_range(std::uint64_t first, std::uint64_t last)
     {
-        m_open = false;
+        close();
         last = std::min<std::uint64_t>(last, last_codepoint);
         if (first > last)
             return;
         m_out.push_back({static_cast<char32_t>(first), static_cast<char32_t>(last)});
     }
 
+    // Puts the open range with the others.
+    void close()
+    {
+        if (m_open)
+            m_out.push_back({static_cast<char32_t>(m_first), static_cast<char32_t>(m_last)});
+        m_open = false;
+    }
+
 private:
     std::vector<CodepointRange>& m_out;
-    bool m_open = false; // whether the last range was grown code point by code point
+    bool m_open = false; // whether a range grown code point by code point is open
+    std::uint32_t m_first = 0;
+    std::uint32_t m_last = 0;
 };
 
 // Format 0: one byte of glyph id for each of the code points 0 to 255.
@@ -96,11 +109,16 @@ void read_format4(const FontBytes& map, RangeSink& sink)
             next = std::uint32_t{*end} + 1;
             continue;
         }
-        for (std::uint32_t c = first; c <= *end; ++c) {
-            // The offset counts from the segment's own idRangeOffset entry.
-            const std::size_t at = range_offsets + i * 2 + *range_offset + (c - *start) * 2;
-            const auto raw = map.u16(at);
-            if (raw && *raw != 0 && ((*raw + *delta) & 0xFFFF) != 0)
+        // The glyph ids of the segment's code points from `first`, as far as the table
+        // holds them; the offset counts from the segment's own idRangeOffset entry.
+        const std::size_t from = range_offsets + i * 2 + *range_offset + (first - *start) * 2;
+        const std::size_t held = from < map.size() ? (map.size() - from) / 2 : 0;
+        const auto last
+            = static_cast<std::uint32_t>(std::min<std::uint64_t>(*end, std::uint64_t{first} + held - 1));
+        const std::uint8_t* glyph = map.bytes().data() + (held ? from : 0);
+        for (std::uint32_t c = first; held && c <= last; ++c, glyph += 2) {
+            const auto raw = static_cast<std::uint16_t>(glyph[0] << 8 | glyph[1]);
+            if (raw != 0 && ((raw + *delta) & 0xFFFF) != 0)
                 sink.add(c);
         }
         next = std::uint32_t{*end} + 1;
@@ -225,6 +243,7 @@ CodepointRuns unicode_cmap_coverage(std::span<const std::uint8_t> bytes)
             continue;
         RangeSink sink(ranges);
         read_subtable(map, *format, sink);
+        sink.close();
     }
     return codepoint_runs_from_ranges(std::move(ranges));
 }

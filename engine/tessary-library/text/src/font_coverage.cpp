@@ -42,9 +42,33 @@ CodepointRuns codepoint_runs_from(std::span<const char32_t> codepoints)
     return CodepointRuns(std::move(counts));
 }
 
+namespace {
+
+// The ranges in the order of their first code point. Each subtable of a character map
+// lists its ranges in that order, so what a face yields is a few ordered runs end to end:
+// those are merged in one pass each, which matters at every listing of a fonts folder.
+// A list of many runs (a map out of order) is sorted.
+void order_ranges(std::vector<CodepointRange>& ranges)
+{
+    constexpr int most_merged_runs = 8;
+    const auto before = [](const CodepointRange& a, const CodepointRange& b) { return a.first < b.first; };
+    auto ordered = std::is_sorted_until(ranges.begin(), ranges.end(), before);
+    for (int runs = 1; ordered != ranges.end(); ++runs) {
+        if (runs == most_merged_runs) {
+            std::sort(ranges.begin(), ranges.end(), before);
+            return;
+        }
+        const auto next = std::is_sorted_until(ordered, ranges.end(), before);
+        std::inplace_merge(ranges.begin(), ordered, next, before);
+        ordered = next;
+    }
+}
+
+} // namespace
+
 CodepointRuns codepoint_runs_from_ranges(std::vector<CodepointRange> ranges)
 {
-    std::ranges::sort(ranges, {}, &CodepointRange::first);
+    order_ranges(ranges);
     std::vector<std::uint32_t> counts;
     std::uint64_t expected = 0; // one past the end of the open run; 64 bits as it may reach 2^32
     for (const CodepointRange& range : ranges) {

@@ -53,6 +53,10 @@ TEST(CodepointRuns, EncodesRangesAsTheirCodePoints)
         {"overlapping ranges join", {{10, 25}, {20, 29}}, {10, 20}},
         {"a range inside another", {{10, 29}, {12, 13}}, {10, 20}},
         {"out of order", {{40, 40}, {10, 19}}, {10, 10, 20, 1}},
+        {"two ordered lists end to end", {{10, 19}, {40, 49}, {0, 4}, {30, 35}, {45, 50}}, {0, 5, 5, 10, 10, 6, 4, 11}},
+        {"every range out of order",
+         {{90, 90}, {80, 80}, {70, 70}, {60, 60}, {50, 50}, {40, 40}, {30, 30}, {20, 20}, {10, 10}, {0, 0}},
+         {0, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1}},
         {"the whole repertoire", {{0, 0x10FFFF}}, {0, 0x110000}},
         {"a reversed range covers nothing", {{20, 10}, {30, 30}}, {30, 1}},
     };

@@ -265,6 +265,8 @@ TEST(DescribeFontFace, GathersCoverageFromTheUnicodeMaps)
         {"format 4 by glyph array, zeros left out",
          {{0, 3, cmap_format4({{0x61, 0x64, 0}}, {{0, ByteList{0, 5, 0, 0, 0, 7, 0, 8}}})}},
          {0x61, 1, 1, 2}},
+        {"format 4 by a glyph array the table cuts short",
+         {{3, 1, cmap_format4({{0x61, 0x66, 0}}, {{0, ByteList{0, 5, 0, 6, 0, 7, 0}}})}}, {0x61, 3}},
         {"format 4: the delta that reaches glyph 0", {{3, 1, cmap_format4({{0x30, 0x32, -0x31}})}}, {0x30, 1, 1, 1}},
         {"format 4: the delta that takes the first code point to glyph 0", {{3, 1, cmap_format4({{0x30, 0x32, -0x30}})}},
          {0x31, 2}},
