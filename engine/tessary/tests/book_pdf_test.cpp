@@ -97,7 +97,7 @@ TEST(BookPdf, EveryContentsEntryNamesThePageOfItsChapter)
     const SampleBook book = sample_book({.chapters = 10, .paragraphs_per_chapter = 16});
     auto builder = as_lib::new_engine_builder(book.markup);
     ASSERT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
     ASSERT_TRUE(result.output.has_value());
@@ -187,7 +187,7 @@ TEST(BookPdf, ArchivalExportsOfTheBook)
     const auto export_as = [&](const std::string& markup, pdf_export::PdfValidator validator) {
         auto builder = as_lib::new_engine_builder(markup);
         EXPECT_TRUE(builder.has_value());
-        builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+        builder->font_slots = testing::fonts_folder_faces();
         const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
         const CompileResult result = compile(engine);
         EXPECT_TRUE(result.output.has_value());
@@ -269,7 +269,7 @@ TEST(BookPdf, AlignedBodiesAndPageNumbersKeepTheirPlace)
     auto builder = as_lib::new_engine_builder(
         "#set page(numbering: \"1\", number-align: right)\n#block(width: 100%)[#strong[#align(center)[Mid]]]\nBody.");
     ASSERT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
     ASSERT_TRUE(result.output.has_value());

@@ -1,6 +1,8 @@
 // citations_test.cpp - citations and reference lists through a whole compile: forms and
 // supplements, the errors of missing keys and bibliographies, `full`, styles without a
 // bibliography, long URLs, and golden reference lists of four styles.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
@@ -60,7 +62,7 @@ std::expected<std::filesystem::path, std::string> citations_compiled_pdf(
     as_lib::StaticFileMap map;
     EXPECT_TRUE(as_lib::collect_static_files(statics, map).has_value());
     builder = as_lib::add_static_file_provider(std::move(*builder), std::move(map));
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
     if (!result.output)

@@ -22,6 +22,20 @@ namespace tessary::compile::testing {
 
 enum class Warnings { Allowed, Fail };
 
+// The faces of the program's fonts folder, listed once for the process. An engine given
+// copies of the slots (EngineBuilder::font_slots) shares them, so a face one compile read
+// serves the next, as in a program that builds one engine after another; the tests that
+// look at how a folder is listed and read list it themselves.
+inline const kit::FontSearch& fonts_folder_faces()
+{
+    static const kit::FontSearch faces = [] {
+        kit::FontDatabase database;
+        const std::vector<std::filesystem::path> folders{TESSARY_FONTS_DIR};
+        return kit::search_fonts(database, folders, false);
+    }();
+    return faces;
+}
+
 // The PDF's bytes; empty, with a test failure naming the first error, when the compile
 // or the export fails. With Warnings::Fail each warning fails the test.
 inline std::vector<std::uint8_t> compile_markup_pdf(const std::string& markup,
@@ -32,7 +46,7 @@ inline std::vector<std::uint8_t> compile_markup_pdf(const std::string& markup,
     EXPECT_TRUE(builder.has_value());
     if (!builder)
         return {};
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = fonts_folder_faces();
     if (!files.empty()) {
         as_lib::StaticFileMap map;
         EXPECT_TRUE(as_lib::collect_static_files(files, map).has_value());

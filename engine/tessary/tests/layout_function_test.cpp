@@ -96,7 +96,7 @@ std::string compile_errors(const std::string& markup)
 {
     auto builder = as_lib::new_engine_builder(markup);
     EXPECT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const as_lib::EmbeddedHost host(engine, std::chrono::system_clock::now());
     const CompileResult result = compile_host(host, engine.eviction_age(), CompileOptions{});

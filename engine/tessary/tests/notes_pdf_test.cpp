@@ -49,7 +49,7 @@ TEST(NotesPdf, EntriesOnTheirPagesAndNumbersBesideTheirColumns)
     const std::string markup{std::istreambuf_iterator<char>(in), {}};
     auto builder = as_lib::new_engine_builder(markup);
     ASSERT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
     ASSERT_TRUE(result.output.has_value());
@@ -151,7 +151,7 @@ TEST(NotesPdf, FootnoteMarksAndEntries)
         "#set page(width: 200pt, height: 200pt, margin: 20pt)\n"
         "Alpha #footnote[x] beta#footnote[y] gamma#footnote[z].");
     ASSERT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
     ASSERT_TRUE(result.output.has_value());

@@ -40,8 +40,10 @@ FontFilesRead list_fonts(const std::vector<fs::path>& paths)
 {
     FontFilesRead read{{}, true};
     for (const fs::path& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // Read whole: read a character at a time, a few files of fonts took seconds.
+        std::vector<std::uint8_t> bytes(fs::file_size(path));
+        std::ifstream(path, std::ios::binary)
+            .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         auto font = text::Font::load(foundations::Bytes::from_vector(std::move(bytes)), 0);
         if (!font)
             continue;

@@ -1,6 +1,8 @@
 // A compilation's bounds on work and memory: code, plugins and layout that would run or
 // grow without end each stop with one error at the step that passed the bound, however
 // the work is nested, and a later compilation has a budget of its own.
+#include "compiled_pdf.hpp"
+
 #include "tessary/as_lib/embedded_engine.hpp"
 #include "tessary/as_lib/engine_host.hpp"
 #include "tessary/compile/compile.hpp"
@@ -34,7 +36,7 @@ Outcome compile_with(const std::string& markup, const diag::WorkLimits& limits, 
 {
     auto builder = as_lib::new_engine_builder(markup);
     EXPECT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    builder->font_slots = testing::fonts_folder_faces();
     as_lib::StaticFileMap map;
     const std::vector<std::uint8_t> wasm = plugin_bytes();
     const std::vector<as_lib::StaticFile> files = {{"bounds.wasm", wasm}};
