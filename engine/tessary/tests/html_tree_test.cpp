@@ -1,4 +1,6 @@
 // html_tree_test.cpp - the HTML show rules, seen through the tree of small documents.
+#include "compiled_pdf.hpp"
+
 #include "tessary/as_lib/world_host.hpp"
 #include "tessary/compile/html_tree.hpp"
 #include "tessary/kit/font_search.hpp"
@@ -35,9 +37,7 @@ HtmlTreeOutcome html_tree_of(const std::string& markup, const CompileOptions& op
     std::ofstream(root / "main.tsr", std::ios::binary) << markup;
     auto main = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/main.tsr"));
     EXPECT_TRUE(main.has_value());
-    kit::FontDatabase database;
-    const std::vector<fs::path> folders{TESSARY_FONTS_DIR};
-    const kit::FontSearch fonts = kit::search_fonts(database, folders, false);
+    const kit::FontSearch& fonts = testing::fonts_folder_faces();
     const loading::FolderWorld world(root);
     const as_lib::WorldHost host({&world, &html_library(), &fonts.book, fonts.slots, *main},
                                  std::chrono::system_clock::now());
