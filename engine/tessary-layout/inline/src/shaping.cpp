@@ -48,14 +48,10 @@ std::uint8_t looked_up_script(char32_t c) noexcept
 
 std::uint8_t script_of(char32_t c) noexcept
 {
-    // Most text is ASCII: its scripts are looked up once.
-    static const std::array<std::uint8_t, 128> ascii = [] {
-        std::array<std::uint8_t, 128> table{};
-        for (char32_t a = 0; a < 128; ++a)
-            table[a] = looked_up_script(a);
-        return table;
-    }();
-    return c < 128 ? ascii[c] : looked_up_script(c);
+    // Most text is ASCII, whose letters are Latin and whose other characters are Common.
+    if (c < 128)
+        return static_cast<std::uint8_t>((c | 0x20) - U'a' < 26 ? USCRIPT_LATIN : USCRIPT_COMMON);
+    return looked_up_script(c);
 }
 
 bool is_space(char32_t c) noexcept { return c == U' ' || c == U'\u00A0' || c == U'\u3000'; }
@@ -592,6 +588,10 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     const Rel spacing = style->spacing;
     const double spacing_em = in_em(spacing.abs);
 
+    const text::Lang lang = style->lang;
+    const std::optional<text::Region> region = style->region;
+    const CjkPunctuation convention = cjk_punctuation_for(lang, region);
+    const SlackRule rule(convention, limits, size_raw);
     std::vector<PositionedGlyph>& glyphs = state.output;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         PositionedGlyph& g = glyphs[i];
@@ -605,18 +605,12 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
         }
         if (is_space(g.first_char))
             g.advance = g.advance * spacing.rel.value + spacing_em;
-        if (i + 1 < glyphs.size() && glyphs[i + 1].cluster_start != g.cluster_start)
+        const bool ends_cluster = i + 1 == glyphs.size() || glyphs[i + 1].cluster_start != g.cluster_start;
+        if (ends_cluster && i + 1 < glyphs.size())
             g.advance += tracking;
         g.advance = finite_or_zero(g.advance);
-    }
-
-    const text::Lang lang = style->lang;
-    const std::optional<text::Region> region = style->region;
-    const CjkPunctuation convention = cjk_punctuation_for(lang, region);
-    const SlackRule rule(convention, limits, size_raw);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const bool ends_cluster = i + 1 == glyphs.size() || glyphs[i + 1].cluster_start != glyphs[i].cluster_start;
-        glyphs[i].slack = initial_slack(glyphs[i], rule, ends_cluster);
+        // The slack from the advance as spacing and tracking left it.
+        g.slack = initial_slack(g, rule, ends_cluster);
     }
     compress_cjk_punctuation(glyphs, convention);
 

@@ -14,6 +14,7 @@
 #include "style_chains.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uscript.h>
 
 #include <array>
 #include <cmath>
@@ -115,6 +116,15 @@ TEST(Shaping, ClustersAndOffsets)
     ASSERT_EQ(hebrew.glyphs.size(), 2u);
     EXPECT_EQ(hebrew.glyphs[0].cluster_end, 4u);
     EXPECT_EQ(hebrew.glyphs[1].cluster_end, 2u);
+
+    // Each glyph carries the Unicode script of its character, ASCII and beyond.
+    for (const std::string_view text : {"!09@AZ[`az{~", "\u00E9\u0416\u05D0\u4E00"}) {
+        for (const PositionedGlyph& g : shape_text_piece(fonts(), text, 0, lib, Direction::Ltr, {}).glyphs) {
+            UErrorCode status = U_ZERO_ERROR;
+            EXPECT_EQ(g.char_script, uscript_getScript(static_cast<UChar32>(g.first_char), &status))
+                << "U+" << std::hex << static_cast<std::uint32_t>(g.first_char);
+        }
+    }
 }
 
 double advance_sum(const ShapingResult& r)
