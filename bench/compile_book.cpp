@@ -3,9 +3,9 @@
 // exported as the `tessary` command does: the markup written as a .tsr file with its
 // pictures, read back through a folder world, compiled with the program's own fonts and
 // exported to PDF beside it. Prints the time of each stage (evaluation, realization, each
-// layout attempt, the page runs, the PDF export and, within it, the images), the CPU time
-// of the PDF export on all its threads, the number of layout attempts and the peak memory
-// of the process.
+// layout attempt, the page runs and the body flows laid out in them, the PDF export and,
+// within it, the images), the CPU time of the PDF export on all its threads, the number of
+// layout attempts and the peak memory of the process.
 //
 //   cmake --preset bench && cmake --build --preset bench --target compile_book
 //   build/bench/bench/compile_book [--out DIR] [--chapters N] [--untagged] [--source FILE.tsr]
@@ -63,7 +63,7 @@ struct Stage {
 // The stages in the order printed; other scopes are left out.
 const std::vector<std::string_view> stage_order{
     "parse",      "eval",       "layout (1)", "layout (2)", "layout (3)", "layout (4)", "layout (5)",
-    "realize",    "page run",   "introspect pages", "pdf", "handle page", "finish export", "handle image",
+    "realize",    "page run",   "page flow",  "introspect pages", "pdf", "handle page", "finish export", "handle image",
     "tagging"};
 
 std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent>& events)

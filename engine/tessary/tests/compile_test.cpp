@@ -293,6 +293,46 @@ TEST(Compile, RealDocumentsSettle)
     }
 }
 
+// A later attempt lays out again only what read an answer that changed: the body of a
+// page whose running head reads the total of pages comes back from the attempt before.
+TEST(Compile, AnAttemptLaysOutAgainOnlyWhatReadAChangedAnswer)
+{
+    struct Case {
+        const char* name;
+        const char* markup;
+        std::size_t page_runs;   // laid out, over both attempts
+        std::size_t page_flows;  // bodies laid out, over both attempts
+    };
+    const Case cases[] = {
+        {"a head reads the total: each run's body once",
+         "#set page(header: context counter(page).final().first())\nOne.\n#pagebreak()\nTwo.", 4, 2},
+        {"the body reads its headings: the body again",
+         "#set page(header: [Head])\n= One\nHeadings: #context query(heading).len().", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::memo::evict(0);
+        auto builder = as_lib::new_engine_builder(c.markup);
+        ASSERT_TRUE(builder.has_value());
+        const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+        std::size_t attempts = 0;
+        CompileOptions options;
+        options.attempts = &attempts;
+        (void)utils::take_timing_events();
+        utils::set_timing_enabled(true);
+        const CompileResult result = compile(engine, options);
+        utils::set_timing_enabled(false);
+        ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
+        EXPECT_EQ(attempts, 2u);
+        std::map<std::string, std::size_t> starts;
+        for (const auto& event : utils::take_timing_events())
+            if (event.kind == utils::TimingEventKind::Start)
+                ++starts[event.name];
+        EXPECT_EQ(starts["page run"], c.page_runs);
+        EXPECT_EQ(starts["page flow"], c.page_flows);
+    }
+}
+
 // What paged output ignores is named in a warning, never dropped in silence; what shows
 // nothing by design (a measured outline prefix, metadata) is not, and an attachment in an
 // equation is laid out.

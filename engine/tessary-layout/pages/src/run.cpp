@@ -233,9 +233,21 @@ flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>& page_run_cache()
     return cache;
 }
 
+// The body flows of page runs, under the keys of their runs. A run's entry holds its
+// marginals too, and an attempt whose index answers them differently (a running head that
+// reads the page's chapter, after an attempt that read an empty index) lays the run out
+// again: its flow then comes back from here when what the flow itself asked holds still.
+flow::LayoutCache<diag::SourceResult<Fragment>>& page_flow_cache()
+{
+    static auto& cache = *new flow::LayoutCache<diag::SourceResult<Fragment>>();
+    return cache;
+}
+
 diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext& engine,
                                                               std::span<const realize::RealizedItem> children,
                                                               introspection::LocationSplitter& locator,
+                                                              const introspection::LocationSource& source,
+                                                              platform::memo::Hash128 key,
                                                               const fnd::StyleChain& initial)
 {
     // The page's own chain: what the run's children share and may set for the page (a
@@ -254,8 +266,17 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
                     page_content_extent(s.size.y, s.margin.top, s.margin.bottom)};
     const LayoutRegions regions{area, {}, area.y, area.y,
                                 fnd::Axes<bool>{std::isfinite(area.x.to_raw()), std::isfinite(area.y.to_raw())}};
-    auto fragment = flow::layout_flow(engine, children, locator, styles, regions, s.columns, s.gutter_ratio,
-                                      s.gutter_abs, flow::FlowKind::Page);
+    // The flow splits the run's own source, as the run's splitter does before it hands
+    // anything out, so its locations are the same from either; the run's entry still
+    // depends on where the run stands, which it reads here. The flow's key is the run's:
+    // everything else the flow is given follows from the run's children and chain.
+    locator.read_source();
+    auto fragment = flow::memo_layout_call(
+        page_flow_cache(), key, engine, source, [&](fnd::EngineContext& inner, introspection::LocationSplitter& split) {
+            auto flow_scope = utils::timing_scope_if_enabled("page flow");
+            return flow::layout_flow(inner, children, split, styles, regions, s.columns, s.gutter_ratio, s.gutter_abs,
+                                     flow::FlowKind::Page);
+        });
     if (!fragment)
         return std::unexpected(std::move(fragment).error());
 
@@ -305,9 +326,10 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& eng
     const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
     hasher.write_u64(chain.low);
     hasher.write_u64(chain.high);
-    return flow::memo_layout_call(page_run_cache(), hasher.finish128(), engine, source,
+    const platform::memo::Hash128 key = hasher.finish128();
+    return flow::memo_layout_call(page_run_cache(), key, engine, source,
                                   [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                      return layout_page_run_body(inner, children, locator, styles);
+                                      return layout_page_run_body(inner, children, locator, source, key, styles);
                                   });
 }
 

@@ -117,6 +117,12 @@ LocationSource LocationSplitter::next(Hash128 key)
     return LocationSource{child_hash(key), m_outer};
 }
 
+void LocationSplitter::read_source() const
+{
+    if (m_outer)
+        (void)m_outer->resolve();
+}
+
 fnd::Location LocationSplitter::next_location(const LayoutIndexHandle& index, Hash128 key)
 {
     const Hash128 h = child_hash(key);

@@ -94,6 +94,10 @@ public:
     // The location of the next element with this key; below a measurement `index` is
     // asked where such an element is (a recorded question when the handle records).
     [[nodiscard]] foundations::Location next_location(const LayoutIndexHandle& index, platform::memo::Hash128 key);
+    // Reads where the splitter's source stands (its outer link's resolution, a recorded
+    // question inside a memoised computation) without handing anything out: for work that
+    // derives its locations from the same source apart from this splitter.
+    void read_source() const;
 
     // Work that is taken again whole instead of done (realization of unchanged content)
     // replays the keys it used: it may only while each key's count is what it was then.
