@@ -683,7 +683,9 @@ void write_actual_text(std::string& out, std::string_view text)
 
 // A glyph run's operators, gathered a chunk at a time and appended to the content in one
 // piece: a run writes some ten bytes a glyph, and appending each piece on its own costs
-// more than the bytes. Whoever puts bytes makes room for them first.
+// more than the bytes. The writer takes where to write with room for some bytes, writes
+// through a pointer of its own (one the compiler need not read again after each byte) and
+// hands back where it ended.
 class RunContent {
 public:
     explicit RunContent(std::string& out) noexcept : m_out(out) {}
@@ -691,41 +693,28 @@ public:
     RunContent& operator=(const RunContent&) = delete;
     ~RunContent() = default;  // what was not flushed belongs to a drawing that failed
 
-    // Room for `size` more bytes, at most a chunk.
-    void room(std::size_t size)
+    // Where to write `size` more bytes, at most a chunk.
+    [[nodiscard]] char* room(std::size_t size)
     {
         if (static_cast<std::size_t>(std::end(m_chunk) - m_at) < size)
             flush();
+        return m_at;
     }
-    void put(char c) noexcept { *m_at++ = c; }
-    void put(std::string_view text) noexcept
+    // The bytes up to `end` are written.
+    void wrote(char* end) noexcept { m_at = end; }
+    // Writes the number at `at`, taking detail::short_number_room of the room made, and
+    // gives where it ended; a number longer than that is written on its own, and leaves
+    // the whole chunk free.
+    [[nodiscard]] char* number(char* at, double value)
     {
-        std::memcpy(m_at, text.data(), text.size());
-        m_at += text.size();
-    }
-    // Takes detail::short_number_room of the room made; a number longer than that is
-    // written on its own, and leaves the whole chunk free.
-    void number(double value)
-    {
-        if (char* end = detail::write_short_number(m_at, value)) {
-            m_at = end;
-            return;
-        }
+        if (char* end = detail::write_short_number(at, value))
+            return end;
+        m_at = at;
         flush();
         write_number(m_out, value);
+        return m_at;
     }
-    void glyph_id(std::uint16_t id) noexcept
-    {
-        static constexpr char hex[] = "0123456789ABCDEF";
-        m_at[0] = '<';
-        m_at[1] = hex[(id >> 12) & 0xF];
-        m_at[2] = hex[(id >> 8) & 0xF];
-        m_at[3] = hex[(id >> 4) & 0xF];
-        m_at[4] = hex[id & 0xF];
-        m_at[5] = '>';
-        m_at += 6;
-    }
-    // Everything put so far, appended to the content.
+    // Everything written so far, appended to the content.
     void flush()
     {
         m_out.append(m_chunk, m_at);
@@ -738,8 +727,27 @@ private:
     char* m_at = m_chunk;
 };
 
-// The most one glyph of a run puts: the close of a text array, a new text matrix and the
-// open of an array, an adjustment and the glyph.
+char* put_text(char* at, std::string_view text) noexcept
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* put_glyph_id(char* at, std::uint16_t id) noexcept
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    at[0] = '<';
+    at[1] = hex[(id >> 12) & 0xF];
+    at[2] = hex[(id >> 8) & 0xF];
+    at[3] = hex[(id >> 4) & 0xF];
+    at[4] = hex[id & 0xF];
+    at[5] = '>';
+    at[6] = ' ';
+    return at + 7;
+}
+
+// The most one glyph of a run writes: the close of a text array, a new text matrix and
+// the open of an array, an adjustment and the glyph.
 constexpr std::size_t glyph_room = std::string_view("] TJ\n1 0 0 -1  Tm\n[ ").size() +
                                    3 * detail::short_number_room + std::string_view("<0000> ").size();
 
@@ -800,100 +808,106 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     write_int(s.content, mode);
     s.content += " Tr\n";
 
-    auto slice = [&](const Glyph& g) {
-        const std::size_t a = std::min<std::size_t>(g.text_start, text.size());
-        const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text.size());
-        return text.substr(a, b - a);
+    // What the loop reads again and again, in locals of its own: the bytes it writes might
+    // otherwise be anything it reads.
+    const char* const text_data = text.data();
+    const std::size_t text_size = text.size();
+    auto slice = [text_data, text_size](const Glyph& g) {
+        const std::size_t a = std::min<std::size_t>(g.text_start, text_size);
+        const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text_size);
+        return std::string_view(text_data + a, b - a);
     };
+    const Glyph* const all = glyphs.data();
+    const std::size_t count = glyphs.size();
+    const std::uint32_t glyph_count = record.glyph_count;
+    const std::uint16_t* const advances = record.advances.data();
+    const std::size_t advance_count = record.advances.size();
+    const double units_per_em = record.units_per_em;
+    const std::vector<bool>::iterator known = use.known.begin();
+    std::string* const known_text = use.known_text.data();
+
     RunContent out(s.content);
     float pen_x = start.x, pen_y = start.y;
-    std::optional<float> line_y;  // the baseline of the open text line, y-down
-    float cursor = 0;             // where the viewer's pen stands on that line
+    bool on_line = false;  // whether a text line is open: line_y is its baseline, y-down
+    float line_y = 0;
+    float cursor = 0;      // where the viewer's pen stands on that line
     bool open = false;
-    auto close_array = [&] {
+    auto close_array = [&open](char* at) {
         if (open)
-            out.put("] TJ\n");
+            at = put_text(at, "] TJ\n");
         open = false;
+        return at;
     };
-    const std::uint32_t glyph_count = record.glyph_count;
-    for (std::size_t i = 0; i < glyphs.size();) {
+    for (std::size_t i = 0; i < count;) {
         // A cluster: the glyphs that stand for one and the same piece of text.
         std::size_t end = i + 1;
-        while (end < glyphs.size() && glyphs[end].text_start == glyphs[i].text_start &&
-               glyphs[end].text_end == glyphs[i].text_end)
+        while (end < count && all[end].text_start == all[i].text_start && all[end].text_end == all[i].text_end)
             ++end;
-        const std::string_view cluster = slice(glyphs[i]);
+        const std::string_view cluster = slice(all[i]);
         bool actual = end - i > 1 && !cluster.empty();
-        if (!actual && glyphs[i].id < glyph_count) {
-            const std::uint16_t id = glyphs[i].id;
-            std::string& known = use.known_text[id];
-            if (!use.known[id] || (known.empty() && !cluster.empty())) {
+        if (!actual && all[i].id < glyph_count) {
+            const std::uint16_t id = all[i].id;
+            std::string& text_known = known_text[id];
+            if (!known[id] || (text_known.empty() && !cluster.empty())) {
                 auto [it, inserted] = use.glyph_text.try_emplace(id, std::string(cluster));
                 if (!inserted && it->second.empty() && !cluster.empty())
                     it->second = std::string(cluster);
-                known = it->second;
+                text_known = it->second;
                 doc.learn(index, id);
             }
             // A glyph already standing for other text keeps it; this use says its own.
-            actual = !cluster.empty() && !same_text(known, cluster);
+            actual = !cluster.empty() && !same_text(text_known, cluster);
         }
         if (actual) {
-            out.room(glyph_room);
-            close_array();
+            out.wrote(close_array(out.room(glyph_room)));
             out.flush();
             write_actual_text(s.content, cluster);
         }
         for (std::size_t k = i; k < end; ++k) {
-            const Glyph& g = glyphs[k];
-            if (g.id < glyph_count && !use.known[g.id]) {
+            const Glyph& g = all[k];
+            if (g.id < glyph_count && !known[g.id]) {
                 use.glyph_text.try_emplace(g.id, std::string());
                 if (!use.glyph_location[g.id])
                     use.glyph_location[g.id] = g.location != 0 ? g.location : s.location;
-                use.known[g.id] = true;
+                known[g.id] = true;
                 doc.learn(index, g.id);
             }
             const float x = pen_x + g.x_offset * size;
             const float y = pen_y - g.y_offset * size;
             if (!std::isfinite(x) || !std::isfinite(y))
                 break;
-            out.room(glyph_room);
-            if (!line_y || std::abs(*line_y - y) > 1e-4F || !open) {
-                if (!line_y || std::abs(*line_y - y) > 1e-4F || std::abs(cursor - x) > 1e-4F) {
-                    close_array();
-                    out.put("1 0 0 -1 ");
-                    out.number(x);
-                    out.put(' ');
-                    out.number(y);
-                    out.put(" Tm\n");
+            char* at = out.room(glyph_room);
+            if (!on_line || std::abs(line_y - y) > 1e-4F || !open) {
+                if (!on_line || std::abs(line_y - y) > 1e-4F || std::abs(cursor - x) > 1e-4F) {
+                    at = put_text(close_array(at), "1 0 0 -1 ");
+                    at = out.number(at, x);
+                    *at++ = ' ';
+                    at = out.number(at, y);
+                    at = put_text(at, " Tm\n");
                     cursor = x;
+                    on_line = true;
                     line_y = y;
                 }
                 if (!open)
-                    out.put('[');
+                    *at++ = '[';
                 open = true;
             }
             const float adjust = (cursor - x) / size * 1000;
             if (std::abs(adjust) > 1e-3F) {
-                out.number(adjust);
-                out.put(' ');
+                at = out.number(at, adjust);
+                *at++ = ' ';
             }
-            out.glyph_id(g.id);
-            out.put(' ');
-            const double font_advance = g.id < record.advances.size() ? record.advances[g.id] / record.units_per_em : 0;
+            out.wrote(put_glyph_id(at, g.id));
+            const double font_advance = g.id < advance_count ? advances[g.id] / units_per_em : 0;
             cursor = x + static_cast<float>(font_advance) * size;
             pen_x += g.x_advance * size;
             pen_y -= g.y_advance * size;
         }
-        if (actual) {
-            out.room(glyph_room);
-            close_array();
-            out.put("EMC\n");
-        }
+        if (actual)
+            out.wrote(put_text(close_array(out.room(glyph_room)), "EMC\n"));
         i = end;
     }
-    out.room(glyph_room);
-    close_array();
-    out.put("ET\nQ\n");
+    out.wrote(put_text(close_array(out.room(glyph_room)), "ET\nQ\n"));
     out.flush();
 }
 
