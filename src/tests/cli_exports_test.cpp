@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -351,6 +353,91 @@ TEST(ExportsKeepEveryWord, ListsKeepTheirLettersAndRomanNumerals)
         for (const char* item : {"a. Apple", "b. Berry", "III. Grape", "IV. Hazel"})
             EXPECT_NE(text.find(item), std::string::npos) << item << " is not in:\n" << text;
     }
+}
+
+// Holds the calling thread, and the programs it starts, to the first core it may use.
+class OnOneCore {
+public:
+    OnOneCore()
+    {
+        CPU_ZERO(&m_before);
+        m_held = ::sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; m_held && c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &m_before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        m_held = m_held && ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneCore()
+    {
+        if (m_held)
+            ::sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+    [[nodiscard]] bool held() const noexcept { return m_held; }
+
+private:
+    cpu_set_t m_before;
+    bool m_held = false;
+};
+
+// A book's PDF is the same file whether the program may use every core or one: drawn
+// ahead of their turns on all the cores, or each at its turn on one, with the drawings
+// kept for an export that follows in the same run or not. The book runs to more pages
+// than the first few that are drawn ahead together, in two faces.
+TEST(PdfOnOneCore, IsThePdfMadeOnEveryCore)
+{
+    Library lib;
+    const char* words[] = {"harbour", "lantern", "orchard", "winter", "letters", "morning", "river", "slowly"};
+    std::vector<std::pair<std::string, Json>> calls = {{"create_book", Library::book("Salt Road")}};
+    unsigned seed = 1;
+    for (int c = 0; c < 3; ++c) {
+        const std::string chapter = "c" + std::to_string(c), section = "s" + std::to_string(c);
+        calls.push_back({"add_node", Library::node(chapter.c_str(), "chapter", nullptr, "The Well", c)});
+        calls.push_back({"add_node", Library::node(section.c_str(), "section", chapter, "Morning")});
+        std::string html;
+        for (int p = 0; p < 12; ++p) {
+            html += "<p>";
+            for (int w = 0; w < 90; ++w) {
+                seed = seed * 1103515245U + 12345U;
+                const std::string word = words[(seed >> 16) % 8];
+                html += (w > 0 ? " " : "") + (w % 17 == 5 ? "<em>" + word + "</em>" : word);
+            }
+            html += ".</p>";
+        }
+        calls.push_back({"save_content", Library::content(section.c_str(), html)});
+    }
+    lib.run(calls);
+    const auto export_args = [&](const fs::path& file) {
+        return Json{{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", file.string()}}.dump();
+    };
+    const fs::path everywhere = lib.out.path() / "every-core.pdf";
+    const fs::path kept = lib.out.path() / "one-core-kept.pdf";
+    const fs::path again = lib.out.path() / "one-core-again.pdf";
+    const fs::path alone = lib.out.path() / "one-core-alone.pdf";
+    const std::string data = lib.data.path().string();
+    ASSERT_EQ(run_cli({"--data-dir", data, "export_full_book", export_args(everywhere)}, lib.none, lib.scratch).code, 0);
+    {
+        const OnOneCore one;
+        ASSERT_TRUE(one.held());
+        const auto twice = run_cli({"--data-dir", data, "export_full_book", export_args(kept), "export_full_book",
+                                    export_args(again)},
+                                   lib.none, lib.scratch);
+        ASSERT_EQ(twice.code, 0) << twice.err;
+        const auto once = run_cli({"--data-dir", data, "export_full_book", export_args(alone)}, lib.none, lib.scratch);
+        ASSERT_EQ(once.code, 0) << once.err;
+    }
+    const auto info = run_tool({"pdfinfo", everywhere.string()}, "poppler-utils").output;
+    const auto pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_GE(std::stoi(info.substr(pages + 6)), 12) << info;
+    const std::string bytes = folvane::testing::read_file(everywhere);
+    for (const fs::path& file : {kept, again, alone})
+        EXPECT_TRUE(folvane::testing::read_file(file) == bytes) << file << " differs from " << everywhere;
 }
 
 } // namespace cli_exports_test

@@ -15,17 +15,19 @@
 //     page selection exports untagged: the structure of the pages left out would be cut.
 //     Image items are drawn by image.cpp. Link items become annotations, placed once the
 //     page is drawn.
-//  5. Every page is recorded as it is drawn (page_reuse.cpp keeps the recordings, unless
-//     no export follows: keep_page_drawings). A page whose recording the writer takes is
-//     walked without drawing, from the steps its frames were flattened into: its tags,
-//     links and marked sections are handled live, as the structure stands now, and the
-//     recorded drawing fills in between. Each drawing therefore lies between two content
-//     points, met whether or not tagging opens a section there.
-//  6. Pages are drawn ahead of their turns on all the cores, each recorded into a draft of
-//     the writer's document, and replayed at their turns the same way: what depends on
-//     the order of the pages (the structure, the links, what the writer knows of fonts
-//     and glyphs) stays in page order, and a draft that no longer holds then is drawn
-//     again, so that the bytes are those of drawing one page after the other.
+//  5. Every page is recorded as it is drawn (page_reuse.cpp keeps the recordings), unless
+//     no export follows (keep_page_drawings) and it is drawn at its turn. A page whose
+//     recording the writer takes is walked without drawing, from the steps its frames
+//     were flattened into: its tags, links and marked sections are handled live, as the
+//     structure stands now, and the recorded drawing fills in between. Each drawing
+//     therefore lies between two content points, met whether or not tagging opens a
+//     section there.
+//  6. Pages are drawn ahead of their turns on all the cores, when there are more than
+//     one, each recorded into a draft of the writer's document, and replayed at their
+//     turns the same way: what depends on the order of the pages (the structure, the
+//     links, what the writer knows of fonts and glyphs) stays in page order, and a draft
+//     that no longer holds then is drawn again, so that the bytes are those of drawing
+//     one page after the other.
 //  7. The structure and the links are walked from every page's steps, in page order, on
 //     a thread of their own a little ahead of the writer, which takes each page's marked
 //     sections and links at its turn; a page drawn then is drawn without the structure
@@ -134,7 +136,7 @@ diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_c
 {
     // A version the standard does not allow gives way to one it does (the writer's choice).
     pdf::Document writer(pdf::Settings{writer_version(options.version), true, options.identifier, false,
-                                       writer_standard(options.validator)});
+                                       writer_standard(options.validator), options.keep_page_drawings});
     ConversionContext context;
     context.document = &document;
     context.options = &options;
@@ -687,7 +689,10 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     else if (draft.recording && (replayed = writer.start_replayed_page(*settings, draft.recording)))
         take_drawn(context, draft.drawn);
     const PageTurn turn = replayed ? PageTurn::Replayed : PageTurn::Drawn;
-    pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
+    // A page drawn at its turn is recorded for the exports after this one, if any.
+    pdf::Surface surface = replayed                            ? std::move(*replayed)
+                           : context.options->keep_page_drawings ? writer.start_recorded_page(*settings)
+                                                                 : writer.start_page(*settings);
     surface.take_marks(std::move(*tags.marks));
     if (!replayed) {
         // The page's links are the structure's walk's.
@@ -910,6 +915,9 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     // the pages' drafts; none when no recording can be found or is to be kept.
     const bool reuse = context.options->keep_page_drawings || page_recordings_kept();
     std::vector<platform::memo::Hash128> keys(reuse ? pages.size() : 0);
+    // On one core nothing is drawn beside the writer: a page's draft would only be drawn
+    // before its turn and replayed at it, so each page is drawn at its turn.
+    const bool draw_ahead = pool.concurrency() > 1;
 
     // The pages are drawn a window at a time on all the cores, each into a draft made from
     // a snapshot of the writer's document as it stands before the window. While the next
@@ -986,7 +994,8 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             const pdf::ReplayCheck checked = recording ? snapshot.check_replay(*recording) : pdf::ReplayCheck{};
             PageDraft& draft = ahead[item - 2];
             if (!checked.holds) {
-                draft = draft_page(context, snapshot, index);
+                if (draw_ahead)
+                    draft = draft_page(context, snapshot, index);
             } else {
                 draft.kept = std::move(recording);
                 draft.kept_check = checked;

@@ -1212,19 +1212,20 @@ std::string_view drawn_bytes(const detail::Object& content)
     return content.data ? std::string_view(*content.data) : std::string_view();
 }
 
-std::shared_ptr<const std::string> deflate_page_content(const detail::Object& content)
+std::string deflate_page_content(const detail::Object& content)
 {
-    auto encoded = std::make_shared<std::string>();
+    std::string encoded;
     if (content.replayed)
-        detail::deflate(detail::replayed_content(*content.replayed), *encoded);
+        detail::deflate(detail::replayed_content(*content.replayed), encoded);
     else
-        detail::deflate(drawn_bytes(content), *encoded);
+        detail::deflate(drawn_bytes(content), encoded);
     return encoded;
 }
 
 // Deflates the page contents finish_page kept, several at once: each is deflated on its
 // own, so the bytes are those one thread would write. Those of recorded and replayed pages
-// were looked for already, as the pages were finished.
+// were looked for already, as the pages were finished; each is kept for the documents
+// after this one, if the settings keep any.
 void deflate_pending_streams(DocumentState& doc)
 {
     std::vector<detail::Object*> pending;
@@ -1234,10 +1235,14 @@ void deflate_pending_streams(DocumentState& doc)
     memo::KeyedStore<std::string>& store = deflated_page_contents();
     runtime::shared_data_parallel_pool().for_each(pending.size(), [&](std::size_t i) {
         detail::Object& object = *pending[i];
+        if (!doc.settings.keep_page_contents) {
+            object = DocumentState::encoded_stream("", deflate_page_content(object), true);
+            return;
+        }
         const memo::Hash128 key = object.content_key ? *object.content_key : memo::hash128(drawn_bytes(object));
         std::shared_ptr<const std::string> encoded = object.content_key ? nullptr : store.find(key);
         if (!encoded) {
-            encoded = deflate_page_content(object);
+            encoded = std::make_shared<const std::string>(deflate_page_content(object));
             store.keep(key, encoded);
         }
         object = DocumentState::encoded_stream("", *encoded, true);
