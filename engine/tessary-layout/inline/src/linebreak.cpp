@@ -323,7 +323,13 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     std::size_t previous = 0;
     for (const BreakOpportunity& o : opportunities) {
         std::optional<double> lower_bound;
-        std::optional<BreakCandidate> best;
+        // The best line to the opportunity so far: its start's entry, total, and the line
+        // when built (else its end dash alone).
+        constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+        std::size_t best = none;
+        double best_total = 0;
+        std::optional<ParagraphLine> best_line;
+        LineEndDash best_dash = LineEndDash::None;
         SliceEnd at_end;
         for (std::size_t i = active; i < table.size(); ++i) {
             BreakCandidate& entry = table[i];
@@ -332,7 +338,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             // A start already dearer than the best line found cannot win (no line's cost is
             // below 0); once the lower bound is set, no later start sets it or moves the
             // active start.
-            if (lower_bound && best && entry.total_cost > best->total_cost)
+            if (lower_bound && best != none && entry.total_cost > best_total)
                 continue;
             const bool single_piece = entry.end == previous;
             // Most lines are slices of the paragraph's glyphs: measured without being built.
@@ -351,19 +357,27 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
                 lower_bound = rating.cost;
             if (total > upper_bound + bound_tolerance)
                 continue;
-            if (!best || total <= best->total_cost) {
-                BreakCandidate kept{ParagraphLine{}, line.has_value(), o, i, total, o.offset, {}};
-                if (line)
-                    kept.line = std::move(*line);
-                else
-                    kept.line.end_dash = measure->end_dash;
-                best = std::move(kept);
+            if (best == none || total <= best_total) {
+                best = i;
+                best_total = total;
+                best_line = std::move(line);
+                best_dash = measure->end_dash;
             }
         }
         if (o.kind == BreakKind::Required)
             active = table.size();
-        if (best)
-            table.push_back(std::move(*best));
+        if (best != none) {
+            BreakCandidate& kept = table.emplace_back();
+            kept.built = best_line.has_value();
+            if (best_line)
+                kept.line = std::move(*best_line);
+            else
+                kept.line.end_dash = best_dash;
+            kept.ending = o;
+            kept.predecessor = best;
+            kept.total_cost = best_total;
+            kept.end = o.offset;
+        }
         previous = o.offset;
     }
 
