@@ -24,6 +24,7 @@
 // stopped before its calls were done, else 0.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
+#include "folvane/commands/db/db_commands.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/json_events.hpp"
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
@@ -258,6 +259,9 @@ int run_cli(int argc, char** argv)
         return 101;
     }
     auto app = folvane::app::make_application();
+    // Every call waits for the database, so the thread that runs the calls opens it: no
+    // thread is started to do it while that one waits.
+    app.start_database = folvane::commands::db::prepare_database;
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
                                                         {.data_dir = data_dir});
 

@@ -6,17 +6,23 @@
 #include "folvane/commands/db/book_reads.hpp"
 #include "folvane/commands/db/db_init_task.hpp"
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 
 namespace folvane::commands::db {
 
 namespace {
 
-// Whether the start task has ended; registered by start_database.
+// Whether the start task has ended; registered by start_database or prepare_database.
 struct DbStartStatus {
     std::mutex mutex;
     std::condition_variable cv;
     bool finished = false;
+    // The first attempt runs on whichever thread takes it first: the task's, or one that
+    // waits for the database anyway, which then needs no other thread to run it for it.
+    std::atomic<bool> taken = false;
+    std::move_only_function<void()> first_attempt;
 };
 
 // The books whose password was given in this run, as the JSON list the reads bind.
@@ -57,11 +63,17 @@ constexpr lib::CommandSpec db_commands_specs[] = {
 
 std::span<const lib::CommandSpec> commands() { return db_commands_specs; }
 
-void start_database(const platform::shell::AppHandle& app)
+namespace {
+
+// The database task's state in the program, with its first attempt ready to run.
+std::shared_ptr<DbStartStatus> manage_database_start(const platform::shell::AppHandle& app)
 {
     auto status = std::make_shared<DbStartStatus>();
     app.manage(status);
-    app.runtime().spawn_blocking([app, status] {
+    status->first_attempt = [app, weak = std::weak_ptr<DbStartStatus>(status)] {
+        auto status = weak.lock();
+        if (!status)
+            return;
         run_db_init(
             app.paths().data_dir, runtime_scheduler(app.runtime()),
             [app](std::shared_ptr<platform::sql::Pool> pool) {
@@ -75,14 +87,35 @@ void start_database(const platform::shell::AppHandle& app)
                 }
                 status->cv.notify_all();
             });
-    });
+    };
+    return status;
 }
+
+// Runs the first attempt unless another thread has taken it.
+void take_first_attempt(DbStartStatus& status)
+{
+    if (status.taken.exchange(true))
+        return;
+    auto attempt = std::move(status.first_attempt);
+    attempt();
+}
+
+} // namespace
+
+void start_database(const platform::shell::AppHandle& app)
+{
+    auto status = manage_database_start(app);
+    app.runtime().spawn_blocking([status] { take_first_attempt(*status); });
+}
+
+void prepare_database(const platform::shell::AppHandle& app) { manage_database_start(app); }
 
 void wait_for_database(const platform::shell::AppHandle& app)
 {
     auto status = app.try_state<DbStartStatus>();
     if (!status)
         return;
+    take_first_attempt(*status);
     std::unique_lock lock(status->mutex);
     status->cv.wait(lock, [&] { return status->finished; });
 }

@@ -1,8 +1,10 @@
 // The start-up task on the real task runtime: the pause is a timer, and the final
 // line arrives after two pauses.
+#include "folvane/commands/db/db_commands.hpp"
 #include "folvane/commands/db/db_init_task.hpp"
 
 #include "db_test_support.hpp"
+#include "test_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,19 @@ TEST(DbInitTask, SucceedsOnceAndPrintsNothing)
     ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
     EXPECT_NE(future.get(), nullptr);
     EXPECT_TRUE(lines.empty());
+}
+
+TEST(DbInitTask, APreparedStartOpensTheDatabaseOnlyWhenAThreadWaitsForIt)
+{
+    platform::sql::testing::TempDir dir;
+    lib::testing::RunningApp app(lib::testing::application_with({commands()}, prepare_database), dir.path());
+    EXPECT_EQ(app.call("is_db_ready").payload, false);
+    EXPECT_FALSE(std::filesystem::exists(dir / "folvane.db"));
+
+    wait_for_database(app.shell->handle());
+    EXPECT_EQ(app.call("is_db_ready").payload, true);
+    EXPECT_EQ(testing::query(dir / "folvane.db", "SELECT count(*) FROM books"), "1\n"); // the demo book
+    wait_for_database(app.shell->handle()); // a second wait finds it done
 }
 
 } // namespace

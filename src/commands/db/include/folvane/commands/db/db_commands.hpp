@@ -13,7 +13,13 @@ namespace folvane::commands::db {
 // Starts the database task in the background; the pool lands in AppState on success.
 void start_database(const platform::shell::AppHandle& app);
 
-// Blocks until the database task has ended, ready or not.
+// Readies the database task without starting it: the first wait_for_database runs its
+// first attempt on the waiting thread (a later attempt runs on the runtime, as the
+// started task's). For a program whose every command waits for the database anyway.
+void prepare_database(const platform::shell::AppHandle& app);
+
+// Blocks until the database task has ended, ready or not. When no thread has taken the
+// task's first attempt yet, it runs on this one.
 void wait_for_database(const platform::shell::AppHandle& app);
 
 } // namespace folvane::commands::db
