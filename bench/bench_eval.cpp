@@ -95,16 +95,22 @@ bool evaluate(const Book& b)
     return eval::eval(eval::eval_routines(), b.world, library(), sink, route, b.main).has_value();
 }
 
-void BM_EvalBookCold(benchmark::State& state)
+// Evaluates the file once an iteration with every cache emptied first.
+void evaluate_cold(benchmark::State& state, const Book& b)
 {
-    const Book& b = book();
     for (auto _ : state) {
         state.PauseTiming();
         platform::memo::clear_all();
         state.ResumeTiming();
         if (!evaluate(b))
-            state.SkipWithError("the book does not evaluate");
+            state.SkipWithError("the file does not evaluate");
     }
+}
+
+void BM_EvalBookCold(benchmark::State& state)
+{
+    const Book& b = book();
+    evaluate_cold(state, b);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * b.bytes));
 }
 BENCHMARK(BM_EvalBookCold)->Unit(benchmark::kMillisecond);
@@ -150,14 +156,7 @@ const Book& calls_book()
 
 void BM_EvalClosureCalls(benchmark::State& state)
 {
-    const Book& b = calls_book();
-    for (auto _ : state) {
-        state.PauseTiming();
-        platform::memo::clear_all();
-        state.ResumeTiming();
-        if (!evaluate(b))
-            state.SkipWithError("the calls do not evaluate");
-    }
+    evaluate_cold(state, calls_book());
     state.counters["calls"] = benchmark::Counter(walk_pages, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EvalClosureCalls)->Unit(benchmark::kMillisecond);

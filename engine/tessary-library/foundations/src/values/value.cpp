@@ -60,27 +60,6 @@ void Value::copy_counted(const Value& other) noexcept
     }
 }
 
-void Value::move_counted(Value&& other) noexcept
-{
-    switch (m_kind) {
-    case ValueKind::Str: new (&m.str) Str(std::move(other.m.str)); break;
-    case ValueKind::Bytes: new (&m.bytes) Bytes(std::move(other.m.bytes)); break;
-    case ValueKind::Array: new (&m.array) Array(std::move(other.m.array)); break;
-    case ValueKind::Dictionary: new (&m.dict) Dictionary(std::move(other.m.dict)); break;
-    case ValueKind::Function: new (&m.func) Func(std::move(other.m.func)); break;
-    case ValueKind::Arguments: new (&m.args) Arguments(std::move(other.m.args)); break;
-    case ValueKind::Symbol: new (&m.symbol) Symbol(std::move(other.m.symbol)); break;
-    case ValueKind::Version: new (&m.version) Version(std::move(other.m.version)); break;
-    case ValueKind::Gradient:
-    case ValueKind::Tiling:
-    case ValueKind::Dyn: new (&m.dyn) DynValue(std::move(other.m.dyn)); break;
-    case ValueKind::Module: new (&m.module) Module(std::move(other.m.module)); break;
-    case ValueKind::Content: new (&m.content) Content(std::move(other.m.content)); break;
-    case ValueKind::Styles: new (&m.styles) Styles(std::move(other.m.styles)); break;
-    default: copy_bits(other); break;
-    }
-}
-
 void Value::release_counted() noexcept
 {
     switch (m_kind) {

@@ -99,7 +99,11 @@ public:
     Value(Styles s) noexcept : m_kind(ValueKind::Styles) { new (&m.styles) Styles(std::move(s)); }  // NOLINT
 
     // --- copying and release: never allocates ---
-    // Plain payloads are copied as bits right here; the counted ones out of line.
+    // Plain payloads are copied as bits right here; the counted ones out of line. A move
+    // takes the bits of any payload and leaves none behind: every payload is a handle
+    // (counted pointers, inline bytes, spans), never a pointer into itself, so its bits
+    // hold the same thing at another address, and the value moved from has nothing to
+    // release.
     Value(const Value& other) noexcept : m_kind(other.m_kind)
     {
         if (value_kind_is_plain(m_kind))
@@ -109,10 +113,8 @@ public:
     }
     Value(Value&& other) noexcept : m_kind(other.m_kind)
     {
-        if (value_kind_is_plain(m_kind))
-            copy_bits(other);
-        else
-            move_counted(std::move(other));
+        copy_bits(other);
+        other.m_kind = ValueKind::None;
     }
     Value& operator=(const Value& other) noexcept
     {
@@ -127,10 +129,8 @@ public:
         if (this != &other) {
             release();
             m_kind = other.m_kind;
-            if (value_kind_is_plain(m_kind))
-                copy_bits(other);
-            else
-                move_counted(std::move(other));
+            copy_bits(other);
+            other.m_kind = ValueKind::None;
         }
         return *this;
     }
@@ -215,7 +215,6 @@ private:
             release_counted();
     }
     void copy_counted(const Value& other) noexcept;
-    void move_counted(Value&& other) noexcept;
     void release_counted() noexcept;
 
     ValueKind m_kind;
