@@ -82,7 +82,6 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
     // One list a thread, refilled for each run: only once its paints are made, as a
     // tiling's cell may draw text of its own.
     thread_local std::vector<pdf::Glyph> glyphs;
-    glyphs.clear();
     // A glyph of text the engine made (a smart quote, a hyphen) has no source of its own:
     // it stands where the text before it in the run does, else the text after it, else
     // the text drawn last, so that a standard's error about it can point there.
@@ -92,14 +91,17 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
             around = g.span.raw();
             break;
         }
-    for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
-        const text::Glyph& g = run.glyphs[i];
+    const std::size_t count = run.glyphs.size();
+    glyphs.resize(count);
+    pdf::Glyph* const out = glyphs.data();
+    const text::Glyph* const in = run.glyphs.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const text::Glyph& g = in[i];
         const text::GlyphRise rise = run.rise(i);
         if (!g.span.is_detached())
             around = g.span.raw();
-        glyphs.push_back({g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
-                          rise.advance_y, rise.offset_y, g.text_start,
-                          g.text_end, g.span.is_detached() ? around : g.span.raw()});
+        out[i] = {g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
+                  rise.advance_y, rise.offset_y, g.text_start, g.text_end, around};
     }
     walk.last_text_span = around;
     guard.get().draw_glyphs({0, 0}, glyphs, *font, run.text.view(), size, false);

@@ -320,6 +320,7 @@ Surface Document::new_page(const PageSettings& settings)
     state->page = m_state->pages.size() - 1;
     // Into the layout's y-down space from the page's top-left corner.
     state->ctm = Transform{1, 0, 0, -1, 0, settings.height};
+    state->content.reserve(m_state->content_room);
     state->content = "1 0 0 -1 0 ";
     detail::write_number(state->content, settings.height);
     state->content += " cm\n";
@@ -364,6 +365,7 @@ Document Document::draft() const
         state.fonts.push_back({use.font, use.ref, {}});
     state.grey_space = m_state->grey_space;
     state.srgb_space = m_state->srgb_space;
+    state.content_room = m_state->content_room;
     return draft;
 }
 
@@ -377,6 +379,7 @@ Document Document::snapshot() const
     state.srgb_space = m_state->srgb_space;
     state.learnt_before = m_state->learnt_before + m_state->learnt.size();
     state.snapshot_of = m_state.get();
+    state.content_room = m_state->content_room;
     return copy;
 }
 
@@ -415,6 +418,7 @@ Document Document::snapshot(Document&& earlier) const
     kept->grey_space = doc.grey_space;
     kept->srgb_space = doc.srgb_space;
     kept->learnt_before = doc.learnt_before + doc.learnt.size();
+    kept->content_room = doc.content_room;
     return std::move(earlier);
 }
 
@@ -796,6 +800,7 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
             surface.pop();
         while (surface.end_marked()) {
         }
+        doc.content_room = s.content.size() + s.content.size() / 8;
         if (s.recorder && doc.base == nullptr)
             marks = recorded_marks_hash(s);
         if (s.recorder)

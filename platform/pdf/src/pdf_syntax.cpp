@@ -52,6 +52,18 @@ double nearest_integer(double value) noexcept
     return (value + shifter) - shifter;
 }
 
+// The decimal digits of `value` at `out`; gives where they end.
+char* write_digits(char* out, std::uint64_t value) noexcept
+{
+    std::size_t count = 1;
+    for (std::uint64_t rest = value / 10; rest != 0; rest /= 10)
+        ++count;
+    char* end = out + count;
+    for (char* at = end; at != out; value /= 10)
+        *--at = static_cast<char>('0' + value % 10);
+    return end;
+}
+
 } // namespace
 
 char* write_short_number(char* out, double value) noexcept
@@ -60,9 +72,10 @@ char* write_short_number(char* out, double value) noexcept
         return nullptr;
     const double rounded = nearest_integer(value);
     if (std::abs(value - rounded) < 5e-6 && std::abs(rounded) < 9e15) {
-        const fmt::format_int digits(static_cast<std::int64_t>(rounded));
-        std::memcpy(out, digits.data(), digits.size());
-        return out + digits.size();
+        const auto whole = static_cast<std::int64_t>(rounded);
+        if (whole < 0)
+            *out++ = '-';
+        return write_digits(out, whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole));
     }
     // Content streams are mostly numbers: the common ones are rounded to five decimals
     // exactly in integers, as the formatter would round them (the halfway case to even),
@@ -70,35 +83,27 @@ char* write_short_number(char* out, double value) noexcept
     const auto scaled = number_scaled_exactly(std::abs(value));
     if (!scaled)
         return nullptr;
-    std::uint64_t whole = *scaled / 100000U;
+    const std::uint64_t whole = *scaled / 100000U;
     auto fraction = static_cast<std::uint32_t>(*scaled % 100000U);
     if (whole == 0 && fraction == 0) {
         *out = '0';
         return out + 1;
     }
-    // Written from the end: the decimals without their trailing zeros, the whole digits,
-    // the sign.
-    char text[short_number_room];
-    char* start = text + sizeof text;
+    if (value < 0)
+        *out++ = '-';
+    out = write_digits(out, whole);
+    if (fraction == 0)
+        return out;
+    // The decimals without their trailing zeros.
     int digits = 5;
-    while (fraction != 0 && fraction % 10 == 0) {
+    while (fraction % 10 == 0) {
         fraction /= 10;
         --digits;
     }
-    if (fraction != 0) {
-        for (int i = 0; i < digits; ++i, fraction /= 10)
-            *--start = static_cast<char>('0' + fraction % 10);
-        *--start = '.';
-    }
-    do {
-        *--start = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (value < 0)
-        *--start = '-';
-    const auto size = static_cast<std::size_t>(text + sizeof text - start);
-    std::memcpy(out, start, size);
-    return out + size;
+    *out = '.';
+    for (int i = digits; i >= 1; --i, fraction /= 10)
+        out[i] = static_cast<char>('0' + fraction % 10);
+    return out + digits + 1;
 }
 
 void write_number(std::string& out, double value)

@@ -35,13 +35,27 @@ using detail::write_ref;
 
 void write_numbers(std::string& out, std::initializer_list<double> values)
 {
+    // Most numbers are short: spelt into one buffer and appended at once.
+    char text[8 * detail::short_number_room];
+    char* at = text;
     bool first = true;
     for (const double v : values) {
+        if (static_cast<std::size_t>(std::end(text) - at) <= detail::short_number_room) {
+            out.append(text, at);
+            at = text;
+        }
         if (!first)
-            out += ' ';
-        write_number(out, v);
+            *at++ = ' ';
         first = false;
+        if (char* end = detail::write_short_number(at, v)) {
+            at = end;
+            continue;
+        }
+        out.append(text, at);
+        at = text;
+        write_number(out, v);
     }
+    out.append(text, at);
 }
 
 void write_matrix(std::string& out, const Transform& t)
@@ -481,17 +495,17 @@ void Surface::set_stroke(std::optional<Stroke> stroke) { m_state->stroke = std::
 namespace {
 
 struct PaintSetup {
-    std::string ops;
     std::optional<float> opacity;             // from stops of one opacity
     std::optional<std::uint32_t> mask_shading;  // from stops of several
     std::optional<Transform> mask_transform;
 };
 
-// Sets the paint for filling (`stroke` false) or stroking, and what its opacities need.
-PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, bool stroke, const Rect& area)
+// Appends to `ops` what sets the paint for filling (`stroke` false) or stroking, and
+// gives what its opacities need.
+PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, bool stroke, const Rect& area,
+                       std::string& ops)
 {
     PaintSetup out;
-    std::string& ops = out.ops;
     if (const auto* color = std::get_if<Color>(&paint)) {
         if (const auto* c = std::get_if<Cmyk>(color)) {
             doc.use_cmyk();
@@ -501,15 +515,22 @@ PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, 
         }
         const bool grey = std::holds_alternative<Grey>(*color);
         const std::uint32_t space = grey ? doc.grey_space_ref() : doc.srgb_space_ref();
-        const std::string name = fmt::format("Cs{}", space);
-        s.resources.color_spaces[name] = space;
-        write_name(ops, name);
-        ops += stroke ? " CS " : " cs ";
-        for (const double v : components(*color, grey ? Space::Grey : Space::Srgb)) {
-            write_number(ops, v);
-            ops += ' ';
+        SurfaceState::SolidPaint& last = s.solid[stroke ? 1 : 0];
+        if (last.space != space || last.color != *color) {
+            const std::string name = fmt::format("Cs{}", space);
+            s.resources.color_spaces[name] = space;
+            last.ops.clear();
+            write_name(last.ops, name);
+            last.ops += stroke ? " CS " : " cs ";
+            for (const double v : components(*color, grey ? Space::Grey : Space::Srgb)) {
+                write_number(last.ops, v);
+                last.ops += ' ';
+            }
+            last.ops += stroke ? "SC\n" : "sc\n";
+            last.color = *color;
+            last.space = space;
         }
-        ops += stroke ? "SC\n" : "sc\n";
+        ops += last.ops;
         return out;
     }
 
@@ -630,15 +651,13 @@ bool begin_paint(DocumentState& doc, SurfaceState& s, const Rect& area, bool use
     float stroke_opacity = stroke != nullptr ? stroke->opacity : 1;
     std::optional<PaintSetup> masked;
     if (fill != nullptr) {
-        PaintSetup setup = paint_setup(doc, s, fill->paint, false, area);
-        s.content += setup.ops;
+        PaintSetup setup = paint_setup(doc, s, fill->paint, false, area, s.content);
         fill_opacity *= setup.opacity.value_or(1);
         if (setup.mask_shading)
             masked = std::move(setup);
     }
     if (stroke != nullptr) {
-        PaintSetup setup = paint_setup(doc, s, stroke->paint, true, area);
-        s.content += setup.ops;
+        PaintSetup setup = paint_setup(doc, s, stroke->paint, true, area, s.content);
         stroke_opacity *= setup.opacity.value_or(1);
         if (setup.mask_shading && !masked)
             masked = std::move(setup);
@@ -798,15 +817,24 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         return;
     const int mode = outline || !s.fill ? 1 : s.stroke ? 2 : 0;
 
-    const std::string font_name = detail::font_resource_name(index);
-    s.resources.fonts[font_name] = use.ref;
-    s.content += "BT\n";
-    write_name(s.content, font_name);
-    s.content += ' ';
-    write_number(s.content, size);
-    s.content += " Tf ";
-    write_int(s.content, mode);
-    s.content += " Tr\n";
+    // The font is named in the resources the first time the stream draws with it; its
+    // name is "F" and its index.
+    if (s.fonts_named.size() <= index)
+        s.fonts_named.resize(index + 1);
+    if (!s.fonts_named[index]) {
+        s.resources.fonts[detail::font_resource_name(index)] = use.ref;
+        s.fonts_named[index] = true;
+    }
+    RunContent out(s.content);
+    {
+        char* at = put_text(out.room(glyph_room), "BT\n/F");
+        at = out.number(at, static_cast<double>(index));
+        *at++ = ' ';
+        at = out.number(at, size);
+        at = put_text(at, " Tf ");
+        at = out.number(at, mode);
+        out.wrote(put_text(at, " Tr\n"));
+    }
 
     // What the loop reads again and again, in locals of its own: the bytes it writes might
     // otherwise be anything it reads.
@@ -826,7 +854,6 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     const std::vector<bool>::iterator known = use.known.begin();
     std::string* const known_text = use.known_text.data();
 
-    RunContent out(s.content);
     float pen_x = start.x, pen_y = start.y;
     bool on_line = false;  // whether a text line is open: line_y is its baseline, y-down
     float line_y = 0;

@@ -273,6 +273,9 @@ struct DocumentState {
     std::optional<std::pair<Version, std::uint64_t>> embedded_too_new;
     // The page being recorded, while one is.
     PageRecorder* recorder = nullptr;
+    // Room made at once for a page's content: a little more than the page drawn last
+    // took, so that a page's content is seldom moved as it grows.
+    std::size_t content_room = 0;
     // Of a draft: the document it draws for, which it reads and never changes. Its fonts
     // and colour spaces are the draft's from the start; what is known of a glyph is taken
     // from there the first time the draft's page looks the glyph up.
@@ -327,6 +330,17 @@ struct SurfaceState {
     std::vector<Transform> saved;
     std::optional<Fill> fill;
     std::optional<Stroke> stroke;
+    // The operators that last set a solid colour for filling ([0]) and for stroking ([1]),
+    // the colour and its space's object (0: none yet): a page sets the same few again
+    // and again, each named in its resources the first time.
+    struct SolidPaint {
+        Color color;
+        std::uint32_t space = 0;
+        std::string ops;
+    };
+    SolidPaint solid[2];
+    // By index in the document's fonts, whether the resources name the font yet.
+    std::vector<bool> fonts_named;
     std::uint64_t location = 0;
     std::optional<std::size_t> page;  // none for a tiling cell
     std::size_t marked_depth = 0;     // open marked-content sections
