@@ -241,10 +241,13 @@ ValueResult add_trace_point(ValueResult result, const EngineContext& engine, dia
 
 diag::SourceResult<Arguments> eval_args(EvalState& state, ast::Args args, std::size_t room)
 {
-    std::size_t written = 0;
-    for ([[maybe_unused]] ast::Arg arg : args.items())
-        ++written;
-    // The list is built where the call reads it, with room for what the caller adds.
+    // The list is built where the call reads it, with room for what the caller adds. The
+    // children of the list's node but its parentheses (the arguments with their commas)
+    // bound the written arguments without casting each of them once more; `f()` has none.
+    const auto children = args.to_untyped().children();
+    std::size_t written = children.size();
+    if (written >= 2 && children.front().kind() == SyntaxKind::LeftParen)
+        written -= 2;
     utils::EcoVec<Arg> items;
     if (written + room > 0)
         items.reserve(written + room);  // a spread may add more
