@@ -321,9 +321,12 @@ TEST_F(NovelExports, EachEpubFollowsItsPreset)
         css_of[p.id] = entry(file(p.id, "epub"), "OEBPS/stylesheet.css");
     EXPECT_NE(css_of["apple-epub"], css_of["generic-epub"]);
     EXPECT_NE(css_of["apple-epub"], css_of["kdp-5.5x8.5"]);
+    std::vector<fs::path> checked;
+    for (const auto& [preset, pieces] : styles)
+        checked.push_back(file(preset, "epub"));
+    utils::testing::expect_each_epubcheck_clean(checked);
     for (const auto& [preset, pieces] : styles) {
         SCOPED_TRACE(preset);
-        utils::testing::expect_epubcheck_clean(file(preset, "epub"));
         for (const auto& piece : pieces)
             EXPECT_NE(css_of[preset].find(piece), std::string::npos) << piece << "\n" << css_of[preset];
         const std::string nav = entry(file(preset, "epub"), "OEBPS/nav.xhtml");

@@ -8,6 +8,7 @@
 #include "platform/zip/archive.hpp"
 #include "platform/zip/writer.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -278,7 +279,22 @@ TEST(BookEpub, StructureLanguageDefaultsAndMissingCovers)
     const auto empty = dir.path / "empty.epub";
     ASSERT_TRUE(export_book_epub({}, "Empty", "", empty.string(), {}, {"serif", "", "asterisks", ""},
                                  dir.folders()));
-    utils::testing::expect_epubcheck_clean(empty);
+    // Checked in one run with a file that is no EPUB: the checker's failures name that
+    // one alone.
+    const auto broken = dir.path / "broken.epub";
+    std::ofstream(broken) << "PK not an archive";
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        utils::testing::expect_each_epubcheck_clean({empty, broken});
+    }
+    std::string messages;
+    for (int i = 0; i < failures.size(); ++i)
+        messages += failures.GetTestPartResult(i).message() + std::string("\n");
+    EXPECT_NE(messages.find("epubcheck found errors in \"" + broken.string() + "\""), std::string::npos) << messages;
+    EXPECT_NE(messages.find("ERROR(PKG-"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find(empty.string()), std::string::npos) << messages;
 }
 
 TEST(Postprocess, RenamesLanguageIdsAndKeepsEntries)

@@ -12,9 +12,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace folvane::utils::testing {
@@ -29,13 +32,35 @@ inline ProgramRun run(const std::vector<std::string>& argv, const char* package,
     return result;
 }
 
+// The jar epubcheck's Debian package installs; the test fails when it is not there.
+inline std::filesystem::path epubcheck_jar()
+{
+    const std::filesystem::path jar = "/usr/share/java/epubcheck.jar";
+    EXPECT_TRUE(std::filesystem::exists(jar)) << "epubcheck is missing (Debian package epubcheck)";
+    return jar;
+}
+
+// epubcheck's own command run on each file named, one after the other in one virtual
+// machine, whose start and schemas are most of a check's time. Each file's report (its
+// errors as well) comes in order on the output, then the line "@@ <status> <file>".
+inline constexpr std::string_view epubcheck_each_source = R"JAVA(
+public final class EpubcheckEach {
+    public static void main(String[] files) {
+        System.setErr(System.out);
+        for (String file : files) {
+            int status = new com.adobe.epubcheck.tool.EpubChecker().run(new String[] {"--quiet", file});
+            System.out.println("@@ " + status + " " + file);
+        }
+    }
+}
+)JAVA";
+
 } // namespace checks_detail
 
 // epubcheck's report of `file`; the test fails unless it finds no error (warnings pass).
 inline std::string expect_epubcheck_clean(const std::filesystem::path& file)
 {
-    const std::filesystem::path jar = "/usr/share/java/epubcheck.jar";
-    EXPECT_TRUE(std::filesystem::exists(jar)) << "epubcheck is missing (Debian package epubcheck)";
+    const std::filesystem::path jar = checks_detail::epubcheck_jar();
     // A check is a few seconds of one thread: the virtual machine's quick compiler alone and
     // its plain collector take half the processor time its optimising compiler and
     // collector threads spend, and decide nothing of what is checked.
@@ -46,6 +71,42 @@ inline std::string expect_epubcheck_clean(const std::filesystem::path& file)
     EXPECT_TRUE(result.succeeded()) << "epubcheck found errors in " << file << ":\n" << report;
     EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
     return report;
+}
+
+// As expect_epubcheck_clean for each of `files`, checked in one run of the checker.
+inline void expect_each_epubcheck_clean(const std::vector<std::filesystem::path>& files)
+{
+    const std::filesystem::path jar = checks_detail::epubcheck_jar();
+    auto source = ScratchFile::create(std::filesystem::temp_directory_path(), "folvane_epubcheck_", ".java",
+                                      std::string(checks_detail::epubcheck_each_source));
+    ASSERT_TRUE(source) << source.error();
+    std::vector<std::string> argv{"java", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "--class-path",
+                                  jar.string(), source->path().string()};
+    for (const auto& file : files)
+        argv.push_back(file.string());
+    const auto limit = std::chrono::seconds(180 * static_cast<long>(files.size()));
+    const auto result = checks_detail::run(argv, "default-jre-headless", limit);
+    // The source is compiled as it is run, by the compiler of the JDK.
+    EXPECT_TRUE(result.succeeded()) << "epubcheck did not run (Debian package openjdk-17-jdk-headless):\n"
+                                    << result.output << result.errors;
+    std::map<std::string, std::pair<std::string, std::string>> checked; // file: status, report
+    std::istringstream lines(result.output);
+    std::string report;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("@@ ")) {
+            report += line + "\n";
+            continue;
+        }
+        const auto space = line.find(' ', 3);
+        checked[line.substr(space + 1)] = {line.substr(3, space - 3), std::exchange(report, {})};
+    }
+    for (const auto& file : files) {
+        const auto found = checked.find(file.string());
+        ASSERT_NE(found, checked.end()) << "epubcheck did not check " << file << ":\n" << result.output;
+        const auto& [status, file_report] = found->second;
+        EXPECT_EQ(status, "0") << "epubcheck found errors in " << file << ":\n" << file_report;
+        EXPECT_EQ(file_report.find("ERROR"), std::string::npos) << file_report;
+    }
 }
 
 // Whether `bytes` are well-formed XML by xmllint; the test fails with its report if not.
