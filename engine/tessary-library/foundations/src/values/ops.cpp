@@ -52,7 +52,7 @@ std::unexpected<Str> mismatch(std::string_view head, const Value& first, std::st
     return std::unexpected(Str(text));
 }
 
-std::unexpected<Str> too_large() { return fail("value is too large"); }
+std::unexpected<Str> ops_too_large() { return fail("value is too large"); }
 
 template <typename T>
 diag::StrResult<Value> lift(diag::StrResult<T> result)
@@ -289,7 +289,7 @@ namespace {
 diag::StrResult<std::int64_t> checked(bool overflowed, std::int64_t result)
 {
     if (overflowed)
-        return too_large();
+        return ops_too_large();
     return result;
 }
 
