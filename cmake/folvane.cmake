@@ -8,6 +8,9 @@ function(folvane_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(NOT "${FOLVANE_LIBRARY_UNITY_BATCH_SIZE}" STREQUAL "")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${FOLVANE_LIBRARY_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s] [WHOLE]
