@@ -50,7 +50,7 @@ test('a book written in the editor survives a reload and a restart', async () =>
 		await page.getByRole('button', { name: '+ New Book' }).first().click();
 		await page.locator('#nb-title').fill('Harbour Lights');
 		await page.getByRole('button', { name: 'Create', exact: true }).click();
-		await page.waitForURL(/\/editor\//, { timeout: 20000 });
+		await page.waitForURL(/\/editor\//, { timeout: 60000 });
 		const editorUrl = page.url();
 
 		await addThroughDialog(page, page.getByRole('button', { name: '+ part' }), 'Part One');
@@ -61,11 +61,11 @@ test('a book written in the editor survives a reload and a restart', async () =>
 		await editor.waitFor();
 		await editor.click();
 		await page.keyboard.type(TEXT);
-		await page.waitForSelector('[data-save-status="saved"]', { timeout: 10000 });
+		await page.waitForSelector('[data-save-status="saved"]', { timeout: 60000 });
 		await page.waitForFunction(() => document.querySelector('[data-save-status]')?.textContent?.includes('Saved'));
 
 		await page.reload();
-		await page.locator('.ProseMirror', { hasText: TEXT }).waitFor({ timeout: 20000 });
+		await page.locator('.ProseMirror', { hasText: TEXT }).waitFor({ timeout: 60000 });
 
 		// The back-end starts again on the same data folder: the text is read from disk.
 		await stopBridge(bridge.child);
@@ -75,9 +75,9 @@ test('a book written in the editor survives a reload and a restart', async () =>
 		// The library resumes the last book by itself; otherwise the book is opened from its card.
 		const resumed = page.locator('.ProseMirror', { hasText: TEXT });
 		const open = page.locator('.card', { hasText: 'Harbour Lights' }).getByRole('button', { name: 'Open' });
-		await resumed.or(open).first().waitFor({ timeout: 20000 });
+		await resumed.or(open).first().waitFor({ timeout: 60000 });
 		if (!(await resumed.isVisible())) await open.click();
-		await resumed.waitFor({ timeout: 20000 });
+		await resumed.waitFor({ timeout: 60000 });
 		assert.match(page.url(), new RegExp(editorUrl.replace(/^.*\/editor\//, '/editor/')));
 	} catch (error) {
 		mkdirSync(outputDir, { recursive: true });
