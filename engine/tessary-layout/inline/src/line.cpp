@@ -827,12 +827,27 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
         return !narrowed || t.cluster_end <= visible_end ||
                (t.cluster_start < visible_end && only_ignorable(text, visible_end, t.cluster_end));
     };
-    while (cursor.next < stop && term_shown(term[cursor.next])) {
-        if (!terms.text_order && cursor.next > first &&
-            term[cursor.next].cluster_start < term[cursor.next - 1].cluster_start)
+    {
+        // Summed in locals, which the compiler keeps in registers, and stored once.
+        GlyphSums summed = cursor.sums;
+        std::size_t next = cursor.next;
+        bool in_order = true;
+        if (!narrowed && terms.text_order) {
+            for (; next < stop; ++next)
+                add_term(summed, term[next]);
+        } else {
+            for (; next < stop && term_shown(term[next]); ++next) {
+                if (!terms.text_order && next > first && term[next].cluster_start < term[next - 1].cluster_start) {
+                    in_order = false;
+                    break;
+                }
+                add_term(summed, term[next]);
+            }
+        }
+        cursor.sums = summed;
+        cursor.next = next;
+        if (!in_order)
             return std::nullopt;  // not in text order: left to narrow_visible
-        add_term(cursor.sums, term[cursor.next]);
-        ++cursor.next;
     }
     if (cursor.next < stop && narrowed) {
         // A shown glyph past one that is not: narrow_visible shows the whole stretch between.
