@@ -133,25 +133,30 @@ bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
 }
 
 GlyphTallies::GlyphTallies(std::span<const PositionedGlyph> glyphs)
-    : m_missing(glyphs.size() + 1), m_font_changes(glyphs.size() + 1), m_scripted(glyphs.size() + 1)
 {
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const PositionedGlyph& g = glyphs[i];
-        m_missing[i + 1] = m_missing[i] + (g.glyph_index == 0 ? 1 : 0);
-        m_font_changes[i + 1] = m_font_changes[i] + (i > 0 && g.font != glyphs[i - 1].font ? 1 : 0);
-        m_scripted[i + 1] = m_scripted[i] + (g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED &&
-                                                     g.char_script != USCRIPT_UNKNOWN
-                                                 ? 1
-                                                 : 0);
+    m_tallies.reserve(glyphs.size() + 1);
+    Tally tally;
+    m_tallies.push_back(tally);
+    const text::Font* font = glyphs.empty() ? nullptr : glyphs.front().font;
+    for (const PositionedGlyph& g : glyphs) {
+        tally.missing += g.glyph_index == 0 ? 1 : 0;
+        tally.font_changes += g.font != font ? 1 : 0;
+        font = g.font;
+        tally.scripted +=
+            g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED && g.char_script != USCRIPT_UNKNOWN
+                ? 1
+                : 0;
+        m_tallies.push_back(tally);
     }
 }
 
 bool GlyphTallies::one_font_one_script(std::size_t first, std::size_t last) const noexcept
 {
-    if (first >= last || last >= m_missing.size())
+    if (first >= last || last >= m_tallies.size())
         return false;
-    return m_missing[last] == m_missing[first] && m_font_changes[last] == m_font_changes[first + 1] &&
-           m_scripted[last] != m_scripted[first];
+    const Tally& to = m_tallies[last];
+    return to.missing == m_tallies[first].missing && to.font_changes == m_tallies[first + 1].font_changes &&
+           to.scripted != m_tallies[first].scripted;
 }
 
 PieceCutting::PieceCutting(const ShapingResult& shaped)

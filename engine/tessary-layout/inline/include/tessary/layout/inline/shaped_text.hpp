@@ -51,9 +51,13 @@ public:
     [[nodiscard]] bool one_font_one_script(std::size_t first, std::size_t last) const noexcept;
 
 private:
-    std::vector<std::uint32_t> m_missing;       // before each index: glyphs missing from their font
-    std::vector<std::uint32_t> m_font_changes;  // glyphs of another font than the one before
-    std::vector<std::uint32_t> m_scripted;      // glyphs of a character of a script of its own
+    // The counts of the glyphs before each index, side by side.
+    struct Tally {
+        std::uint32_t missing = 0;       // glyphs missing from their font
+        std::uint32_t font_changes = 0;  // glyphs of another font than the one before
+        std::uint32_t scripted = 0;      // glyphs of a character of a script of its own
+    };
+    std::vector<Tally> m_tallies;
 };
 
 // What cutting a text piece inside its words asks of it: its glyph tallies, and whether
