@@ -330,6 +330,65 @@ ScriptShift apply_script_shift(ShapingState& state, const text::Font& font, std:
     return out;
 }
 
+// What the glyphs one font gives a run share: their font, scale and shift.
+struct GlyphStamp {
+    const text::Font* font = nullptr;
+    double upem = 0;
+    double shift_x = 0, shift_y = 0;  // em
+    double draw_size = 0;             // pt
+    std::size_t start_offset = 0;
+    bool ltr = true;
+};
+
+// The cluster of the glyph that follows glyph i in logical order with another cluster.
+std::size_t next_cluster(const RawGlyph* infos, std::size_t count, std::size_t i, bool ltr, std::size_t text_end)
+{
+    const std::uint32_t own = infos[i].cluster;
+    if (ltr) {
+        for (std::size_t k = i + 1; k < count; ++k)
+            if (infos[k].cluster != own)
+                return infos[k].cluster;
+    } else {
+        for (std::size_t k = i; k-- > 0;)
+            if (infos[k].cluster != own)
+                return infos[k].cluster;
+    }
+    return text_end;
+}
+
+// Appends the glyphs from `i` on for as long as `good` takes them; returns the first it
+// does not. Kept out of line, apart from the fallback's bookkeeping, so that the loop's
+// values stay in registers.
+template <typename Good>
+[[gnu::noinline]] std::size_t push_shaped_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& stamp,
+                                                const RawGlyph* infos, std::size_t i, std::size_t count,
+                                                std::string_view text, Good&& good)
+{
+    for (; i < count && good(i); ++i) {
+        const RawGlyph& info = infos[i];
+        const auto lead = static_cast<unsigned char>(text[info.cluster]);
+        const char32_t c = lead < 0x80 ? char32_t{lead} : char_at(text, info.cluster);
+        const double advance = finite_or_zero(info.x_advance / stamp.upem);
+        const std::uint8_t script = script_of(c);
+        output.push_back(PositionedGlyph{
+            .font = stamp.font,
+            .advance = advance,
+            .offset_x = finite_or_zero(info.x_offset / stamp.upem + stamp.shift_x),
+            .offset_y = finite_or_zero(info.y_offset / stamp.upem + stamp.shift_y),
+            .draw_size = stamp.draw_size,
+            .slack = GlyphSlack{},
+            .cluster_start = stamp.start_offset + info.cluster,
+            .cluster_end = stamp.start_offset + next_cluster(infos, count, i, stamp.ltr, text.size()),
+            .first_char = c,
+            .glyph_index = static_cast<std::uint16_t>(info.codepoint),
+            .break_safe_before = !info.unsafe_to_break,
+            .expands_on_justify = expands_on_justify(c, script, advance),
+            .char_script = script,
+        });
+    }
+    return i;
+}
+
 void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,
                              std::string_view text, std::size_t start_offset)
 {
@@ -384,47 +443,20 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     const RawGlyph* infos = raw.data();
     const double upem = font->units_per_em();
     const bool ltr = state.direction == Direction::Ltr;
-    // The cluster of the glyph that follows glyph i in logical order with another cluster.
-    auto next_cluster = [&](std::size_t i) -> std::size_t {
-        const std::uint32_t own = infos[i].cluster;
-        if (ltr) {
-            for (std::size_t k = i + 1; k < count; ++k)
-                if (infos[k].cluster != own)
-                    return infos[k].cluster;
-        } else {
-            for (std::size_t k = i; k-- > 0;)
-                if (infos[k].cluster != own)
-                    return infos[k].cluster;
-        }
-        return text.size();
-    };
     auto good = [&](std::size_t i) {
         return infos[i].codepoint != 0 && (family == nullptr || covers_char(family, text, infos[i].cluster));
     };
     if (const std::size_t wanted = state.output.size() + count; wanted > state.output.capacity())
         state.output.reserve(std::max(wanted, 2 * state.output.capacity()));
-    const text::Font* glyph_font = keep_glyph_font(state.output_fonts, *font);
+    const GlyphStamp stamp{keep_glyph_font(state.output_fonts, *font), upem, shift.x, shift.y,
+                           finite_or_zero(state.text_size * shift.scale), start_offset, ltr};
 
     for (std::size_t i = 0; i < count;) {
-        if (good(i)) {
-            const auto lead = static_cast<unsigned char>(text[infos[i].cluster]);
-            const char32_t c = lead < 0x80 ? char32_t{lead} : char_at(text, infos[i].cluster);
-            PositionedGlyph glyph{.font = glyph_font};
-            glyph.advance = finite_or_zero(infos[i].x_advance / upem);
-            glyph.offset_x = finite_or_zero(infos[i].x_offset / upem + shift.x);
-            glyph.offset_y = finite_or_zero(infos[i].y_offset / upem + shift.y);
-            glyph.draw_size = finite_or_zero(state.text_size * shift.scale);
-            glyph.cluster_start = start_offset + infos[i].cluster;
-            glyph.cluster_end = start_offset + next_cluster(i);
-            glyph.first_char = c;
-            glyph.glyph_index = static_cast<std::uint16_t>(infos[i].codepoint);
-            glyph.break_safe_before = !infos[i].unsafe_to_break;
-            glyph.char_script = script_of(c);
-            glyph.expands_on_justify = expands_on_justify(c, glyph.char_script, glyph.advance);
-            state.output.push_back(std::move(glyph));
-            ++i;
-            continue;
-        }
+        i = family == nullptr ? push_shaped_glyphs(state.output, stamp, infos, i, count, text,
+                                                   [infos](std::size_t k) { return infos[k].codepoint != 0; })
+                              : push_shaped_glyphs(state.output, stamp, infos, i, count, text, good);
+        if (i == count)
+            break;
         // A run of bad glyphs, whole clusters, up to the next good glyph.
         std::size_t j = i + 1;
         while (j < count && (!good(j) || infos[j].cluster == infos[j - 1].cluster))
