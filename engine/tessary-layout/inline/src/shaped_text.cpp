@@ -311,12 +311,22 @@ ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fon
     return shape_text_piece_again(fonts, shaped, text, start, limits);
 }
 
-TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& fonts)
+namespace {
+
+text::TopEdgeSetting top_edge_of(const fnd::StyleChain& styles)
+{
+    return text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(styles);
+}
+
+text::BottomEdgeSetting bottom_edge_of(const fnd::StyleChain& styles)
+{
+    return text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(styles);
+}
+
+TextExtent measure_text_extent_at(const ShapingResult& shaped, const FontHost& fonts,
+                                  const text::TopEdgeSetting& top_edge, const text::BottomEdgeSetting& bottom_edge)
 {
     const AbsLength size = shaped_text_size(shaped);
-    const auto top_edge = text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(shaped.styles);
-    const auto bottom_edge =
-        text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(shaped.styles);
     TextExtent out;
     auto raise = [&](const text::TextEdges& edges) {
         if (edges.top.to_raw() > out.top.to_raw())
@@ -351,24 +361,50 @@ TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& font
     return out;
 }
 
+} // namespace
+
+TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& fonts)
+{
+    return measure_text_extent_at(shaped, fonts, top_edge_of(shaped.styles), bottom_edge_of(shaped.styles));
+}
+
+TextFrameStyles read_text_frame_styles(const fnd::StyleChain& styles)
+{
+    TextFrameStyles out{
+        .top_edge = top_edge_of(styles),
+        .bottom_edge = bottom_edge_of(styles),
+        .shift = text::resolve_length(text::text_style<Length, "baseline", &fnd::text_fields::zero_length>(styles),
+                                      styles),
+        .decorations = text::get_text_decorations(styles),
+        .fill = text::get_text_fill(styles),
+        .stroke = {},
+        .span_offset = text::text_style<text::SpanOffset, "#span-offset">(styles).offset,
+        .marks = read_link_and_hide(styles),
+        .half_leading = {},
+    };
+    if (const auto given = text::get_text_stroke(styles))
+        out.stroke = text::stroke_unwrap_or_default(text::resolve_stroke(*given, styles));
+    if (out.marks.destination)
+        out.half_leading = text::resolve_length(model::get_par_leading(styles), styles) * 0.5;
+    return out;
+}
+
 Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
                        double ratio, AbsLength extra)
 {
-    const TextExtent extent = measure_text_extent(shaped, fonts);
+    std::optional<TextFrameStyles> read;
+    const TextFrameStyles* kept = shaped_frame_styles(shaped);
+    const TextFrameStyles& styles = kept ? *kept : read.emplace(read_text_frame_styles(shaped.styles));
+    const TextExtent extent = measure_text_extent_at(shaped, fonts, styles.top_edge, styles.bottom_edge);
     double width = 0;  // pt
     for (const PositionedGlyph& g : shaped.glyphs.visible())
         width += shaped_text_finite_or_zero(g.advance * g.draw_size);
 
-    const fnd::StyleChain& styles = shaped.styles;
     const AbsLength size = shaped_text_size(shaped);
-    const AbsLength shift =
-        text::resolve_length(text::text_style<Length, "baseline", &fnd::text_fields::zero_length>(styles), styles);
-    const text::Decorations decorations = text::get_text_decorations(styles);
-    const visualize::Paint& fill = text::get_text_fill(styles);
-    text::RunStroke stroke;
-    if (const auto given = text::get_text_stroke(styles))
-        stroke = text::stroke_unwrap_or_default(text::resolve_stroke(*given, styles));
-    const std::uint64_t span_offset = text::text_style<text::SpanOffset, "#span-offset">(styles).offset;
+    const AbsLength shift = styles.shift;
+    const visualize::Paint& fill = styles.fill;
+    const text::RunStroke& stroke = styles.stroke;
+    const std::uint64_t span_offset = styles.span_offset;
 
     // The frame's width grows with the justification, known only at the end.
     std::vector<std::pair<Point, text::GlyphRun>> runs;
@@ -433,14 +469,14 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         const Point position = runs[i].first;
         const text::GlyphRun& run = runs[i].second;
         frame_push(frame, position, frame_item_of(run));
-        for (const text::Decoration& decoration : decorations.items)
+        for (const text::Decoration& decoration : styles.decorations.items)
             draw_decoration(frame, decoration, run, run_widths[i], shift, position);
     }
     // A linked run's area reaches half the leading above and below, so that the link
     // areas of consecutive lines meet.
-    const LinkAndHide marks = read_link_and_hide(styles);
+    const LinkAndHide& marks = styles.marks;
     if (marks.destination) {
-        const AbsLength half = text::resolve_length(model::get_par_leading(styles), styles) * 0.5;
+        const AbsLength half = styles.half_leading;
         apply_link_and_hide(frame, marks, Sides<AbsLength>{AbsLength(), half, AbsLength(), half});
     } else {
         apply_link_and_hide(frame, marks);

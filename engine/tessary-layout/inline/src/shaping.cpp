@@ -6,6 +6,7 @@
 
 #include "tessary/foundations/values/regex.hpp"
 #include "tessary/layout/inline/bidi.hpp"
+#include "tessary/layout/inline/shaped_text.hpp"
 #include "tessary/text/font_fallback.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text_elements/shaping_inputs.hpp"
@@ -569,6 +570,7 @@ struct PieceStyle {
     std::optional<text::Region> region;
     hb_script_t script = HB_SCRIPT_INVALID;
     hb_language_t language = nullptr;
+    std::optional<TextFrameStyles> frame;  // what the frames of its lines read
 };
 
 namespace {
@@ -590,6 +592,7 @@ std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
         style->script =
             hb_script_from_string(chosen.script->as_str().data(), static_cast<int>(chosen.script->as_str().size()));
     style->language = text::shaping_language(styles);
+    style->frame.emplace(read_text_frame_styles(styles));
     return style;
 }
 
@@ -671,6 +674,11 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
 AbsLength shaped_text_size(const ShapingResult& shaped)
 {
     return shaped.piece_style ? shaped.piece_style->size : text::scaled_text_size(shaped.styles);
+}
+
+const TextFrameStyles* shaped_frame_styles(const ShapingResult& shaped) noexcept
+{
+    return shaped.piece_style && shaped.piece_style->frame ? &*shaped.piece_style->frame : nullptr;
 }
 
 ShapingResult shape_text_piece_again(const FontHost& fonts, const ShapingResult& shaped, std::string_view text,

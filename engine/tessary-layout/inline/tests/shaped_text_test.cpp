@@ -229,5 +229,42 @@ TEST(ShapedText, FrameWithJustification)
     EXPECT_NEAR(plain_y - raised_y, 5.5, 1e-9) << "0.5em at 11pt";
 }
 
+// A line's text is a shape cut from its piece, which keeps what the piece's frame reads of
+// its styles: it draws as the same cut read from the styles again does.
+TEST(ShapedText, CutFramesDrawWithTheirPieceStyles)
+{
+    Chains c;
+    const visualize::Paint red(visualize::Color::rgb(1, 0, 0));
+    const fnd::StyleChain& styled = c.make([&](fnd::Styles& s) {
+        libertine(s);
+        fnd::set_field<fnd::TextElem, "fill">(s, red);
+        fnd::set_field<fnd::TextElem, "baseline">(s, Length::from_pt(2));
+        fnd::set_field<fnd::TextElem, "#decorations">(
+            s, text::Decorations{{text::Decoration{text::Underline{}, AbsLength()}}});
+    });
+    const std::vector<SpanEntry> spans{{9, syntax::Span::detached()}};
+    const ShapingResult piece = shape_text_piece(fonts(), "ab cd efg", 0, styled, Direction::Ltr, {});
+    const ShapingResult cut = reshape_sub_range(piece, fonts(), {}, 3, 9);
+    ASSERT_NE(shaped_frame_styles(cut), nullptr) << "the cut keeps its piece's styles";
+    ShapingResult unkept = cut;
+    unkept.piece_style.reset();
+    ASSERT_EQ(shaped_frame_styles(unkept), nullptr);
+
+    const Frame kept_frame = build_text_frame(cut, fonts(), spans, 0, {});
+    const Frame read_frame = build_text_frame(unkept, fonts(), spans, 0, {});
+    EXPECT_EQ(only_run(kept_frame).fill, red);
+    EXPECT_EQ(only_run(kept_frame).text.view(), "cd efg");
+    ASSERT_GT(kept_frame.entries().size(), 1u) << "the run and its underline";
+    ASSERT_EQ(read_frame.entries().size(), kept_frame.entries().size());
+    EXPECT_EQ(kept_frame.size(), read_frame.size());
+    EXPECT_EQ(kept_frame.baseline(), read_frame.baseline());
+    for (std::size_t i = 0; i < kept_frame.entries().size(); ++i)
+        EXPECT_EQ(kept_frame.entries()[i].position, read_frame.entries()[i].position) << "entry " << i;
+    const Frame plain = build_text_frame(shape_text_piece(fonts(), "cd efg", 3, c.make(libertine), Direction::Ltr, {}),
+                                         fonts(), spans, 0, {});
+    EXPECT_NEAR(kept_frame.entries()[0].position.y.to_pt() - plain.entries()[0].position.y.to_pt(), 2, 1e-9)
+        << "moved down by the 2pt baseline shift";
+}
+
 } // namespace
 } // namespace tessary::layout::inline_

@@ -6,9 +6,14 @@
 
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/inline_piece.hpp"
+#include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/layout/inline/shaping.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/model_core/justification_limits.hpp"
+#include "tessary/text/text_edge.hpp"
+#include "tessary/text_elements/decoration.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
+#include "tessary/visualize/stroke.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -107,6 +112,21 @@ struct TextExtent {
     AbsLength bottom;
 };
 [[nodiscard]] TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& fonts);
+
+// What the frame of a text reads of its styles. Read once for a piece when it is shaped
+// and kept with every shape cut from it, so that its lines read nothing again.
+struct TextFrameStyles {
+    text::TopEdgeSetting top_edge;
+    text::BottomEdgeSetting bottom_edge;
+    AbsLength shift;  // the baseline shift, resolved
+    text::Decorations decorations;
+    visualize::Paint fill;
+    text::RunStroke stroke;
+    std::uint64_t span_offset = 0;
+    LinkAndHide marks;
+    AbsLength half_leading;  // half the paragraph's leading, read only for a linked text
+};
+[[nodiscard]] TextFrameStyles read_text_frame_styles(const foundations::StyleChain& styles);
 
 // The frame of the text: one glyph run per stretch of glyphs of one font, vertical offset
 // and size, each glyph's advance changed by `ratio` of its slack (shrink below 0, stretch

@@ -135,6 +135,7 @@ private:
 };
 
 struct PieceStyle;
+struct TextFrameStyles;
 
 struct ShapingResult {
     std::size_t start_offset = 0;
@@ -170,6 +171,9 @@ private:
                                              const model::JustificationLimits& limits);
 // The text size of `shaped`'s styles.
 [[nodiscard]] AbsLength shaped_text_size(const ShapingResult& shaped);
+// What the frame of `shaped` reads of its styles, as shaping kept it; null where shaping
+// kept nothing (read them then).
+[[nodiscard]] const TextFrameStyles* shaped_frame_styles(const ShapingResult& shaped) noexcept;
 
 // The bytes [start_offset, start_offset + text.size()) of `shaped`'s text shaped anew, as
 // shape_text_piece shapes them under its styles and direction.
