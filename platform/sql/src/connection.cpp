@@ -132,6 +132,7 @@ struct StatementCache {
 
     std::chrono::milliseconds busy_timeout{0};
     std::chrono::steady_clock::time_point busy_since; // of the current wait for a lock
+    bool folds_log = true; // false while the connection does not sync (set_sync_level)
 
     struct Entry {
         std::string sql;
@@ -271,9 +272,9 @@ constexpr auto busy_poll = std::chrono::milliseconds(2);
 constexpr int checkpoint_pages = 1000;
 
 // Called by SQLite after each commit, once the write lock is released.
-int after_commit(void*, sqlite3* db, const char* name, int pages)
+int after_commit(void* data, sqlite3* db, const char* name, int pages)
 {
-    if (pages >= checkpoint_pages)
+    if (pages >= checkpoint_pages && static_cast<const StatementCache*>(data)->folds_log)
         sqlite3_wal_checkpoint(db, name);
     auto& c = commits();
     {
@@ -358,7 +359,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& optio
     conn->m_cache->busy_timeout = options.busy_timeout;
     if (options.busy_timeout.count() > 0)
         sqlite3_busy_handler(raw, wait_while_busy, conn->m_cache.get());
-    sqlite3_wal_hook(raw, after_commit, nullptr);
+    sqlite3_wal_hook(raw, after_commit, conn->m_cache.get());
     sqlite3_rollback_hook(raw, after_rollback, nullptr);
     // These pragmas also read the file header, which is the check that the file is a
     // database at all.
@@ -489,5 +490,30 @@ Result<void> Connection::execute_script(std::string_view sql)
 }
 
 bool Connection::autocommit() const { return sqlite3_get_autocommit(m_db.get()) != 0; }
+
+Result<std::int64_t> Connection::sync_level()
+{
+    auto row = fetch_one("PRAGMA synchronous");
+    if (!row)
+        return std::unexpected(row.error());
+    return row->get<std::int64_t>("synchronous");
+}
+
+Result<void> Connection::set_sync_level(std::int64_t level)
+{
+    // The folds stop before the level drops and start again only once it has risen.
+    const bool folds = level != 0;
+    if (!folds) {
+        m_cache->folds_log = false;
+        sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    if (auto set = execute(fmt::format("PRAGMA synchronous = {}", level)); !set)
+        return std::unexpected(set.error());
+    if (folds) {
+        sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        m_cache->folds_log = true;
+    }
+    return {};
+}
 
 } // namespace platform::sql

@@ -216,5 +216,38 @@ TEST(Pool, CloseEndsEveryConnectionAndRemovesTheLog)
     EXPECT_EQ(testing::run_sqlite3(file, {"SELECT group_concat(x) FROM t"}), "1,2\n");
 }
 
+// A connection that does not sync folds its log neither after a commit that fills it
+// nor at its close; it folds again once it syncs. Nothing committed is lost either way.
+TEST(Pool, AConnectionThatDoesNotSyncLeavesTheLogToOneThatDoes)
+{
+    testing::TempDir dir;
+    const auto file = dir / "a.db";
+    const auto log = dir / "a.db-wal";
+    auto pool = ok(Pool::open({.connect = {.file = file}}));
+    ok(pool.execute("CREATE TABLE t (x)"));
+    std::optional<PooledConnection> held = ok(pool.acquire());
+    const auto level = ok((*held)->sync_level());
+    ASSERT_NE(level, 0);
+    ok((*held)->set_sync_level(0));
+    EXPECT_EQ(ok((*held)->sync_level()), 0);
+    ok((*held)->execute("INSERT INTO t VALUES (zeroblob(8000000))")); // far more than a fold's pages
+    EXPECT_LT(std::filesystem::file_size(file), 1'000'000u);
+
+    ok((*held)->set_sync_level(level));
+    ok((*held)->execute("INSERT INTO t VALUES (1)")); // the log is still full: this commit folds it
+    EXPECT_GT(std::filesystem::file_size(file), 8'000'000u);
+
+    ok((*held)->set_sync_level(0));
+    ok((*held)->execute("INSERT INTO t VALUES (2)"));
+    pool.close();
+    held.reset(); // the last connection closes without a fold
+    EXPECT_TRUE(std::filesystem::exists(log));
+
+    auto again = ok(Pool::open({.connect = {.file = file}}));
+    again.close(); // at its own level: folded and removed
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_EQ(testing::run_sqlite3(file, {"SELECT count(*) FROM t"}), "3\n");
+}
+
 } // namespace
 } // namespace platform::sql

@@ -34,20 +34,6 @@ void in_one_commit(platform::sql::Connection& connection, Writes writes)
         static_cast<void>(connection.execute("ROLLBACK"));
 }
 
-// The connection's level of syncing the disk (PRAGMA synchronous).
-[[nodiscard]] std::expected<std::int64_t, std::string> synchronous_level(platform::sql::Connection& connection)
-{
-    auto row = connection.fetch_optional("PRAGMA synchronous");
-    if (!row)
-        return std::unexpected(row.error().text());
-    if (!*row)
-        return std::unexpected(std::string("the database does not say how it syncs the disk"));
-    auto level = (*row)->get<std::int64_t>("synchronous");
-    if (!level)
-        return std::unexpected(level.error().text());
-    return *level;
-}
-
 } // namespace
 
 platform::sql::PoolOptions database_options(const std::filesystem::path& data_dir)
@@ -74,22 +60,29 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     auto pool = std::make_shared<platform::sql::Pool>(std::move(*opened));
 
     // Start-up's writes share one connection, and those that may fail one by one share a
-    // transaction: a failing statement fails alone, and the disk is synced once for
-    // them all instead of once for each.
+    // transaction: a failing statement fails alone, and the log takes one commit for
+    // them all instead of one for each.
     auto lease = pool->acquire();
     if (!lease)
         return std::unexpected(lease.error().text());
     auto& connection = **lease;
     // Start-up's writes are made again at every start (or, on a new folder, at the next
-    // one), so a power cut that loses them loses nothing: they commit without waiting for
-    // the disk. The write-ahead log keeps each commit whole all the same, and the first
-    // command's synced commit carries them to the disk with its own. The connection goes
-    // back to the pool syncing every commit, or not at all.
-    const auto sync_level = synchronous_level(connection);
+    // one), so a power cut that loses them loses nothing: they are made without waiting
+    // for the disk, not even for the header of the write-ahead log they begin. The log
+    // keeps each commit whole all the same and is not folded into the database before
+    // the level is back; the first synced commit or fold carries them to the disk with
+    // its own. The connection goes back to the pool at its own level or, should that
+    // fail, leaves the log unfolded when it closes.
+    const auto sync_level = connection.sync_level();
     if (!sync_level)
-        return std::unexpected(sync_level.error());
-    if (auto relaxed = connection.execute("PRAGMA synchronous = NORMAL"); !relaxed)
+        return std::unexpected(sync_level.error().text());
+    if (auto relaxed = connection.set_sync_level(0); !relaxed)
         return std::unexpected(relaxed.error().text());
+    struct Restore {
+        platform::sql::Connection& connection;
+        std::int64_t level;
+        ~Restore() { static_cast<void>(connection.set_sync_level(level)); }
+    } restore{connection, *sync_level};
     in_one_commit(connection, [&] {
         run_column_upgrades(connection);
         for (const auto version : reapplied_migrations) {
@@ -108,8 +101,6 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
         return std::unexpected(ran.error().text());
 
     in_one_commit(connection, [&] { seed_default_settings(connection); });
-    if (auto restored = connection.execute(fmt::format("PRAGMA synchronous = {}", *sync_level)); !restored)
-        return std::unexpected(restored.error().text());
     return pool;
 }
 

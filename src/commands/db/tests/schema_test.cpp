@@ -75,6 +75,10 @@ TEST_F(StartUpTest, SecondStartReappliesOnlyMigrationsTenAndTwelve)
         return out;
     };
     EXPECT_EQ(without_records(run_sqlite3(db, {".dump"})), without_records(tables_before));
+    // Start-up's writes did not wait for the disk; the connection it leaves in the pool
+    // syncs as any new one does.
+    auto fresh = ok(platform::sql::Pool::open(database_options(data)));
+    EXPECT_EQ(ok(ok(again.pool->acquire())->sync_level()), ok(ok(fresh.acquire())->sync_level()));
 }
 
 TEST_F(StartUpTest, UserSettingsStayAndDeletedDefaultsComeBack)

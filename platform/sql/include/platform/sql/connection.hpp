@@ -114,6 +114,15 @@ public:
     // False while a transaction is open on this connection.
     [[nodiscard]] bool autocommit() const;
 
+    // How its commits wait for the disk (PRAGMA synchronous): 0 not at all, 1 at the
+    // log's folds only, 2 at every commit as well, 3 also for a removed journal's folder.
+    [[nodiscard]] Result<std::int64_t> sync_level();
+    // Sets it. While it is 0 the connection folds its write-ahead log back into the
+    // database neither after a commit nor when it closes, since a fold that does not
+    // wait for the disk can leave the database's pages torn by a power cut; the log
+    // stays for the next fold made at a level that syncs.
+    [[nodiscard]] Result<void> set_sync_level(std::int64_t level);
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const;
