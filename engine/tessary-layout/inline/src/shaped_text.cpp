@@ -467,8 +467,10 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
     frame.set_baseline(extent.top);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Point position = runs[i].first;
-        const text::GlyphRun& run = runs[i].second;
-        frame_push(frame, position, frame_item_of(run));
+        // The run moves into its item, whose payload stays where it is for the decorations.
+        FrameItem item = frame_item_of(std::move(runs[i].second));
+        const text::GlyphRun& run = *item.as<text::GlyphRun>();
+        frame_push(frame, position, std::move(item));
         for (const text::Decoration& decoration : styles.decorations.items)
             draw_decoration(frame, decoration, run, run_widths[i], shift, position);
     }
