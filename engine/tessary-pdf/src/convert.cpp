@@ -152,8 +152,11 @@ diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_c
     if (options.tagged_output && !options.page_selection) {
         context.tags.emplace();
         // A book is exported again and again: room for as many groups as the export
-        // before made is made at once, not by growing the list a group at a time.
-        context.tags->groups.reserve(last_group_count.load(std::memory_order_relaxed));
+        // before made is made at once, not by growing the list a group at a time. The
+        // first export makes room for about a group an element of the index and one a
+        // page: growing the list copied every group into fresh memory at each doubling.
+        const std::size_t expected = document.index.entries().size() + document.pages.size();
+        context.tags->groups.reserve(std::max(last_group_count.load(std::memory_order_relaxed), expected));
         context.tags->ua1 = options.validator == PdfValidator::PdfUa1;
         if (const auto language = document_language(document))
             context.tags->at(0).lang = tags::TagLang{language->lang, language->region};
