@@ -177,7 +177,8 @@ struct EstimateCandidate {
 } // namespace
 
 double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
-                                       AbsLength width, const LineCostSettings& settings)
+                                       AbsLength width, const LineCostSettings& settings,
+                                       std::vector<EstimatedLine>* built)
 {
     const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_approximate");
     const ParagraphConfig& config = *setup.config;
@@ -262,20 +263,27 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     std::vector<std::size_t> chosen;
     for (std::size_t i = table.size() - 1; i != 0; i = table[i].predecessor)
         chosen.push_back(i);
-    ParagraphLine before;
+    std::vector<EstimatedLine> lines;
+    lines.reserve(chosen.size());
+    const ParagraphLine first_before;
     std::size_t start = 0;
     double bound = 0;
     for (std::size_t k = chosen.size(); k-- > 0;) {
         const EstimateCandidate& entry = table[chosen[k]];
+        const ParagraphLine& before = lines.empty() ? first_before : lines.back().line;
         ParagraphLine line = build_line(setup, start, entry.end, entry.ending, &before);
         const LineRating rating =
             rate_line(config, settings, width, before.end_dash, line, entry.ending, entry.single_piece);
-        if (rating.ratio < settings.overfull_ratio)
-            return infinity;
+        if (rating.ratio < settings.overfull_ratio) {
+            bound = infinity;
+            break;
+        }
         bound += rating.cost;
+        lines.push_back(EstimatedLine{start, entry.ending, std::move(line)});
         start = entry.end;
-        before = std::move(line);
     }
+    if (built != nullptr)
+        *built = std::move(lines);
     return bound;
 }
 
@@ -312,7 +320,7 @@ bool may_set_lower_bound(const ParagraphLine& line)
 std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
                                                        std::span<const BreakOpportunity> opportunities,
                                                        AbsLength width, const LineCostSettings& settings,
-                                                       double upper_bound)
+                                                       double upper_bound, std::span<EstimatedLine> built)
 {
     const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_bounded");
     const ParagraphConfig& config = *setup.config;
@@ -382,19 +390,34 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     }
 
     if (table.back().end != setup.text.size() && std::isfinite(upper_bound))
-        return linebreak_optimized_bounded(setup, opportunities, width, settings, infinity);
+        return linebreak_optimized_bounded(setup, opportunities, width, settings, infinity, built);
     std::vector<std::size_t> chosen;
     for (std::size_t i = table.size() - 1; i != 0; i = table[i].predecessor)
         chosen.push_back(i);
     std::vector<ParagraphLine> lines;
     lines.reserve(chosen.size());
+    // A line is built from its bytes and its end, and from the line before it only where
+    // that one ends in a hyphen-minus: a chosen line that the estimate built after a line
+    // that does not, itself after one that does not, is the one the estimate built.
+    auto after_hyphen_minus = [](const ParagraphLine* before) {
+        return before != nullptr && before->end_dash == LineEndDash::HardHyphen;
+    };
+    std::size_t estimated = 0;  // the estimate's first line from the chosen line's start on
     for (std::size_t k = chosen.size(); k-- > 0;) {
         BreakCandidate& entry = table[chosen[k]];
+        const std::size_t start = table[entry.predecessor].end;
+        const ParagraphLine* before = lines.empty() ? nullptr : &lines.back();
+        while (estimated < built.size() && built[estimated].start < start)
+            ++estimated;
+        const bool as_estimated = estimated < built.size() && built[estimated].start == start &&
+                                  built[estimated].ending == entry.ending && !after_hyphen_minus(before) &&
+                                  !after_hyphen_minus(estimated == 0 ? nullptr : &built[estimated - 1].line);
         if (entry.built)
             lines.push_back(std::move(entry.line));
+        else if (as_estimated)
+            lines.push_back(std::move(built[estimated].line));
         else
-            lines.push_back(build_line(setup, table[entry.predecessor].end, entry.end, entry.ending,
-                                       lines.empty() ? &table[0].line : &lines.back()));
+            lines.push_back(build_line(setup, start, entry.end, entry.ending, before ? before : &table[0].line));
     }
     return lines;
 }
@@ -488,8 +511,9 @@ std::vector<ParagraphLine> linebreak_optimized(const InlineSetup& setup,
     if (!std::isfinite(width.to_raw()))
         return lines_at_mandatory_breaks(setup, opportunities);
     const LineCostSettings settings = line_cost_settings(*setup.config);
-    const double bound = linebreak_optimized_approximate(setup, opportunities, width, settings);
-    return linebreak_optimized_bounded(setup, opportunities, width, settings, bound);
+    std::vector<EstimatedLine> estimated;
+    const double bound = linebreak_optimized_approximate(setup, opportunities, width, settings, &estimated);
+    return linebreak_optimized_bounded(setup, opportunities, width, settings, bound, estimated);
 }
 
 std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break_opportunities(

@@ -209,5 +209,48 @@ TEST(Linebreak, BoundPrunesNothingThatWins)
     }
 }
 
+// The lines the exact pass takes from the estimate are the lines it builds itself, the
+// hyphen-minus a line after a hyphen-minus repeats included.
+TEST(Linebreak, EstimatedLinesAreTheLinesBuilt)
+{
+    Chains c;
+    const fnd::StyleChain& polish = c.make([](fnd::Styles& s) {
+        libertine(s);
+        lang(s, "pl");
+    });
+    const char* text = "biało-czerwona flaga powiewa nad polsko-niemiecką granicą, a naukowo-techniczny "
+                       "postęp i społeczno-gospodarcze przemiany trwają dalej bez końca";
+    for (const bool justify : {false, true}) {
+        ParagraphConfig config;
+        config.justify = justify;
+        config.optimized_breaking = true;
+        config.hyphenate = HyphenateMode::On;
+        const auto p = prepared({{text, &polish}}, config);
+        const auto opportunities = paragraph_break_opportunities(p->setup);
+        ASSERT_TRUE(opportunities.has_value());
+        const LineCostSettings settings = line_cost_settings(config);
+        bool repeated = false;
+        for (const double width : {40.0, 55.0, 70.0, 90.0, 120.0, 160.0}) {
+            SCOPED_TRACE(std::to_string(width) + (justify ? " justified" : " ragged"));
+            const AbsLength w = AbsLength::pt(width);
+            std::vector<EstimatedLine> estimated;
+            const double bound = linebreak_optimized_approximate(p->setup, *opportunities, w, settings, &estimated);
+            EXPECT_FALSE(estimated.empty());
+            const auto taken = linebreak_optimized_bounded(p->setup, *opportunities, w, settings, bound, estimated);
+            const auto built = linebreak_optimized_bounded(p->setup, *opportunities, w, settings, bound);
+            ASSERT_EQ(taken.size(), built.size());
+            for (std::size_t i = 0; i < built.size(); ++i) {
+                SCOPED_TRACE("line " + std::to_string(i));
+                EXPECT_EQ(entry_texts(taken[i].entries), entry_texts(built[i].entries));
+                EXPECT_EQ(taken[i].natural_width, built[i].natural_width);
+                EXPECT_EQ(taken[i].end_dash, built[i].end_dash);
+                EXPECT_EQ(taken[i].justified, built[i].justified);
+                repeated = repeated || entry_texts(built[i].entries).starts_with("<->");
+            }
+        }
+        EXPECT_TRUE(repeated) << "some line repeats the hyphen-minus that ends the line before";
+    }
+}
+
 } // namespace
 } // namespace tessary::layout::inline_

@@ -61,17 +61,29 @@ struct LineRating {
     double ratio = 0;
     double cost = 0;
 };
+// A line of the estimated solution as it was built for measuring: bytes [start,
+// ending.offset) after the solution's lines before it.
+struct EstimatedLine {
+    std::size_t start = 0;
+    BreakOpportunity ending;
+    ParagraphLine line;
+};
+
 // The total-fit passes: the cost of the estimated solution's lines measured exactly (an
 // upper bound; infinite when one of them is overfull), and the exact pass, which drops
 // every candidate whose total exceeds the bound (and runs again unbounded when that
-// leaves the end of the text unreached).
+// leaves the end of the text unreached). The estimate hands the lines it built to
+// `built` when given (up to the first overfull one); the exact pass takes those that
+// begin its own solution as they are instead of building them again.
 [[nodiscard]] double linebreak_optimized_approximate(const InlineSetup& setup,
                                                      std::span<const BreakOpportunity> opportunities,
-                                                     AbsLength width, const LineCostSettings& settings);
+                                                     AbsLength width, const LineCostSettings& settings,
+                                                     std::vector<EstimatedLine>* built = nullptr);
 [[nodiscard]] std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
                                                                      std::span<const BreakOpportunity> opportunities,
                                                                      AbsLength width, const LineCostSettings& settings,
-                                                                     double upper_bound);
+                                                                     double upper_bound,
+                                                                     std::span<EstimatedLine> built = {});
 
 // The ratio and cost of one candidate line, ended by `ending`, after a line that ended with
 // `dash_before` (none for the first line); `single_piece` when the line starts at the
