@@ -99,6 +99,12 @@ def write_stubs(args: argparse.Namespace) -> None:
     block(rodata, ["    .p2align 2", *label("folvane_lazy_library_count"), f"    .long {len(sonames)}"])
     block(rodata, [*label("folvane_lazy_sonames"), *(f'    .asciz "{s}"' for s in sonames)])
     block(rodata, [*label("folvane_lazy_names"), *(f'    .asciz "{name}"' for name, _ in entries)])
+    # Where each name starts in folvane_lazy_names (the names are ASCII): a first call finds
+    # its name at once, not after a walk over the names before it.
+    starts = [0]
+    for name, _ in entries[:-1]:
+        starts.append(starts[-1] + len(name) + 1)
+    block(rodata, ["    .p2align 2", *label("folvane_lazy_name_starts"), *(f"    .long {at}" for at in starts)])
     block(rodata, ["    .p2align 1", *label("folvane_lazy_library_of"), *(f"    .short {lib}" for _, lib in entries)])
     block(bss, ["    .p2align 3", *label("folvane_lazy_slots"), f"    .zero {8 * max(1, len(entries))}",
                 *label("folvane_lazy_handles"), f"    .zero {8 * max(1, len(sonames))}"])

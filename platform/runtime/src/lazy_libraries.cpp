@@ -21,6 +21,7 @@ extern "C" {
 extern const std::uint32_t folvane_lazy_library_count;
 extern const char folvane_lazy_sonames[];
 extern const char folvane_lazy_names[];
+extern const std::uint32_t folvane_lazy_name_starts[];
 extern const std::uint16_t folvane_lazy_library_of[];
 extern void* folvane_lazy_slots[];
 extern void* folvane_lazy_handles[];
@@ -29,8 +30,8 @@ __attribute__((visibility("hidden"))) void* folvane_lazy_resolve(std::uint32_t i
 
 namespace lazy_libraries {
 
-// The index-th of the NUL-ended strings laid end to end at `table`. A library is opened once
-// and a function looked up once a slot, so the walk is paid rarely.
+// The index-th of the NUL-ended strings laid end to end at `table`: for the few libraries,
+// each opened once.
 const char* nth_string(const char* table, std::uint32_t index)
 {
     for (; index > 0; --index)
@@ -68,7 +69,7 @@ extern "C" void* folvane_lazy_resolve(std::uint32_t index)
             __atomic_store_n(&folvane_lazy_handles[library], handle, __ATOMIC_RELEASE);
         }
     }
-    const char* name = nth_string(folvane_lazy_names, index);
+    const char* name = folvane_lazy_names + folvane_lazy_name_starts[index];
     void* function = ::dlsym(handle, name);
     if (function == nullptr)
         fail("the function", name);
