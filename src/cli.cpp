@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -44,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <expected>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <thread>
@@ -267,7 +269,7 @@ int run_cli(int argc, char** argv)
 
     std::atomic<int> driver_code = 0; // the run's status as the calls leave it
     DriverStates driver_state;
-    std::thread driver([&] {
+    const auto drive = [&] {
         if (!shell->wait_until_serving(std::chrono::seconds(60)))
             return;
         auto handle = shell->handle();
@@ -349,6 +351,20 @@ int run_cli(int argc, char** argv)
         std::fflush(stdout);
         std::fflush(stderr);
         handle.end_process(code);
+    };
+    // An optimised build ends the process without ending the thread that ran the calls
+    // (see main): its end would give its allocator's pages back one by one and free its
+    // thread-local caches, for a process about to end. It says when it is done and waits
+    // there. A debug build lets it end and joins it, so that the leak checks see its
+    // memory freed.
+    std::promise<void> driven;
+    std::thread driver([&] {
+        drive();
+#ifdef NDEBUG
+        driven.set_value();
+        for (;;)
+            ::pause();
+#endif
     });
 
     auto result = shell->run(folvane::lib::make_run_event_handler(app));
@@ -361,7 +377,12 @@ int run_cli(int argc, char** argv)
         folvane::lib::close_store(shell->handle());
         return stopped_by_signal();
     }
+#ifdef NDEBUG
+    driven.get_future().wait();
+    driver.detach();
+#else
     driver.join();
+#endif
     shell->runtime().shutdown();
     // The process may end without running destructors, and the application's state
     // lives as long as the console watcher points at it: the database is closed here.
