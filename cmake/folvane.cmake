@@ -11,6 +11,66 @@ function(folvane_library name)
   if(NOT "${FOLVANE_LIBRARY_UNITY_BATCH_SIZE}" STREQUAL "")
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${FOLVANE_LIBRARY_UNITY_BATCH_SIZE})
   endif()
+  if(FOLVANE_SHARED_ENGINE_TESTS)
+    # The sanitized layers' libraries are compiled position-independent, so that
+    # folvane_engine_shared can hold those the engine reaches.
+    foreach(folder IN ITEMS engine platform tools)
+      string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/${folder}/" folder_at)
+      if(folder_at EQUAL 0)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        set_property(GLOBAL APPEND PROPERTY FOLVANE_SHAREABLE_LIBRARIES ${name})
+        if(folder STREQUAL "engine")
+          set_property(GLOBAL APPEND PROPERTY FOLVANE_ENGINE_LIBRARIES ${name})
+        endif()
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# folvane_engine_shared_library(): with FOLVANE_SHARED_ENGINE_TESTS, one shared library
+# holding every engine library and every library of the tree that they link, for the
+# engine's test programs. Each test program links it in place of the static libraries: a
+# test program under the sanitizers carries the whole engine, and its static link wrote
+# hundreds of megabytes for each of the engine's test programs; the shared library is
+# written once. The programs and the other tests keep the static libraries: each of their
+# test cases is a process, which would relocate the shared library's pointers at its start.
+# A library of position-dependent code, which no shared library can hold, is named in the
+# global property FOLVANE_ENGINE_SHARED_LEAVES and left out of this library's link (its
+# users test the target property FOLVANE_ENGINE_SHARED): each test program links it.
+function(folvane_engine_shared_library)
+  if(NOT FOLVANE_SHARED_ENGINE_TESTS)
+    return()
+  endif()
+  get_property(shareable GLOBAL PROPERTY FOLVANE_SHAREABLE_LIBRARIES)
+  get_property(pending GLOBAL PROPERTY FOLVANE_ENGINE_LIBRARIES)
+  get_property(leaves GLOBAL PROPERTY FOLVANE_ENGINE_SHARED_LEAVES)
+  set(members)
+  while(pending)
+    list(POP_FRONT pending library)
+    if(library IN_LIST members)
+      continue()
+    endif()
+    list(APPEND members ${library})
+    get_target_property(links ${library} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      if(link IN_LIST shareable)
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(archives)
+  foreach(library IN LISTS members)
+    list(APPEND archives "$<TARGET_FILE:${library}>")
+  endforeach()
+  set(source "${CMAKE_BINARY_DIR}/folvane_engine_shared.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The engine's libraries, linked whole into one shared library.\n")
+  add_library(folvane_engine_shared SHARED "${source}")
+  set_target_properties(folvane_engine_shared PROPERTIES FOLVANE_ENGINE_SHARED ON)
+  target_link_options(folvane_engine_shared PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive)
+  target_link_libraries(folvane_engine_shared PRIVATE ${members} INTERFACE ${leaves})
 endfunction()
 
 # folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s] [WHOLE]
@@ -30,8 +90,14 @@ function(folvane_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/engine/" engine_at)
+  set(shared_engine)
+  if(FOLVANE_SHARED_ENGINE_TESTS AND engine_at EQUAL 0)
+    # First on the link line, so that the static libraries of DEPS add nothing it holds.
+    set(shared_engine folvane_engine_shared)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${shared_engine} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
   if(FOLVANE_SANITIZE_ENGINE)
@@ -39,7 +105,6 @@ function(folvane_test name)
     # framework's macros, would take twice as long to compile with them for little gain.
     target_compile_options(${name} PRIVATE -fno-sanitize=address,undefined)
   endif()
-  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/engine/" engine_at)
   if(FOLVANE_SANITIZE_ENGINE AND engine_at EQUAL 0)
     # The engine's frames are larger under the checks: tests that size a stack ask this.
     target_compile_definitions(${name} PRIVATE FOLVANE_SANITIZED_ENGINE=1)
