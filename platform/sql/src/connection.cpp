@@ -491,6 +491,8 @@ Result<void> Connection::execute_script(std::string_view sql)
 
 bool Connection::autocommit() const { return sqlite3_get_autocommit(m_db.get()) != 0; }
 
+bool Connection::syncs() const { return m_cache->folds_log; }
+
 Result<std::int64_t> Connection::sync_level()
 {
     auto row = fetch_one("PRAGMA synchronous");

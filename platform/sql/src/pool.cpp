@@ -2,7 +2,8 @@
 //
 //   (none) --acquire, fewer than max open--> opening --ok--> leased
 //                                               \--fail--> (none), error to the caller
-//   idle --acquire--> leased --lease destroyed--> idle (autocommit) or closed (stuck)
+//   idle --acquire--> leased --lease destroyed--> idle (autocommit) or closed (stuck, or
+//                                                 left not syncing)
 //
 // `open` counts a slot from the moment it is reserved for opening, so concurrent
 // acquires never open more than max connections; the slow open itself runs unlocked.
@@ -169,6 +170,11 @@ void PooledConnection::give_back()
         if (!m_connection->execute("ROLLBACK") || !m_connection->autocommit())
             m_connection.reset();
     }
+    // One given back without syncing (its caller could not raise its level again) would
+    // let the next lease commit without waiting for the disk: it is closed instead, and its
+    // log is left for a connection that syncs.
+    if (m_connection && !m_connection->syncs())
+        m_connection.reset();
     std::unique_lock lock(m_pool->mutex);
     if (m_connection && !m_pool->closed)
         m_pool->idle.push_back(std::move(m_connection));

@@ -249,5 +249,26 @@ TEST(Pool, AConnectionThatDoesNotSyncLeavesTheLogToOneThatDoes)
     EXPECT_EQ(testing::run_sqlite3(file, {"SELECT count(*) FROM t"}), "3\n");
 }
 
+// A connection given back while it does not sync is closed, not lent again: the next
+// lease syncs, and what the closed one wrote is still there.
+TEST(Pool, AConnectionGivenBackWithoutSyncingIsNotLentAgain)
+{
+    testing::TempDir dir;
+    const auto file = dir / "a.db";
+    auto pool = ok(Pool::open({.connect = {.file = file}, .max_connections = 1}));
+    ok(pool.execute("CREATE TABLE t (x)"));
+    const auto level = ok(ok(pool.acquire())->sync_level());
+    ASSERT_NE(level, 0);
+    {
+        auto lease = ok(pool.acquire());
+        ok(lease->set_sync_level(0));
+        ok(lease->execute("INSERT INTO t VALUES (1)"));
+    }
+    auto next = ok(pool.acquire());
+    EXPECT_TRUE(next->syncs());
+    EXPECT_EQ(ok(next->sync_level()), level);
+    EXPECT_EQ(ok(ok(next->fetch_one("SELECT count(*) FROM t")).get_at<std::int64_t>(0)), 1);
+}
+
 } // namespace
 } // namespace platform::sql

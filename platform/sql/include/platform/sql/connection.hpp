@@ -122,6 +122,8 @@ public:
     // wait for the disk can leave the database's pages torn by a power cut; the log
     // stays for the next fold made at a level that syncs.
     [[nodiscard]] Result<void> set_sync_level(std::int64_t level);
+    // False while its level is 0 (see set_sync_level).
+    [[nodiscard]] bool syncs() const;
 
 private:
     struct Closer {
