@@ -73,17 +73,29 @@ function(folvane_engine_shared_library)
   target_link_libraries(folvane_engine_shared PRIVATE ${members} INTERFACE ${leaves})
 endfunction()
 
+# The socket of the test run's epubcheck server (src/utils/mod/testing/epubcheck), one for
+# each build tree: a local socket's name must be short, so it is in the temporary folder.
+string(MD5 folvane_tree_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${folvane_tree_hash}" 0 12 folvane_tree_hash)
+set(FOLVANE_EPUBCHECK_SOCKET "/tmp/folvane-epubcheck-${folvane_tree_hash}.sock")
+
 # folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s] [WHOLE]
-#              [DEFINES NAME=value ...] [INCLUDES dir ...])
+#              [EPUBCHECK] [DEFINES NAME=value ...] [INCLUDES dir ...])
 # A GoogleTest executable whose cases are registered with ctest one by one. WHOLE registers
 # it as one test instead, for cases that share a costly set-up (made once per process), with
-# TIMEOUT for the whole run. Without tests in the build it defines nothing, so everything a
-# test needs is said here.
+# TIMEOUT for the whole run. EPUBCHECK: its cases check EPUB files, through the test run's
+# epubcheck server, which ctest starts before the first of them. Without tests in the build
+# it defines nothing, so everything a test needs is said here.
 function(folvane_test name)
   if(NOT FOLVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "WHOLE" "LABEL;TIMEOUT" "SOURCES;DEPS;DEFINES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE;EPUBCHECK" "LABEL;TIMEOUT" "SOURCES;DEPS;DEFINES;INCLUDES" ${ARGN})
+  set(checker_properties)
+  if(ARG_EPUBCHECK)
+    set(checker_properties FIXTURES_REQUIRED folvane_epubcheck
+      ENVIRONMENT "FOLVANE_EPUBCHECK_SOCKET=${FOLVANE_EPUBCHECK_SOCKET}")
+  endif()
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -118,11 +130,12 @@ function(folvane_test name)
   endif()
   if(ARG_WHOLE)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT ${ARG_TIMEOUT} COST 1000)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT ${ARG_TIMEOUT} COST 1000
+      ${checker_properties})
     return()
   endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${checker_properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

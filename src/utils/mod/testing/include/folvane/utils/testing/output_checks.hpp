@@ -2,7 +2,10 @@
 //
 // epubcheck (run on the jar its Debian package installs), xmllint, pandoc, LibreOffice
 // and pdfinfo read what the program wrote. A checker that is not installed fails the
-// test with the name of its package; it never skips in silence.
+// test with the name of its package; it never skips in silence. Under ctest the test
+// programs that check EPUB files send them to the test run's epubcheck server
+// (testing/epubcheck/EpubcheckServer.java, at FOLVANE_EPUBCHECK_SOCKET): one virtual
+// machine for the run instead of one a check; with no server there, each check starts its own.
 #pragma once
 
 #include "folvane/utils/file_writer.hpp"
@@ -10,9 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -55,12 +66,75 @@ public final class EpubcheckEach {
 }
 )JAVA";
 
+// One file's check: epubcheck's exit status and its report.
+struct EpubcheckRun {
+    std::string status;
+    std::string report;
+};
+
+// `file` checked by the test run's epubcheck server, or nothing when none answers it
+// whole (the caller then runs the checker itself).
+inline std::optional<EpubcheckRun> served_epubcheck(const std::filesystem::path& file)
+{
+    const char* socket_path = std::getenv("FOLVANE_EPUBCHECK_SOCKET");
+    sockaddr_un address{};
+    if (!socket_path || std::strlen(socket_path) >= sizeof(address.sun_path))
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    std::string answer;
+    bool whole = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+        const std::string request = std::filesystem::absolute(file).string() + "\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            // The server checks one file at a time: a file may wait for the others' checks.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+            char buffer[4096];
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+                pollfd ready{fd, POLLIN, 0};
+                if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                    break;
+                const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+                if (got <= 0) {
+                    whole = got == 0;
+                    break;
+                }
+                answer.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+    ::close(fd);
+    // The last line: "@@ <status> <file>".
+    const auto last = answer.rfind("@@ ");
+    if (!whole || last == std::string::npos || (last > 0 && answer[last - 1] != '\n'))
+        return std::nullopt;
+    const auto space = answer.find(' ', last + 3);
+    if (space == std::string::npos)
+        return std::nullopt;
+    return EpubcheckRun{answer.substr(last + 3, space - last - 3), answer.substr(0, last)};
+}
+
+// The test fails unless the check found no error (warnings pass).
+inline void expect_clean(const std::filesystem::path& file, const EpubcheckRun& run)
+{
+    EXPECT_EQ(run.status, "0") << "epubcheck found errors in " << file << ":\n" << run.report;
+    EXPECT_EQ(run.report.find("ERROR"), std::string::npos) << run.report;
+}
+
 } // namespace checks_detail
 
 // epubcheck's report of `file`; the test fails unless it finds no error (warnings pass).
 inline std::string expect_epubcheck_clean(const std::filesystem::path& file)
 {
     const std::filesystem::path jar = checks_detail::epubcheck_jar();
+    if (const auto served = checks_detail::served_epubcheck(file)) {
+        checks_detail::expect_clean(file, *served);
+        return served->report;
+    }
     // A check is a few seconds of one thread: the virtual machine's quick compiler alone and
     // its plain collector take half the processor time its optimising compiler and
     // collector threads spend, and decide nothing of what is checked.
@@ -77,6 +151,17 @@ inline std::string expect_epubcheck_clean(const std::filesystem::path& file)
 inline void expect_each_epubcheck_clean(const std::vector<std::filesystem::path>& files)
 {
     const std::filesystem::path jar = checks_detail::epubcheck_jar();
+    std::vector<checks_detail::EpubcheckRun> served;
+    for (const auto& file : files)
+        if (auto run = checks_detail::served_epubcheck(file))
+            served.push_back(std::move(*run));
+        else
+            break;
+    if (served.size() == files.size()) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            checks_detail::expect_clean(files[i], served[i]);
+        return;
+    }
     auto source = ScratchFile::create(std::filesystem::temp_directory_path(), "folvane_epubcheck_", ".java",
                                       std::string(checks_detail::epubcheck_each_source));
     ASSERT_TRUE(source) << source.error();
@@ -103,9 +188,7 @@ inline void expect_each_epubcheck_clean(const std::vector<std::filesystem::path>
     for (const auto& file : files) {
         const auto found = checked.find(file.string());
         ASSERT_NE(found, checked.end()) << "epubcheck did not check " << file << ":\n" << result.output;
-        const auto& [status, file_report] = found->second;
-        EXPECT_EQ(status, "0") << "epubcheck found errors in " << file << ":\n" << file_report;
-        EXPECT_EQ(file_report.find("ERROR"), std::string::npos) << file_report;
+        checks_detail::expect_clean(file, {found->second.first, found->second.second});
     }
 }
 
