@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
+import { call } from '$lib/commands';
 import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
 import {
 	editorContent,
@@ -584,6 +585,35 @@ describe('the save road', () => {
 		await type('typed under a part');
 		expect(shell.callsOf('save_content')).toHaveLength(before);
 		expect(get(saveStatus)).toBe('unsaved');
+	});
+});
+
+describe('where the book was left', () => {
+	it('is the section typed in, even when it opened on the same empty text', async () => {
+		// The editor tells the caret of the node it shows, as the page's editor does.
+		setEditorDocument({
+			flush: () => {
+				if (typed !== null) editorContent.set(typed);
+				typed = null;
+			},
+			snapshot: () => {
+				const now = typed ?? get(editorContent);
+				return () => now;
+			},
+			reportCursor: async () => {
+				await call('update_cursor_state', { bookId: 'b1', nodeId: get(activeNodeId) ?? '', offset: 0 });
+			}
+		});
+		shell.on('update_cursor_state', null);
+		stored = { s1: '', s2: '' };
+		await openBook();
+		activeNodeId.set('s2');
+		await flush();
+		await type('the first words');
+		const persisted = shell.calls.map(([name]) => name).lastIndexOf('persist_cursor_state');
+		const told = shell.calls.slice(0, persisted).filter(([name]) => name === 'update_cursor_state');
+		expect(shell.callsOf('save_content')).toMatchObject([{ nodeId: 's2' }]);
+		expect(told.at(-1)?.[1]).toMatchObject({ nodeId: 's2' });
 	});
 });
 

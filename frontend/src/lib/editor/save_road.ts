@@ -50,6 +50,7 @@ import {
 	flushEditorDocument,
 	pastedWords,
 	pendingCursorOffset,
+	reportEditorCursor,
 	sectionLoading,
 	snapshotEditorContent,
 	storedWords,
@@ -482,6 +483,9 @@ export class SaveRoad {
 			// A template's guide, alone and counted as no words, is shown as the guide it is.
 			const stored = unsaved?.wordCount ?? get(nodes).find((n) => n.id === node.id)?.word_count ?? node.word_count;
 			editorContent.set(markedGuide(text ?? '', stored));
+			// The node now open is where the book was left, even when the editor already
+			// showed the same text (two empty sections) and so took nothing new.
+			void reportEditorCursor();
 			this.textIn = true;
 			this.opened++;
 			this.revision++;
@@ -689,7 +693,8 @@ export class SaveRoad {
 			// which would send the stored text again and count its words twice.
 			await call('touch_book', { id: doc.bookId, now }).catch((error) => console.error('Failed to touch the book:', error));
 			lastSavedAt.set(new Date(now));
-			fireAndForget('persist_cursor_state');
+			// Where the writer is goes to the store after the caret's last move is told.
+			void reportEditorCursor().then(() => fireAndForget('persist_cursor_state'));
 			// The text is stored; figures that fail to refresh do not make the save fail.
 			getBookWordCount(doc.bookId)
 				.then((total) => refreshProgress(doc.bookId, total, get(currentBook)?.daily_word_goal ?? 0))
