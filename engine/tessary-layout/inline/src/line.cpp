@@ -629,12 +629,31 @@ void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity 
     at.final_char = char_before(text, at.visible_end);
 }
 
+// A piece other than text that a measured line may hold: a tag, which adds nothing, or
+// spacing that stays at the line's ends and is not negative (the breaker takes a measured
+// line to have none such), which adds its width to the line's as sum_entries adds it.
+// False for any other piece (left to building).
+bool add_spacing_entry(GlyphSums& sums, const InlinePiece& piece) noexcept
+{
+    if (std::holds_alternative<TagMark>(piece))
+        return true;
+    const auto* space = std::get_if<FixedSpace>(&piece);
+    if (space == nullptr || space->weak || space->amount.to_raw() < 0)
+        return false;
+    add_entry(sums, GlyphSums{space->amount.to_pt(), 0, 0, 0});
+    return true;
+}
+
 // What measuring finds of a line's start alone, in the cursor.
 void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& cursor)
 {
     cursor = SliceCursor{};
     cursor.start = start;
-    const std::size_t index = start != 0 && start < setup.piece_at_byte.size() ? setup.piece_at_byte[start] : 0;
+    std::size_t index = start != 0 && start < setup.piece_at_byte.size() ? setup.piece_at_byte[start] : 0;
+    // The spacing and tags before the first text piece (a paragraph's indent among them).
+    for (; index < setup.pieces.size() && !std::holds_alternative<TextRun>(setup.pieces[index].piece); ++index)
+        if (setup.pieces[index].start < start || !add_spacing_entry(cursor.lead, setup.pieces[index].piece))
+            return;
     if (index >= setup.pieces.size())
         return;
     const SetupPiece& piece = setup.pieces[index];
@@ -698,6 +717,122 @@ void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const Shapi
         at.after = word_part(setup, shaped, *at.middle_end, cut_end);
 }
 
+// Where an entry of a measured line cuts its text piece: the piece's visible glyphs
+// [first, stop), after the glyphs of `before` and before those of `after` (the words at an
+// unsafe cut shaped apart, as reshape_sub_range joins them).
+struct SliceCut {
+    std::size_t first = 0, stop = 0;
+    const ShapingResult* before = nullptr;
+    const ShapingResult* after = nullptr;
+};
+
+// How collect_line_run takes bytes [cut_start, cut_end) of the text piece for a line from
+// `start`: the cut at the line's start is the cursor's, the one at its end `at_end`'s. None
+// where building would shape the bytes anew.
+std::optional<SliceCut> cut_slice_piece(const InlineSetup& setup, std::size_t index, std::size_t start,
+                                        std::size_t cut_start, std::size_t cut_end, const SliceCursor& cursor,
+                                        SliceEnd& at_end)
+{
+    const SetupPiece& piece = setup.pieces[index];
+    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
+    SliceCut cut{0, shaped.glyphs.visible().size()};
+    if (!(piece.start < start || cut_end < piece.end))
+        return cut;  // the whole piece, borrowed
+    // As reshape_sub_range cuts: on character boundaries, a slice where both cuts are safe,
+    // else the words at an unsafe end shaped apart around a slice.
+    if (!foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset))
+        return std::nullopt;
+    GlyphCut right;
+    if (cut_end < piece.end) {
+        if (at_end.cut_piece != index || at_end.cut_end != cut_end)
+            find_slice_cut_end(setup, index, shaped, cut_end, at_end);
+        right = at_end.right;
+    } else if (right = glyph_index_at_offset(shaped, cut_end); !right.safe) {
+        return std::nullopt;
+    }
+    const GlyphCut left = piece.start < start ? cursor.left : GlyphCut{true, 0};
+    if (left.safe && right.safe && left.index <= right.index) {
+        cut.first = left.index;
+        cut.stop = right.index;
+        return cut;
+    }
+    // As plan_unsafe_join joins: the words shaped apart must exist and lie in order.
+    const PieceCutting& cutting = piece_cutting(setup, index, shaped);
+    if (!cutting.alike)
+        return std::nullopt;
+    std::size_t middle_start = cut_start;
+    GlyphCut from = left;
+    if (!left.safe) {
+        if (!cursor.middle_start || *cursor.middle_start >= cut_end || cursor.before == nullptr)
+            return std::nullopt;
+        middle_start = *cursor.middle_start;
+        from = cursor.from;
+        cut.before = cursor.before;
+    }
+    GlyphCut to = right;
+    if (!right.safe) {
+        if (!at_end.middle_end || *at_end.middle_end < middle_start || *at_end.middle_end <= cut_start ||
+            at_end.after == nullptr)
+            return std::nullopt;
+        to = at_end.to;
+        cut.after = at_end.after;
+    }
+    if (from.index > to.index || left.index > right.index ||
+        !cutting.tallies.one_font_one_script(left.index, right.index))
+        return std::nullopt;
+    cut.first = from.index;
+    cut.stop = to.index;
+    return cut;
+}
+
+// Which glyphs narrow_visible leaves shown in a line's entries: all where the line hides
+// nothing, else those up to the visible end.
+struct ShownGlyphs {
+    std::string_view text;
+    std::size_t visible_end = 0;
+    bool narrowed = false;
+
+    template <typename Glyph>
+    bool operator()(const Glyph& g) const
+    {
+        return !narrowed || g.cluster_end <= visible_end ||
+               (g.cluster_start < visible_end && only_ignorable(text, visible_end, g.cluster_end));
+    }
+};
+
+// The sums of a text entry after the line's first, which starts with its piece (no words
+// shaped apart before its glyphs), in `sums`, and its last shown glyph (none when it shows
+// none) in `last`. False where narrow_visible would show other glyphs than a run of them
+// from the first (left to building).
+bool sum_later_entry(const PieceTerms& terms, std::span<const PositionedGlyph> glyphs, const SliceCut& cut,
+                     const ShownGlyphs& shown, GlyphSums& sums, const PositionedGlyph*& last)
+{
+    if (shown.narrowed && cut.after != nullptr)
+        return false;
+    const GlyphTerm* term = terms.glyphs.data();
+    std::size_t next = cut.first;
+    if (!shown.narrowed && terms.text_order) {
+        for (; next < cut.stop; ++next)
+            add_term(sums, term[next]);
+    } else {
+        for (; next < cut.stop && shown(term[next]); ++next) {
+            if (!terms.text_order && next > cut.first && term[next].cluster_start < term[next - 1].cluster_start)
+                return false;
+            add_term(sums, term[next]);
+        }
+        for (std::size_t i = next; i < cut.stop; ++i)
+            if (shown(glyphs[i]))
+                return false;
+    }
+    last = next > cut.first ? &glyphs[next - 1] : nullptr;
+    if (cut.after != nullptr) {
+        for (const PositionedGlyph& g : cut.after->glyphs.visible())
+            add_glyph(sums, g);
+        last = &cut.after->glyphs.visible().back();
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start, std::size_t end,
@@ -726,66 +861,6 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
     const std::size_t visible_end =
         ending.kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
 
-    // One text piece, and no other piece collected beside it.
-    const std::size_t index = cursor.piece;
-    const SetupPiece& piece = setup.pieces[index];
-    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
-    if (index + 1 < setup.pieces.size()) {
-        const SetupPiece& next = setup.pieces[index + 1];
-        if (next.start < end || next.end <= end)
-            return std::nullopt;
-    }
-    const std::size_t cut_start = cursor.cut_start;
-    const std::size_t cut_end = std::min({piece.end, end, content_end});
-    if (cut_start >= cut_end)
-        return std::nullopt;
-    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
-    std::size_t first = 0, stop = glyphs.size();
-    // The words reshape_sub_range shapes again at an unsafe cut: before and after the glyphs.
-    const ShapingResult* before = nullptr;
-    const ShapingResult* after = nullptr;
-    if (piece.start < start || cut_end < piece.end) {
-        // As reshape_sub_range cuts: on character boundaries, a slice where both cuts are
-        // safe, else the words at an unsafe end shaped apart around a slice.
-        if (!foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset))
-            return std::nullopt;
-        if (at_end.cut_piece != index || at_end.cut_end != cut_end)
-            find_slice_cut_end(setup, index, shaped, cut_end, at_end);
-        const GlyphCut left = piece.start < start ? cursor.left : GlyphCut{true, 0};
-        const GlyphCut right = at_end.right;
-        if (left.safe && right.safe && left.index <= right.index) {
-            first = left.index;
-            stop = right.index;
-        } else {
-            // As plan_unsafe_join joins: the words shaped apart must exist and lie in order.
-            const PieceCutting& cutting = piece_cutting(setup, index, shaped);
-            if (!cutting.alike)
-                return std::nullopt;
-            std::size_t middle_start = cut_start;
-            GlyphCut from = left;
-            if (!left.safe) {
-                if (!cursor.middle_start || *cursor.middle_start >= cut_end || cursor.before == nullptr)
-                    return std::nullopt;
-                middle_start = *cursor.middle_start;
-                from = cursor.from;
-                before = cursor.before;
-            }
-            GlyphCut to = right;
-            if (!right.safe) {
-                if (!at_end.middle_end || *at_end.middle_end < middle_start || *at_end.middle_end <= cut_start ||
-                    at_end.after == nullptr)
-                    return std::nullopt;
-                to = at_end.to;
-                after = at_end.after;
-            }
-            if (from.index > to.index || left.index > right.index ||
-                !cutting.tallies.one_font_one_script(left.index, right.index))
-                return std::nullopt;
-            first = from.index;
-            stop = to.index;
-        }
-    }
-
     // The edges: what compress_line_start and compress_line_end would change is built.
     if (visible_end > start) {
         const char32_t first_char = cursor.first_char;
@@ -796,12 +871,26 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
             return std::nullopt;
     }
 
-    // The glyphs narrow_visible leaves shown: those up to the visible end, in order.
-    const bool narrowed = visible_end < end;
-    auto shown = [&](const PositionedGlyph& g) {
-        return !narrowed || g.cluster_end <= visible_end ||
-               (g.cluster_start < visible_end && only_ignorable(text, visible_end, g.cluster_end));
-    };
+    // The line's first text entry: the start's text piece, cut at the start.
+    const std::size_t index = cursor.piece;
+    const SetupPiece& piece = setup.pieces[index];
+    if (!(piece.start < end || piece.end <= end))
+        return std::nullopt;  // the line holds no text
+    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
+    const std::size_t cut_start = cursor.cut_start;
+    const std::size_t cut_end = std::min({piece.end, end, content_end});
+    if (cut_start >= cut_end)
+        return std::nullopt;
+    const std::optional<SliceCut> cut = cut_slice_piece(setup, index, start, cut_start, cut_end, cursor, at_end);
+    if (!cut)
+        return std::nullopt;
+    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+    const std::size_t first = cut->first, stop = cut->stop;
+    const ShapingResult* before = cut->before;
+    const ShapingResult* after = cut->after;
+
+    const ShownGlyphs shown{text, visible_end, visible_end < end};
+    const bool narrowed = shown.narrowed;
     // The words shaped apart: those before the glyphs all shown, none after them where the
     // line hides its end (left to building).
     if (narrowed && after != nullptr)
@@ -823,10 +912,6 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
     // Glyphs summed for a shorter line from this start stay shown in a longer one.
     const PieceTerms& terms = piece_terms(setup, index, shaped);
     const GlyphTerm* term = terms.glyphs.data();
-    auto term_shown = [&](const GlyphTerm& t) {
-        return !narrowed || t.cluster_end <= visible_end ||
-               (t.cluster_start < visible_end && only_ignorable(text, visible_end, t.cluster_end));
-    };
     {
         // Summed in locals, which the compiler keeps in registers, and stored once.
         GlyphSums summed = cursor.sums;
@@ -836,7 +921,7 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
             for (; next < stop; ++next)
                 add_term(summed, term[next]);
         } else {
-            for (; next < stop && term_shown(term[next]); ++next) {
+            for (; next < stop && shown(term[next]); ++next) {
                 if (!terms.text_order && next > first && term[next].cluster_start < term[next - 1].cluster_start) {
                     in_order = false;
                     break;
@@ -858,26 +943,65 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
     if (cursor.next == first && before == nullptr && narrowed)
         return std::nullopt;  // nothing shown: the line is built
 
-    // The entries' sums as sum_entries takes them: the run, then the added hyphen.
+    // The entries' sums as sum_entries takes them: the runs in order, then the added hyphen.
     GlyphSums run_sums = cursor.sums;
     if (after != nullptr)
         for (const PositionedGlyph& g : after->glyphs.visible())
             add_glyph(run_sums, g);
-    GlyphSums sums;
+    GlyphSums sums = cursor.lead;
     add_entry(sums, run_sums);
-    // The line's last glyph: the run's, or the added hyphen's.
-    bool ends_opportunity_taken = false;
+    // The last entry's last shown glyph (none for spacing), and the piece of the last text
+    // entry, when the line ends with it.
+    const PositionedGlyph* last_glyph = nullptr;
     if (after != nullptr)
-        ends_opportunity_taken = ends_opportunity(after->glyphs.visible().back());
+        last_glyph = &after->glyphs.visible().back();
     else if (cursor.next > first)
-        ends_opportunity_taken = ends_opportunity(glyphs[cursor.next - 1]);
+        last_glyph = &glyphs[cursor.next - 1];
     else if (before != nullptr)
-        ends_opportunity_taken = ends_opportunity(before->glyphs.visible().back());
-    if (measure.end_dash == LineEndDash::SoftHyphen) {
-        if (at_end.hyphen_piece != index) {
-            at_end.hyphen_piece = index;
+        last_glyph = &before->glyphs.visible().back();
+    std::optional<std::size_t> last_piece = index;
+
+    // The pieces after the start's that the line collects: text pieces (from their start,
+    // cut at the line's end), tags and spacing.
+    for (std::size_t k = index + 1; k < setup.pieces.size(); ++k) {
+        const SetupPiece& later = setup.pieces[k];
+        if (!(later.start < end || later.end <= end))
+            break;
+        const auto* run = std::get_if<TextRun>(&later.piece);
+        if (run == nullptr) {
+            if (!add_spacing_entry(sums, later.piece))
+                return std::nullopt;
+            if (!std::holds_alternative<TagMark>(later.piece)) {
+                last_glyph = nullptr;
+                last_piece.reset();
+            }
+            continue;
+        }
+        if (run->shaped.direction == Direction::Rtl)
+            return std::nullopt;
+        const std::size_t later_end = std::min({later.end, end, content_end});
+        if (later.start >= later_end)
+            continue;  // no bytes of it on the line: not an entry
+        const std::optional<SliceCut> later_cut = cut_slice_piece(setup, k, start, later.start, later_end, cursor, at_end);
+        if (!later_cut)
+            return std::nullopt;
+        GlyphSums part;
+        if (!sum_later_entry(piece_terms(setup, k, run->shaped), run->shaped.glyphs.visible(), *later_cut, shown, part,
+                             last_glyph))
+            return std::nullopt;
+        add_entry(sums, part);
+        last_piece = k;
+    }
+
+    // The line's last glyph: the last text entry's, or the added hyphen's.
+    bool ends_opportunity_taken = last_glyph != nullptr && ends_opportunity(*last_glyph);
+    // build_line adds the hyphen after the last entry where that is text.
+    if (measure.end_dash == LineEndDash::SoftHyphen && last_piece) {
+        if (at_end.hyphen_piece != *last_piece) {
+            at_end.hyphen_piece = *last_piece;
             at_end.hyphen = SliceEnd::Hyphen::None;
-            if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, shaped, true, config.fallback)) {
+            const ShapingResult& last_shaped = std::get<TextRun>(setup.pieces[*last_piece].piece).shaped;
+            if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, last_shaped, true, config.fallback)) {
                 const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
                 at_end.hyphen = SliceEnd::Hyphen::Empty;
                 at_end.hyphen_sums = GlyphSums{};

@@ -243,23 +243,60 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
         libertine(s);
         fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(0.04)});
     });
+    // Another face for the pieces in another style, as italics set off words in roman.
+    const fnd::StyleChain& mono = c.make([](fnd::Styles& s) {
+        fnd::set_field<fnd::TextElem, "font">(s, text::FontList{{text::font_family_new("dejavu sans mono")}});
+        fnd::set_field<fnd::TextElem, "fallback">(s, false);
+    });
     const std::string prose = "Official flights to Avignon, whose well-known offices\nwaffled affluently \u2014 "
                               "extra\u00ADordinary responsibilities \u201cquoted\u201d and\u200Bzero width, "
                               "\u5B57\u3002 ending.";
+    const fnd::Content tagged = fnd::content_text(fnd::Str("x"));
+    const InlinePiece tag = TagMark{introspection::Tag::start(tagged, false)};
+    const InlinePiece indent = FixedSpace{AbsLength::pt(11.3)};
+    const InlinePiece weak = FixedSpace{AbsLength::pt(3), true};
+    const InlinePiece negative = FixedSpace{AbsLength::pt(-2)};
     struct Case {
         const char* name;
         std::vector<Part> parts;
         bool justify;
+        bool spans_pieces;  // lines of it span text pieces, cut inside them, ending in a hyphen
     };
     const Case cases[] = {
-        {"one piece, justified", {{prose, &lib}}, true},
-        {"one piece, ragged", {{prose, &lib}}, false},
-        {"three pieces", {{"Affluent offices waffle ", &lib}, {"in larger type ", &big}, {prose, &lib}}, true},
-        {"tracking", {{prose, &tracked}}, true},
+        {"one piece, justified", {{prose, &lib}}, true, false},
+        {"one piece, ragged", {{prose, &lib}}, false, false},
+        {"three pieces", {{"Affluent offices waffle ", &lib}, {"in larger type ", &big}, {prose, &lib}}, true, true},
+        {"tracking", {{prose, &tracked}}, true, false},
+        {"words set off, ragged",
+         {{"Official affluent ", &lib}, {"waffling offices", &mono}, {" responsibilities flourish, ", &lib},
+          {"extraordinary", &mono}, {" ", &lib}, {"conflagrations", &big}, {" end.", &lib}},
+         false,
+         true},
+        {"words set off, justified, a tag between",
+         {{"Official affluent ", &lib}, {"waffling ", &mono}, {"", nullptr, tag}, {"offices", &mono},
+          {" responsibilities \u2014 flourish ", &lib}, {"extra\u00ADordinary", &big}, {" end.", &lib}},
+         true,
+         true},
+        {"a piece ending in spaces", {{"affluent waffling   ", &mono}, {"  ", &lib}, {"offices affluently.", &lib}},
+         true,
+         false},
+        {"an indent, spacing between",
+         {{"", nullptr, indent}, {"Official affluent ", &lib}, {"waffling", &mono}, {"", nullptr, indent},
+          {" offices responsibilities flourish extraordinary ", &lib}, {"conflagrations", &big}, {" end.", &lib}},
+         true,
+         true},
+        {"weak and negative spacing",
+         {{"", nullptr, weak}, {"Official affluent ", &lib}, {"", nullptr, negative}, {"waffling offices", &mono},
+          {"", nullptr, weak}, {" responsibilities", &lib}},
+         false,
+         false},
     };
     std::size_t measured = 0;
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
+        // The measured lines that span text pieces: all, those cut inside their first piece,
+        // those that hold a whole piece between two others, and those ending in a hyphen.
+        std::size_t spanning = 0, cut_inside = 0, three = 0, hyphenated = 0;
         ParagraphConfig config;
         config.justify = t.justify;
         config.optimized_breaking = true;
@@ -282,7 +319,8 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
                     if (!slice)
                         continue;
                     ++measured;
-                    const LineMeasure built = measure_line(build_line(p->setup, start, o.offset, o, &before));
+                    const ParagraphLine line = build_line(p->setup, start, o.offset, o, &before);
+                    const LineMeasure built = measure_line(line);
                     SCOPED_TRACE(::testing::Message() << start << ".." << o.offset);
                     ASSERT_EQ(slice->natural_width, built.natural_width);
                     ASSERT_EQ(slice->slack.stretch, built.slack.stretch);
@@ -290,8 +328,26 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
                     ASSERT_EQ(slice->slack.justifiable, built.slack.justifiable);
                     ASSERT_EQ(slice->justified, built.justified);
                     ASSERT_EQ(slice->end_dash, built.end_dash);
+                    for (const LineEntry& e : line.entries)
+                        if (const auto* space = std::get_if<FixedSpace>(&e.piece()))
+                            ASSERT_TRUE(!space->weak && space->amount.to_raw() >= 0)
+                                << "the breaker takes a measured line to hold no negative spacing";
+                    const std::size_t first = p->setup.piece_at_byte[start];
+                    const std::size_t last = p->setup.piece_at_byte[o.offset - 1];
+                    if (last > first) {
+                        ++spanning;
+                        cut_inside += p->setup.pieces[first].start < start ? 1 : 0;
+                        three += last > first + 1 ? 1 : 0;
+                        hyphenated += built.end_dash == LineEndDash::SoftHyphen ? 1 : 0;
+                    }
                 }
             }
+        }
+        if (t.spans_pieces) {
+            EXPECT_GT(spanning, 0u) << "lines that span pieces are measured";
+            EXPECT_GT(cut_inside, 0u);
+            EXPECT_GT(three, 0u);
+            EXPECT_GT(hyphenated, 0u);
         }
     }
     EXPECT_GT(measured, 500u) << "most lines of these paragraphs are slices";

@@ -115,6 +115,7 @@ struct SliceCursor {
     std::size_t start = SIZE_MAX;  // none yet
     bool measurable = false;       // whether a line from the start may be measured
     std::size_t piece = 0;         // the start's text piece
+    GlyphSums lead;                // the sums of the spacing and tags before it
     std::size_t cut_start = 0;
     char32_t first_char = 0;
     GlyphCut left;  // the cut at the start, when the line starts inside the piece
@@ -163,12 +164,14 @@ struct SliceEnd {
 };
 
 // What build_line and measure_line give for the line [start, end) ended by `ending`, after a
-// line that ended with `before_dash`, without building the line: when it is a slice of one
-// text piece of a left-to-right paragraph without bidirectional runs, cut where the shaper
-// may cut or, at an unsafe cut, with the words there shaped apart as building would (see
-// plan_unsafe_join), with nothing at its edges that building would change (CJK marks,
-// tracking, a repeated hyphen) and not ending in a hyphen-minus (the next line would need
-// it built). None otherwise: then build it. The cursor is the start's, `at_end` the end's.
+// line that ended with `before_dash`, without building the line: when it holds slices of
+// left-to-right text pieces of a paragraph without bidirectional runs, with nothing but tags
+// and spacing (neither weak nor negative) between and before them, the first cut at the
+// line's start and the last at its end where the shaper may cut or, at an unsafe cut, with
+// the words there shaped apart as building would (see plan_unsafe_join), with nothing at its
+// edges that building would change (CJK marks, tracking, a repeated hyphen) and not ending in
+// a hyphen-minus (the next line would need it built). None otherwise: then build it. The
+// cursor is the start's, `at_end` the end's.
 [[nodiscard]] std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start,
                                                            std::size_t end, BreakOpportunity ending,
                                                            LineEndDash before_dash, SliceCursor& cursor,
