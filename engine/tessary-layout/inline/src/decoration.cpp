@@ -161,12 +161,21 @@ std::optional<GlyphRunSlice> next_glyph_run(std::span<const PositionedGlyph>& gl
     if (glyphs.empty())
         return std::nullopt;
     const PositionedGlyph& first = glyphs.front();
-    std::size_t n = 1;
-    while (n < glyphs.size() && (glyphs[n].font == first.font || text::font_eq(*glyphs[n].font, *first.font)) &&
-           glyphs[n].offset_y == first.offset_y &&
-           glyphs[n].draw_size == first.draw_size)
-        ++n;
-    GlyphRunSlice slice{*first.font, first.offset_y, first.draw_size, glyphs.first(n)};
+    const text::Font* const font = first.font;
+    const double offset_y = first.offset_y;
+    const double draw_size = first.draw_size;
+    std::size_t text_start = first.cluster_start;
+    std::size_t text_end = first.cluster_end;
+    const PositionedGlyph* const end = glyphs.data() + glyphs.size();
+    const PositionedGlyph* g = glyphs.data() + 1;
+    for (; g != end && (g->font == font || text::font_eq(*g->font, *font)) && g->offset_y == offset_y &&
+           g->draw_size == draw_size;
+         ++g) {
+        text_start = std::min(text_start, g->cluster_start);
+        text_end = std::max(text_end, g->cluster_end);
+    }
+    const auto n = static_cast<std::size_t>(g - glyphs.data());
+    GlyphRunSlice slice{*font, offset_y, draw_size, glyphs.first(n), text_start, text_end};
     glyphs = glyphs.subspan(n);
     return slice;
 }

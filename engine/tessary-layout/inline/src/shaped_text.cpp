@@ -43,13 +43,25 @@ public:
     // within that pair (0 from 65536 on); a detached span past the last pair.
     std::pair<syntax::Span, std::size_t> at(std::size_t byte)
     {
+        // Most bytes are in the pair of the byte asked before.
+        if (const std::size_t within = byte - m_start; within < m_len)
+            return {m_span, within < 65536 ? within : 0};
+        return seek(byte);
+    }
+
+private:
+    std::pair<syntax::Span, std::size_t> seek(std::size_t byte)
+    {
         if (byte < m_start) {
             m_index = 0;
             m_start = 0;
         }
+        m_len = 0;
         for (; m_index < m_spans.size(); m_start += m_spans[m_index++].len) {
             const SpanEntry& entry = m_spans[m_index];
             if (byte < m_start + entry.len) {
+                m_len = entry.len;
+                m_span = entry.span;
                 const std::size_t within = byte - m_start;
                 return {entry.span, within < 65536 ? within : 0};
             }
@@ -57,10 +69,12 @@ public:
         return {syntax::Span::detached(), 0};
     }
 
-private:
     std::span<const SpanEntry> m_spans;
     std::size_t m_index = 0;  // the entry that holds bytes from m_start on
     std::size_t m_start = 0;
+    // Entry m_index's bytes and span once a byte was found in it; else no bytes.
+    std::size_t m_len = 0;
+    syntax::Span m_span = syntax::Span::detached();
 };
 
 } // namespace
@@ -389,6 +403,44 @@ TextFrameStyles read_text_frame_styles(const fnd::StyleChain& styles)
     return out;
 }
 
+namespace {
+
+// A line's justification as the glyphs of one run take it.
+struct RunJustification {
+    double ratio = 0;       // of each glyph's slack: shrink below 0, stretch above
+    double extra = 0;       // em more for a glyph that expands on justification, when sized
+    bool sized = false;     // whether the run has a drawn size for the extra space
+    double draw_size = 0;   // pt
+};
+
+// The advances and offsets of one run's visible glyphs, written to `out` (one for each)
+// with the justification taken; returns the sum of their advances in em and adds the width
+// the justification gives or takes to `width`, in pt.
+template <bool Shrinking>
+double justify_run_glyphs(std::span<const PositionedGlyph> glyphs, text::Glyph* out,
+                          const RunJustification& justification, double& width)
+{
+    const double ratio = justification.ratio;
+    double run_advance = 0;
+    double total = width;
+    for (const PositionedGlyph& g : glyphs) {
+        const double left = ratio * (Shrinking ? g.slack.shrink_left : g.slack.stretch_left);
+        double right = ratio * (Shrinking ? g.slack.shrink_right : g.slack.stretch_right);
+        if (g.expands_on_justify && justification.sized)
+            right += justification.extra;
+        const double advance = shaped_text_finite_or_zero(g.advance + left + right);
+        out->advance_x = Em(advance);
+        out->offset_x = Em(shaped_text_finite_or_zero(g.offset_x + left));
+        ++out;
+        total += shaped_text_finite_or_zero((left + right) * justification.draw_size);
+        run_advance += advance;
+    }
+    width = total;
+    return run_advance;
+}
+
+} // namespace
+
 Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
                        double ratio, AbsLength extra)
 {
@@ -416,11 +468,7 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
     double x = 0;  // pt
     SpanCursor sources(spans);
     while (const auto slice = next_glyph_run(rest)) {
-        std::size_t lo = std::numeric_limits<std::size_t>::max(), hi = 0;
-        for (const PositionedGlyph& g : slice->glyphs) {
-            lo = std::min(lo, g.cluster_start);
-            hi = std::max(hi, g.cluster_end);
-        }
+        const std::size_t lo = slice->text_start, hi = slice->text_end;
         if (lo < shaped.start_offset || hi > shaped.start_offset + shaped.text.size() || lo > hi ||
             !fnd::is_char_boundary(shaped.text, lo - shaped.start_offset) ||
             !fnd::is_char_boundary(shaped.text, hi - shaped.start_offset))
@@ -431,30 +479,28 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         run.lang = shaped.lang;
         run.region = shaped.region;
         run.text = fnd::Str(shaped.text.substr(lo - shaped.start_offset, hi - lo));
-        run.glyphs.reserve(slice->glyphs.size());
-        const double group_size = slice->draw_size;
-        double run_advance = 0;  // em
-        for (const PositionedGlyph& g : slice->glyphs) {
-            text::Glyph out;
-            if (counter >= visible_start && counter < visible_end) {
-                const double left = ratio * (ratio < 0 ? g.slack.shrink_left : g.slack.stretch_left);
-                double right = ratio * (ratio < 0 ? g.slack.shrink_right : g.slack.stretch_right);
-                if (g.expands_on_justify && group_size != 0)
-                    right += extra.to_pt() / group_size;
-                out.advance_x = Em(shaped_text_finite_or_zero(g.advance + left + right));
-                out.offset_x = Em(shaped_text_finite_or_zero(g.offset_x + left));
-                width += shaped_text_finite_or_zero((left + right) * group_size);
-            }
+        const std::span<const PositionedGlyph> glyphs = slice->glyphs;
+        run.glyphs.reserve(glyphs.size());
+        for (const PositionedGlyph& g : glyphs) {
             const auto [span, within] = sources.at(g.cluster_start);
+            text::Glyph out;
             out.span = span;
             out.span_offset = saturate16(within + span_offset);
             out.text_start = saturate16(g.cluster_start - lo);
             out.text_end = saturate16(g.cluster_end - lo);
             out.glyph_index = g.glyph_index;
-            run_advance += out.advance_x.get();
             run.glyphs.push_back(out);
-            ++counter;
         }
+        // Only the visible glyphs advance: [first, last) of the run's.
+        const std::size_t first = std::clamp(visible_start, counter, counter + glyphs.size()) - counter;
+        const std::size_t last = std::clamp(visible_end, counter + first, counter + glyphs.size()) - counter;
+        counter += glyphs.size();
+        const double group_size = slice->draw_size;
+        const RunJustification justification{ratio, extra.to_pt() / group_size, group_size != 0, group_size};
+        const std::span<const PositionedGlyph> visible = glyphs.subspan(first, last - first);
+        text::Glyph* visible_out = run.glyphs.data() + first;
+        const double run_advance = ratio < 0 ? justify_run_glyphs<true>(visible, visible_out, justification, width)
+                                             : justify_run_glyphs<false>(visible, visible_out, justification, width);
         const double run_width = shaped_text_finite_or_zero(run_advance * group_size);
         const Point position{AbsLength::pt(x),
                              extent.top + shift - AbsLength::raw(shaped_text_finite_or_zero(slice->offset_y * size.to_raw()))};

@@ -229,6 +229,66 @@ TEST(ShapedText, FrameWithJustification)
     EXPECT_NEAR(plain_y - raised_y, 5.5, 1e-9) << "0.5em at 11pt";
 }
 
+// Each glyph names the source of its first byte: the span of the pair holding it and the
+// offset within; glyphs of right-to-left text come in falling byte order.
+TEST(ShapedText, FrameGlyphsNameTheirSources)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const syntax::Span a = syntax::Span::from_raw(100), b = syntax::Span::from_raw(200),
+                       d = syntax::Span::from_raw(300), detached = syntax::Span::detached();
+    using Source = std::pair<syntax::Span, std::uint16_t>;  // the span and the offset within
+    const struct {
+        const char* name;
+        const char* text;
+        Direction dir;
+        std::vector<SpanEntry> spans;
+        std::vector<Source> expected;  // in glyph order
+    } cases[] = {
+        {"ascending, past an empty pair and the last", "abcd", Direction::Ltr, {{2, a}, {0, b}, {1, d}},
+         {{a, 0}, {a, 1}, {d, 0}, {detached, 0}}},
+        {"descending", "\u05D0\u05D1\u05D2", Direction::Rtl, {{1, a}, {2, b}, {3, d}},
+         {{d, 1}, {b, 1}, {a, 0}}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const Frame frame = build_text_frame(shape_text_piece(fonts(), t.text, 0, lib, t.dir, {}), fonts(), t.spans, 0, {});
+        std::vector<Source> got;
+        for (const text::Glyph& g : only_run(frame).glyphs)
+            got.emplace_back(g.span, g.span_offset);
+        EXPECT_EQ(got, t.expected);
+    }
+}
+
+// Glyphs trimmed at both ends of a text of two runs draw with no advance in either run.
+TEST(ShapedText, FrameTrimsAcrossRuns)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const std::vector<SpanEntry> spans{{4, syntax::Span::detached()}};
+    ShapingResult shaped = shape_text_piece(fonts(), "abcd", 0, lib, Direction::Ltr, {});
+    ASSERT_EQ(shaped.glyphs.size(), 4u);
+    const double a = shaped.glyphs[0].advance, b = shaped.glyphs[1].advance, c2 = shaped.glyphs[2].advance;
+    const double size = shaped.glyphs[0].draw_size;
+    for (std::size_t i = 2; i < 4; ++i)
+        shaped.glyphs.all_mut()[i].draw_size = 2 * size;  // "cd" drawn twice as large: a run of its own
+    shaped.glyphs.set_visible(1, 3);
+    const Frame frame = build_text_frame(shaped, fonts(), spans, 0, {});
+    std::vector<std::vector<double>> advances;
+    std::vector<std::string> texts;
+    for (const FrameEntry& e : frame.entries())
+        if (const auto* run = e.item.as<text::GlyphRun>()) {
+            texts.emplace_back(run->text.view());
+            advances.emplace_back();
+            for (const text::Glyph& g : run->glyphs)
+                advances.back().push_back(g.advance_x.get());
+        }
+    EXPECT_EQ(texts, (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(advances, (std::vector<std::vector<double>>{{0, b}, {c2, 0}})) << "a and d trimmed";
+    EXPECT_NE(a, 0);
+    EXPECT_NEAR(frame.size().x.to_pt(), b * size + c2 * 2 * size, 1e-9);
+}
+
 // A line's text is a shape cut from its piece, which keeps what the piece's frame reads of
 // its styles: it draws as the same cut read from the styles again does.
 TEST(ShapedText, CutFramesDrawWithTheirPieceStyles)

@@ -42,12 +42,15 @@ void push_decoration_segment(layout::Frame& frame, layout::AbsLength from, layou
 
 // The glyphs at the front of a line's glyphs that one glyph run holds: the longest prefix
 // of the same font (data and face index), the same vertical offset and the same drawn size
-// as the first glyph.
+// as the first glyph, and the bytes they cover (the least cluster start to the greatest
+// cluster end).
 struct GlyphRunSlice {
     text::Font font;
     double offset_y = 0;   // em, upwards
     double draw_size = 0;  // pt
     std::span<const PositionedGlyph> glyphs;
+    std::size_t text_start = 0;
+    std::size_t text_end = 0;
 };
 
 // The next run, with `glyphs` advanced past it; none when `glyphs` is empty.
