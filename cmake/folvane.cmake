@@ -168,6 +168,31 @@ function(folvane_program_allocator)
   endforeach()
 endfunction()
 
+# folvane_program_formatting(TARGET ...): these programs carry the formatting library's
+# compiled part (platform/runtime/src/program_formatting.cpp) instead of loading its shared
+# object: one object fewer for the loader to map and relocate at every start, and one fewer
+# for every other object's symbols to be looked up in. Linked with --as-needed, a program
+# then does not name the shared object; the build fails when it still does.
+function(folvane_program_formatting)
+  get_target_property(kind fmt::fmt TYPE)
+  if(NOT kind STREQUAL "SHARED_LIBRARY")
+    return()
+  endif()
+  get_target_property(shared fmt::fmt LOCATION)
+  find_program(FOLVANE_PYTHON3 python3 REQUIRED)
+  set(source "${PROJECT_SOURCE_DIR}/platform/runtime/src/program_formatting.cpp")
+  # The library's own definitions, apart from the program's code.
+  set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  foreach(target IN LISTS ARGN)
+    target_sources(${target} PRIVATE "${source}")
+    target_link_options(${target} PRIVATE -Wl,--as-needed)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${FOLVANE_PYTHON3} "${PROJECT_SOURCE_DIR}/cmake/lazy_stubs.py" absent --readelf "${CMAKE_READELF}"
+              --program "$<TARGET_FILE:${target}>" --lazy "${shared}"
+      VERBATIM)
+  endforeach()
+endfunction()
+
 # folvane_lazy_libraries(TARGET LAZY name... EAGER name...): the program loads the LAZY
 # libraries at its first call into each, not at start-up: a command that never reaches a
 # library never pays for mapping it and binding its symbols (the loader's work grows with

@@ -3,6 +3,7 @@
 
   lazy_stubs.py stubs --out FILE.cpp --nm NM --readelf READELF --lazy LIB.so... [--eager LIB.so...]
   lazy_stubs.py check --readelf READELF --program PROGRAM --lazy LIB.so...
+  lazy_stubs.py absent --readelf READELF --program PROGRAM --lazy LIB.so...
 
 `stubs` writes a C++ file of top-level assembly: for every function a lazy library exports,
 a hidden function of the same name that jumps through a slot; the slot is empty until the
@@ -16,6 +17,9 @@ typeinfo) cannot wait for a first call: the linker resolves it from the library 
 which becomes a start-up library again; `check` fails the build when that happens, naming
 the library. A function that an eager library (--eager) also exports is left to the loader,
 as are functions of a second lazy library with the same name as one of the first.
+
+`absent` fails the build when the program names one of the libraries at all: those whose
+compiled part the program carries itself (folvane_program_formatting).
 """
 
 from __future__ import annotations
@@ -135,20 +139,34 @@ def write_stubs(args: argparse.Namespace) -> None:
         out.write_text(written)
 
 
-def check(args: argparse.Namespace) -> None:
+def refuse_named(args: argparse.Namespace, reason: str) -> None:
+    """Fails when the program names a library of --lazy (which the loader then loads at its
+    start), saying why it should not."""
     eager = set(needed(args.readelf, args.program))
     loaded = sorted(s for s in (soname(args.readelf, entry.removeprefix("@")) for entry in args.lazy) if s in eager)
     if loaded:
-        sys.exit(
-            f"lazy_stubs: {Path(args.program).name} loads {', '.join(loaded)} at start-up although "
-            "it is meant to load them at first call: the program refers to data of theirs (a variable, "
-            "vtable or typeinfo), which only the loader can bind; `nm -u` on the objects shows which"
-        )
+        sys.exit(f"lazy_stubs: {Path(args.program).name} loads {', '.join(loaded)} at start-up although {reason}")
+
+
+def check(args: argparse.Namespace) -> None:
+    refuse_named(
+        args,
+        "it is meant to load them at first call: the program refers to data of theirs (a variable, "
+        "vtable or typeinfo), which only the loader can bind; `nm -u` on the objects shows which",
+    )
+
+
+def absent(args: argparse.Namespace) -> None:
+    refuse_named(
+        args,
+        "it carries the library's compiled part itself: a function of the library that the program "
+        "calls is not defined in it; `nm -u` on the objects shows which",
+    )
 
 
 def main() -> None:
     parser = argparse.ArgumentParser()
-    parser.add_argument("verb", choices=["stubs", "check"])
+    parser.add_argument("verb", choices=["stubs", "check", "absent"])
     parser.add_argument("--out")
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--readelf", default="readelf")
@@ -158,8 +176,10 @@ def main() -> None:
     args = parser.parse_args()
     if args.verb == "stubs":
         write_stubs(args)
-    else:
+    elif args.verb == "check":
         check(args)
+    else:
+        absent(args)
 
 
 if __name__ == "__main__":
