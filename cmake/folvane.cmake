@@ -163,7 +163,12 @@ function(folvane_program_allocator)
   endif()
   find_package(mimalloc 2.0 CONFIG REQUIRED)
   foreach(target IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE mimalloc)
+    # The C++ library is named before mimalloc, so that the loader finds the C++ library's
+    # symbols, two thousand of which it looks up for the C++ library itself at every start,
+    # one object sooner. mimalloc still comes before the C library, whose allocation
+    # functions it replaces, and the program defines its own operator new and delete
+    # (program_allocator.cpp), which come before any library's.
+    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" stdc++ "-Wl,--pop-state" mimalloc)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/runtime/src/program_allocator.cpp)
   endforeach()
 endfunction()

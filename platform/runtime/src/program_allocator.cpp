@@ -8,6 +8,11 @@
 // process ran on to flush its address cache. A second keeps freed memory for the next
 // export; it still goes back once the program stays idle for longer. A delay set in the
 // environment (MIMALLOC_DECOMMIT_DELAY) still holds.
+//
+// The program's operator new and delete are mimalloc's, defined here: the program calls
+// them without going through the loader's tables, and every library's calls reach them
+// before the C++ library's own.
+#include <mimalloc-new-delete.h>
 #include <mimalloc.h>
 
 #include <cstdlib>
