@@ -627,6 +627,8 @@ void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity 
     case BreakKind::Hyphenation: at.visible_end = end; break;
     }
     at.final_char = char_before(text, at.visible_end);
+    at.closing_edge = at.final_char && (is_mark_of(*at.final_char, closing_marks) ||
+                                        (setup.config->cjk_latin_spacing && is_cj_char(*at.final_char)));
 }
 
 // A piece other than text that a measured line may hold: a tag, which adds nothing, or
@@ -664,6 +666,8 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
     cursor.piece = index;
     cursor.cut_start = std::max(start, piece.start);
     cursor.first_char = start < setup.text.size() ? line_char_at(setup.text, start) : U'\0';
+    cursor.opening_edge = is_mark_of(cursor.first_char, opening_marks) ||
+                          (setup.config->cjk_latin_spacing && is_cj_char(cursor.first_char));
     cursor.measurable = true;
     if (!(piece.start < start))
         return;  // no cut at the start: the line starts with the piece
@@ -699,6 +703,7 @@ void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const Shapi
 {
     at.cut_piece = index;
     at.cut_end = cut_end;
+    at.cut_on_boundary = foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset);
     at.right = glyph_index_at_offset(shaped, cut_end);
     at.middle_end.reset();
     at.after = nullptr;
@@ -739,13 +744,14 @@ std::optional<SliceCut> cut_slice_piece(const InlineSetup& setup, std::size_t in
     if (!(piece.start < start || cut_end < piece.end))
         return cut;  // the whole piece, borrowed
     // As reshape_sub_range cuts: on character boundaries, a slice where both cuts are safe,
-    // else the words at an unsafe end shaped apart around a slice.
-    if (!foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset))
-        return std::nullopt;
+    // else the words at an unsafe end shaped apart around a slice. A cut at the piece's end
+    // is on a boundary.
     GlyphCut right;
     if (cut_end < piece.end) {
         if (at_end.cut_piece != index || at_end.cut_end != cut_end)
             find_slice_cut_end(setup, index, shaped, cut_end, at_end);
+        if (!at_end.cut_on_boundary)
+            return std::nullopt;
         right = at_end.right;
     } else if (right = glyph_index_at_offset(shaped, cut_end); !right.safe) {
         return std::nullopt;
@@ -795,10 +801,51 @@ struct ShownGlyphs {
     template <typename Glyph>
     bool operator()(const Glyph& g) const
     {
-        return !narrowed || g.cluster_end <= visible_end ||
-               (g.cluster_start < visible_end && only_ignorable(text, visible_end, g.cluster_end));
+        return !narrowed || g.cluster_end <= visible_end || ignorable_past_end(g.cluster_start, g.cluster_end);
+    }
+    // A cluster that reaches past the visible end with default-ignorable bytes alone.
+    bool ignorable_past_end(std::size_t cluster_start, std::size_t cluster_end) const
+    {
+        return cluster_start < visible_end && only_ignorable(text, visible_end, cluster_end);
     }
 };
+
+// Adds the terms [next, stop) to `sums` up to the first that narrow_visible hides, and gives
+// the index of that one (`stop` when it hides none). SIZE_MAX where narrow_visible would
+// show other glyphs than a run of them from the first (left to it; `sums` is then left as it
+// was): terms out of text order, or a shown glyph past a hidden one (it shows the whole
+// stretch between). The terms from `first` on are the entry's.
+std::size_t sum_shown_terms(const PieceTerms& terms, std::size_t first, std::size_t next, std::size_t stop,
+                            const ShownGlyphs& shown, GlyphSums& sums)
+{
+    // Summed in locals, which the compiler keeps in registers, and stored once.
+    GlyphSums summed = sums;
+    const GlyphTerm* term = terms.glyphs.data();
+    if (terms.text_order) {
+        // In text order the glyphs that end by the visible end come first: one comparison each.
+        if (!shown.narrowed) {
+            for (; next < stop; ++next)
+                add_term(summed, term[next]);
+        } else {
+            for (; next < stop && term[next].cluster_end <= shown.visible_end; ++next)
+                add_term(summed, term[next]);
+            for (; next < stop && shown(term[next]); ++next)
+                add_term(summed, term[next]);
+        }
+    } else {
+        for (; next < stop && shown(term[next]); ++next) {
+            if (next > first && term[next].cluster_start < term[next - 1].cluster_start)
+                return SIZE_MAX;
+            add_term(summed, term[next]);
+        }
+    }
+    if (shown.narrowed)
+        for (std::size_t i = next; i < stop; ++i)
+            if (shown(term[i]))
+                return SIZE_MAX;
+    sums = summed;
+    return next;
+}
 
 // The sums of a text entry after the line's first, which starts with its piece (no words
 // shaped apart before its glyphs), in `sums`, and its last shown glyph (none when it shows
@@ -809,21 +856,9 @@ bool sum_later_entry(const PieceTerms& terms, std::span<const PositionedGlyph> g
 {
     if (shown.narrowed && cut.after != nullptr)
         return false;
-    const GlyphTerm* term = terms.glyphs.data();
-    std::size_t next = cut.first;
-    if (!shown.narrowed && terms.text_order) {
-        for (; next < cut.stop; ++next)
-            add_term(sums, term[next]);
-    } else {
-        for (; next < cut.stop && shown(term[next]); ++next) {
-            if (!terms.text_order && next > cut.first && term[next].cluster_start < term[next - 1].cluster_start)
-                return false;
-            add_term(sums, term[next]);
-        }
-        for (std::size_t i = next; i < cut.stop; ++i)
-            if (shown(glyphs[i]))
-                return false;
-    }
+    const std::size_t next = sum_shown_terms(terms, cut.first, cut.first, cut.stop, shown, sums);
+    if (next == SIZE_MAX)
+        return false;
     last = next > cut.first ? &glyphs[next - 1] : nullptr;
     if (cut.after != nullptr) {
         for (const PositionedGlyph& g : cut.after->glyphs.visible())
@@ -835,17 +870,30 @@ bool sum_later_entry(const PieceTerms& terms, std::span<const PositionedGlyph> g
 
 } // namespace
 
+bool may_measure_slices(const InlineSetup& setup) noexcept
+{
+    const ParagraphConfig& config = *setup.config;
+    return !setup.bidi && config.dir != Direction::Rtl && !has_tracking_limits(config.justification_limits);
+}
+
 std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start, std::size_t end,
                                               BreakOpportunity ending, LineEndDash before_dash, SliceCursor& cursor,
                                               SliceEnd& at_end)
+{
+    if (before_dash == LineEndDash::HardHyphen || !may_measure_slices(setup))
+        return std::nullopt;
+    return measure_paragraph_slice(setup, start, end, ending, cursor, at_end);
+}
+
+std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                                   BreakOpportunity ending, SliceCursor& cursor, SliceEnd& at_end)
 {
     // Each step mirrors build_line on the lines it takes; anything else is built. What
     // depends on the start alone is found once in its cursor, what depends on the end
     // alone once in `at_end`.
     const ParagraphConfig& config = *setup.config;
     const std::string_view text = setup.text;
-    if (setup.bidi || config.dir == Direction::Rtl || before_dash == LineEndDash::HardHyphen ||
-        has_tracking_limits(config.justification_limits) || start >= end || end > text.size())
+    if (start >= end || end > text.size())
         return std::nullopt;
     if (at_end.end != end || at_end.kind != ending.kind)
         find_slice_end(setup, end, ending, at_end);
@@ -862,14 +910,8 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
         ending.kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
 
     // The edges: what compress_line_start and compress_line_end would change is built.
-    if (visible_end > start) {
-        const char32_t first_char = cursor.first_char;
-        if (is_mark_of(first_char, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first_char)))
-            return std::nullopt;
-        const char32_t final_char = *at_end.final_char;
-        if (is_mark_of(final_char, closing_marks) || (config.cjk_latin_spacing && is_cj_char(final_char)))
-            return std::nullopt;
-    }
+    if ((cursor.opening_edge || at_end.closing_edge) && visible_end > start)
+        return std::nullopt;
 
     // The line's first text entry: the start's text piece, cut at the start.
     const std::size_t index = cursor.piece;
@@ -897,10 +939,13 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
         return std::nullopt;
     if (narrowed && before != nullptr && !std::ranges::all_of(before->glyphs.visible(), shown))
         return std::nullopt;
+    if (cursor.terms == nullptr)
+        cursor.terms = &piece_terms(setup, index, shaped);
+    const PieceTerms& terms = *cursor.terms;
     // Sums of a shorter line from this start that ran past this line (or summed a glyph
     // that this line hides) start over; after a word shaped apart they start with its sums.
     if (!cursor.summing || cursor.first != first || cursor.before_summed != before || cursor.next > stop ||
-        (cursor.next > first && !shown(glyphs[cursor.next - 1]))) {
+        (cursor.next > first && !shown(terms.glyphs[cursor.next - 1]))) {
         cursor.summing = true;
         cursor.first = cursor.next = first;
         cursor.before_summed = before;
@@ -910,36 +955,12 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
                 add_glyph(cursor.sums, g);
     }
     // Glyphs summed for a shorter line from this start stay shown in a longer one.
-    const PieceTerms& terms = piece_terms(setup, index, shaped);
-    const GlyphTerm* term = terms.glyphs.data();
-    {
-        // Summed in locals, which the compiler keeps in registers, and stored once.
-        GlyphSums summed = cursor.sums;
-        std::size_t next = cursor.next;
-        bool in_order = true;
-        if (!narrowed && terms.text_order) {
-            for (; next < stop; ++next)
-                add_term(summed, term[next]);
-        } else {
-            for (; next < stop && shown(term[next]); ++next) {
-                if (!terms.text_order && next > first && term[next].cluster_start < term[next - 1].cluster_start) {
-                    in_order = false;
-                    break;
-                }
-                add_term(summed, term[next]);
-            }
-        }
-        cursor.sums = summed;
-        cursor.next = next;
-        if (!in_order)
-            return std::nullopt;  // not in text order: left to narrow_visible
+    const std::size_t next = sum_shown_terms(terms, first, cursor.next, stop, shown, cursor.sums);
+    if (next == SIZE_MAX) {
+        cursor.summing = false;  // summed again from the start the next time
+        return std::nullopt;
     }
-    if (cursor.next < stop && narrowed) {
-        // A shown glyph past one that is not: narrow_visible shows the whole stretch between.
-        for (std::size_t i = cursor.next; i < stop; ++i)
-            if (shown(glyphs[i]))
-                return std::nullopt;
-    }
+    cursor.next = next;
     if (cursor.next == first && before == nullptr && narrowed)
         return std::nullopt;  // nothing shown: the line is built
 

@@ -329,6 +329,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     table.push_back(BreakCandidate{});
     std::size_t active = 0;
     std::size_t previous = 0;
+    const bool slices = may_measure_slices(setup);
     for (const BreakOpportunity& o : opportunities) {
         std::optional<double> lower_bound;
         // The best line to the opportunity so far: its start's entry, total, and the line
@@ -351,8 +352,9 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             const bool single_piece = entry.end == previous;
             // Most lines are slices of the paragraph's glyphs: measured without being built.
             std::optional<ParagraphLine> line;
-            std::optional<LineMeasure> measure =
-                measure_slice_line(setup, entry.end, o.offset, o, entry.line.end_dash, entry.cursor, at_end);
+            std::optional<LineMeasure> measure;
+            if (slices && entry.line.end_dash != LineEndDash::HardHyphen)
+                measure = measure_paragraph_slice(setup, entry.end, o.offset, o, entry.cursor, at_end);
             if (!measure) {
                 line = build_line(setup, entry.end, o.offset, o, &entry.line);
                 measure = measure_line(*line);

@@ -116,6 +116,9 @@ struct SliceCursor {
     bool measurable = false;       // whether a line from the start may be measured
     std::size_t piece = 0;         // the start's text piece
     GlyphSums lead;                // the sums of the spacing and tags before it
+    // Whether the first character is one that compress_line_start compresses (then a line
+    // with visible text is built).
+    bool opening_edge = false;
     std::size_t cut_start = 0;
     char32_t first_char = 0;
     GlyphCut left;  // the cut at the start, when the line starts inside the piece
@@ -125,7 +128,8 @@ struct SliceCursor {
     GlyphCut from;
     const ShapingResult* before = nullptr;
     // The sums: glyphs [first, next) of the piece's visible glyphs, after those of
-    // `before_summed`.
+    // `before_summed`, from the piece's terms.
+    const PieceTerms* terms = nullptr;
     bool summing = false;
     std::size_t first = 0;
     std::size_t next = 0;
@@ -146,10 +150,12 @@ struct SliceEnd {
     std::size_t content_end = 0;
     std::size_t visible_end = 0;
     std::optional<char32_t> final_char;
+    bool closing_edge = false;  // whether compress_line_end compresses that one
     // The cut at the end within the last piece asked, and where it is unsafe, the last word
     // start before it at a safe cut and the shape of the bytes between.
     std::size_t cut_piece = SIZE_MAX;
     std::size_t cut_end = 0;
+    bool cut_on_boundary = false;  // of a character
     GlyphCut right;
     std::optional<std::size_t> middle_end;
     GlyphCut to;
@@ -176,6 +182,16 @@ struct SliceEnd {
                                                            std::size_t end, BreakOpportunity ending,
                                                            LineEndDash before_dash, SliceCursor& cursor,
                                                            SliceEnd& at_end);
+
+// What the checks of measure_slice_line that depend on the paragraph alone find: whether
+// any of its lines may be measured so.
+[[nodiscard]] bool may_measure_slices(const InlineSetup& setup) noexcept;
+
+// measure_slice_line for a paragraph that may_measure_slices, after a line that does not end
+// in a hyphen-minus: for a breaker that asks those once per paragraph and per start.
+[[nodiscard]] std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std::size_t start,
+                                                                std::size_t end, BreakOpportunity ending,
+                                                                SliceCursor& cursor, SliceEnd& at_end);
 
 // Whether the character counts as Chinese or Japanese for spacing and compression: Han,
 // Hiragana, Katakana, and the prolonged sound mark.
