@@ -77,6 +77,40 @@ private:
     syntax::Span m_span = syntax::Span::detached();
 };
 
+// The first of `glyphs` for which `in_front` does not hold (it holds for a prefix of them),
+// found by widening steps out from `guess` (below their count) and then by halving.
+template <typename InFront>
+std::size_t partition_from(std::span<const PositionedGlyph> glyphs, std::size_t guess, InFront in_front)
+{
+    const std::size_t n = glyphs.size();
+    std::size_t lo = 0;  // in_front holds below lo
+    std::size_t hi = n;  // and not from hi on
+    std::size_t step = 1;
+    if (in_front(glyphs[guess])) {
+        lo = guess + 1;
+        for (std::size_t probe = lo; probe < n; probe = lo + step, step *= 2) {
+            if (!in_front(glyphs[probe])) {
+                hi = probe;
+                break;
+            }
+            lo = probe + 1;
+        }
+    } else {
+        hi = guess;
+        while (hi > 0) {
+            const std::size_t probe = hi > step ? hi - step : 0;
+            if (in_front(glyphs[probe])) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+            step *= 2;
+        }
+    }
+    const auto* first = glyphs.data();
+    return static_cast<std::size_t>(std::partition_point(first + lo, first + std::max(lo, hi), in_front) - first);
+}
+
 } // namespace
 
 GlyphCut glyph_index_at_offset(const ShapingResult& shaped, std::size_t offset)
@@ -91,13 +125,15 @@ GlyphCut glyph_index_at_offset(const ShapingResult& shaped, std::size_t offset)
     if (n == 0)
         return {false, 0};
 
-    // Cluster starts ascend in storage order for left-to-right text, descend otherwise.
-    const auto* first = glyphs.data();
-    const auto* found = ltr ? std::partition_point(first, first + n,
-                                                   [&](const PositionedGlyph& g) { return g.cluster_start < offset; })
-                            : std::partition_point(first, first + n,
-                                                   [&](const PositionedGlyph& g) { return g.cluster_start > offset; });
-    std::size_t index = static_cast<std::size_t>(found - first);
+    // Cluster starts ascend in storage order for left-to-right text, descend otherwise. The
+    // glyphs are about as many as the bytes before: the search starts from there.
+    const std::size_t size = shaped.text.size();
+    const std::size_t before = offset - shaped.start_offset;
+    const std::size_t guess = size == 0 ? 0 : std::min(n - 1, (ltr ? before : size - before) * n / size);
+    std::size_t index = ltr ? partition_from(glyphs, guess,
+                                             [&](const PositionedGlyph& g) { return g.cluster_start < offset; })
+                            : partition_from(glyphs, guess,
+                                             [&](const PositionedGlyph& g) { return g.cluster_start > offset; });
     if (index == n || glyphs[index].cluster_start != offset) {
         if (index == 0)
             return {false, 0};

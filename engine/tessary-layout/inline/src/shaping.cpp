@@ -158,6 +158,17 @@ struct SlackRule {
     double cluster_shrink = 0;   // em, before the bound by the glyph's advance
 };
 
+// The slack of a glyph of no space and no CJK mark, in em: only where it ends its cluster.
+GlyphSlack cluster_slack(double adv, const SlackRule& rule, bool ends_cluster)
+{
+    GlyphSlack slack;
+    if (ends_cluster) {
+        slack.stretch_right = rule.cluster_stretch;
+        slack.shrink_right = std::min(rule.cluster_shrink, 0.75 * adv);
+    }
+    return slack;
+}
+
 // The slack of a glyph before any compression, in em.
 GlyphSlack initial_slack(const PositionedGlyph& g, const SlackRule& rule, bool ends_cluster)
 {
@@ -173,9 +184,8 @@ GlyphSlack initial_slack(const PositionedGlyph& g, const SlackRule& rule, bool e
         slack.shrink_left = adv / 2;
     } else if (c >= U'\u00B7' && is_middle_cjk_mark(c, rule.convention)) {
         slack.shrink_left = slack.shrink_right = adv / 4;
-    } else if (ends_cluster) {
-        slack.stretch_right = rule.cluster_stretch;
-        slack.shrink_right = std::min(rule.cluster_shrink, 0.75 * adv);
+    } else {
+        slack = cluster_slack(adv, rule, ends_cluster);
     }
     return slack;
 }
@@ -361,10 +371,11 @@ std::size_t next_cluster(const RawGlyph* infos, std::size_t count, std::size_t i
 // does not. Kept out of line, apart from the fallback's bookkeeping, so that the loop's
 // values stay in registers.
 template <typename Good>
-[[gnu::noinline]] std::size_t push_shaped_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& stamp,
+[[gnu::noinline]] std::size_t push_shaped_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& given,
                                                 const RawGlyph* infos, std::size_t i, std::size_t count,
-                                                std::string_view text, Good&& good)
+                                                std::string_view text, Good good)
 {
+    const GlyphStamp stamp = given;  // apart from what the pushes write
     for (; i < count && good(i); ++i) {
         const RawGlyph& info = infos[i];
         const auto lead = static_cast<unsigned char>(text[info.cluster]);
@@ -628,26 +639,40 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     const CjkPunctuation convention = cjk_punctuation_for(lang, region);
     const SlackRule rule(convention, limits, size_raw);
     std::vector<PositionedGlyph>& glyphs = state.output;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        PositionedGlyph& g = glyphs[i];
-        if (g.first_char == U'\u00A0') {
-            const auto space = g.font->glyph_of(U' ');
-            const auto nbsp = g.font->glyph_of(U'\u00A0');
-            if (space && nbsp)
-                if (const auto a = text::font_glyph_advance(*g.font, *space), b = text::font_glyph_advance(*g.font, *nbsp);
-                    a && b)
-                    g.advance -= *b - *a;
+    // Walked by pointer: the font calls for a no-break space would otherwise make every
+    // glyph read the vector's bounds again.
+    PositionedGlyph* const end = glyphs.data() + glyphs.size();
+    bool marks = false;  // whether a glyph may be CJK punctuation (none is below the middle dot)
+    for (PositionedGlyph* g = glyphs.data(); g != end; ++g) {
+        const char32_t c = g->first_char;
+        const bool last = g + 1 == end;
+        const bool ends_cluster = last || g[1].cluster_start != g->cluster_start;
+        if (c < U'\u00A0' && c != U' ') {
+            // Most glyphs: no space and no CJK mark, which only tracking changes.
+            g->advance = finite_or_zero(ends_cluster && !last ? g->advance + tracking : g->advance);
+            g->slack = cluster_slack(g->advance, rule, ends_cluster);
+            continue;
         }
-        if (is_space(g.first_char))
-            g.advance = g.advance * spacing.rel.value + spacing_em;
-        const bool ends_cluster = i + 1 == glyphs.size() || glyphs[i + 1].cluster_start != g.cluster_start;
-        if (ends_cluster && i + 1 < glyphs.size())
-            g.advance += tracking;
-        g.advance = finite_or_zero(g.advance);
+        marks = marks || c >= U'\u00B7';
+        if (c == U'\u00A0') {
+            const auto space = g->font->glyph_of(U' ');
+            const auto nbsp = g->font->glyph_of(U'\u00A0');
+            if (space && nbsp)
+                if (const auto a = text::font_glyph_advance(*g->font, *space), b = text::font_glyph_advance(*g->font, *nbsp);
+                    a && b)
+                    g->advance -= *b - *a;
+        }
+        double advance = g->advance;
+        if (is_space(c))
+            advance = advance * spacing.rel.value + spacing_em;
+        if (ends_cluster && !last)
+            advance += tracking;
+        g->advance = finite_or_zero(advance);
         // The slack from the advance as spacing and tracking left it.
-        g.slack = initial_slack(g, rule, ends_cluster);
+        g->slack = initial_slack(*g, rule, ends_cluster);
     }
-    compress_cjk_punctuation(glyphs, convention);
+    if (marks)
+        compress_cjk_punctuation(glyphs, convention);
 
     ShapingResult out;
     out.start_offset = start_offset;

@@ -35,6 +35,13 @@ TEST(ShapedText, CutPositions)
     const ShapingResult hebrew = shape_text_piece(fonts(), "\u05D0\u05D1", 0, lib, Direction::Rtl, {});
     const ShapingResult fit = shape_text_piece(fonts(), "fit", 0, lib, Direction::Ltr, {});
     ASSERT_EQ(fit.glyphs.size(), 2u) << "Libertine joins f and i";
+    // Glyphs far from one a byte: three-byte characters, then ASCII, and the other way.
+    const ShapingResult wide_first = shape_text_piece(fonts(), "\u20AC\u20AC\u20AC\u20AC\u20AC\u20ACabcdef", 0, lib,
+                                                      Direction::Ltr, {});
+    const ShapingResult wide_last = shape_text_piece(fonts(), "abcdef\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC", 0, lib,
+                                                     Direction::Ltr, {});
+    const ShapingResult hebrew_wide = shape_text_piece(fonts(), "\u05D0\u05D1\u05D2\u05D3 abcdef", 0, lib,
+                                                       Direction::Rtl, {});
     // A line feed without a glyph of its own: "a" and "b" around it.
     ShapingResult newline = shape_text_piece(fonts(), "ab", 0, lib, Direction::Ltr, {});
     newline.text = "a\nb";
@@ -55,6 +62,13 @@ TEST(ShapedText, CutPositions)
         {"RTL between letters", hebrew, 2, {true, 1}},
         {"inside a ligature", fit, 1, {false, 1}},
         {"after a line feed's gap", newline, 1, {true, 1}},
+        {"ASCII after wide characters", wide_first, 18, {true, 6}},
+        {"ASCII after wide characters, further", wide_first, 22, {true, 10}},
+        {"among wide characters", wide_first, 3, {true, 1}},
+        {"wide characters after ASCII", wide_last, 6, {true, 6}},
+        {"wide characters after ASCII, further", wide_last, 21, {true, 11}},
+        {"RTL among wide characters", hebrew_wide, 4, {true, 9}},
+        {"RTL in ASCII after wide characters", hebrew_wide, 11, {true, 4}},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
