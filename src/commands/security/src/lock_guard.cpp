@@ -269,11 +269,23 @@ BooksNamed books_named(const std::string& body, bool distinct)
     return named;
 }
 
-const BooksNamed books_query = books_named("b.id, b.title FROM books b WHERE b.id", false);
-const BooksNamed nodes_query
-    = books_named("b.id, b.title FROM nodes n JOIN books b ON b.id = n.book_id WHERE n.id", true);
-const BooksNamed lores_query
-    = books_named("b.id, b.title FROM lore_items l JOIN books b ON b.id = l.book_id WHERE l.id", true);
+// The statements of each kind of id, made at the first call that names an id, not when
+// the program starts.
+struct LockQueries {
+    BooksNamed books;
+    BooksNamed nodes;
+    BooksNamed lores;
+};
+
+const LockQueries& lock_queries()
+{
+    static const LockQueries queries{
+        .books = books_named("b.id, b.title FROM books b WHERE b.id", false),
+        .nodes = books_named("b.id, b.title FROM nodes n JOIN books b ON b.id = n.book_id WHERE n.id", true),
+        .lores = books_named("b.id, b.title FROM lore_items l JOIN books b ON b.id = l.book_id WHERE l.id", true),
+    };
+    return queries;
+}
 
 // The first locked book among those that `ids` name (a JSON list of texts). With
 // `with_app`, the application's password is read with the books, and its lock decides
@@ -345,7 +357,7 @@ fs::path resolved(const fs::path& path)
                 folders.push_back(rest.begin()->string());
         }
     }
-    return first_locked(pool, state, books_query, folders);
+    return first_locked(pool, state, lock_queries().books, folders);
 }
 
 // The refusal of a call while the database is open, else nothing. The application's
@@ -358,11 +370,12 @@ fs::path resolved(const fs::path& path)
     Named named;
     collect(args, rule.first, named);
     collect(args, rule.second, named);
-    for (const auto& [query, ids] : {std::pair{&books_query, &named.books}, std::pair{&nodes_query, &named.nodes},
-                                     std::pair{&lores_query, &named.lores}}) {
+    for (const auto& [query, ids] : {std::pair{&LockQueries::books, &named.books},
+                                     std::pair{&LockQueries::nodes, &named.nodes},
+                                     std::pair{&LockQueries::lores, &named.lores}}) {
         if (ids->empty())
             continue;
-        auto found = first_locked(pool, state, *query, *ids, app_unchecked);
+        auto found = first_locked(pool, state, lock_queries().*query, *ids, app_unchecked);
         app_unchecked = false;
         if (!found || *found)
             return found;
