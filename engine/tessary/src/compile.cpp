@@ -67,12 +67,60 @@ diag::Diagnostics internal_error_list(const char* what)
     return diag::diagnostics_of_one(std::move(error));
 }
 
+// What an attempt asked before its marginals were laid out, checked against the index of
+// its pages then; the attempt's check takes it up again.
+class QuestionsBeforeMarginals final : public AskedBeforeMarginals {
+public:
+    using Records = std::vector<platform::memo::Record<introspection::LayoutIndexCall>>;
+
+    explicit QuestionsBeforeMarginals(introspection::LayoutIndexConstraint& record) noexcept : m_record(record) {}
+
+    bool any() override
+    {
+        take_more();
+        return !m_asked.empty();
+    }
+
+    bool hold_in(const LayoutIndex& index) override
+    {
+        auto check = utils::timing_scope_if_enabled("check before marginals");
+        take_more();
+        m_checked = true;
+        m_held = platform::memo::records_hold<introspection::LayoutIndexTracking>(m_asked, index);
+        return m_held;
+    }
+
+    // Whether the attempt is known not to be stable: what it asked first already changed.
+    [[nodiscard]] bool changed() const noexcept { return m_checked && !m_held; }
+    // These questions and those asked after them.
+    [[nodiscard]] Records with_later()
+    {
+        take_more();
+        return std::move(m_asked);
+    }
+
+private:
+    void take_more()
+    {
+        Records more = m_record.take();
+        if (m_asked.empty())
+            m_asked = std::move(more);
+        else
+            m_asked.insert(m_asked.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+
+    introspection::LayoutIndexConstraint& m_record;
+    Records m_asked;
+    bool m_checked = false;
+    bool m_held = false;
+};
+
 } // namespace
 
 diag::SourceResult<LaidOutDocument> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
-                                                    const fnd::StyleChain& styles)
+                                                    const fnd::StyleChain& styles, AskedBeforeMarginals* asked)
 {
-    auto laid = layout::pages::layout_document(engine, content, styles);
+    auto laid = layout::pages::layout_document(engine, content, styles, asked);
     if (!laid)
         return std::unexpected(std::move(laid).error());
     return LaidOutDocument{std::move(laid->pages), std::move(laid->info), std::move(laid->index)};
@@ -157,16 +205,22 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
 
         if (options.attempts)
             *options.attempts = n + 1;
-        auto laid = options.layout(engine, content, styles);
+        // Only an attempt from the empty index may lay its running heads out as wrappers:
+        // there every head of a kind gets the same answers, and the bodies' answers have
+        // most likely changed before the heads are laid out.
+        QuestionsBeforeMarginals early(record);
+        const bool from_nothing = !document && options.start_index == nullptr;
+        auto laid = options.layout(engine, content, styles, from_nothing ? &early : nullptr);
         if (!laid)
             return std::unexpected(std::move(laid).error());
-        auto questions = record.take();
+        auto questions = early.with_later();
         document = std::move(*laid);
 
         bool stable = false;
         {
             auto check = utils::timing_scope_if_enabled("check stabilized");
-            stable = platform::memo::records_hold<introspection::LayoutIndexTracking>(questions, document->index);
+            stable = !early.changed() &&
+                     platform::memo::records_hold<introspection::LayoutIndexTracking>(questions, document->index);
         }
         // A book asks some thousands of questions; they are freed while the export goes on.
         platform::runtime::dispose_later(std::move(questions));

@@ -329,7 +329,7 @@ private:
 thread_local std::optional<fnd::Content> html_tree_captured;
 
 diag::SourceResult<LaidOutDocument> html_tree_capture_layout(fnd::EngineContext&, const fnd::Content& content,
-                                                             const fnd::StyleChain&)
+                                                             const fnd::StyleChain&, AskedBeforeMarginals*)
 {
     html_tree_captured = content;
     return LaidOutDocument{};

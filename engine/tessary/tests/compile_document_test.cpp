@@ -74,7 +74,7 @@ void record_items(fnd::EngineContext& engine, const std::vector<realize::Realize
 }
 
 diag::SourceResult<LaidOutDocument> recording_layout(fnd::EngineContext& engine, const fnd::Content& content,
-                                                     const fnd::StyleChain& styles)
+                                                     const fnd::StyleChain& styles, AskedBeforeMarginals*)
 {
     LaidOutDocument document;
     introspection::LocationSplitter locator(introspection::LocationSource{});

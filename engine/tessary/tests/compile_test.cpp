@@ -2,6 +2,7 @@
 // stand-in layout routine and through the real one; what survives of warnings and errors; the main source's
 // diagnostics; faults; and the caches a compile leaves behind.
 #include "tessary/compile/compile.hpp"
+#include "compiled_pdf.hpp"
 #include "tessary/as_lib/file_provider.hpp"
 #include "tessary/as_lib/routine_table.hpp"
 
@@ -53,7 +54,7 @@ struct StandIn {
 } stand_in;
 
 diag::SourceResult<LaidOutDocument> stand_in_layout(fnd::EngineContext& engine, const fnd::Content&,
-                                                    const fnd::StyleChain&)
+                                                    const fnd::StyleChain&, AskedBeforeMarginals*)
 {
     const int attempt = ++stand_in.calls;
     if (stand_in.throw_fault)
@@ -465,11 +466,7 @@ TEST(Compile, AStartIndexKeptFromAnEarlierCompile)
         EXPECT_EQ(compile_messages(result.warnings), "");
         if (!result.output)
             return laid;
-        for (const Page& page : result.output->pages) {
-            platform::memo::SipHasher hasher;
-            layout::frame_hash(hasher, page.frame);
-            laid.pages.push_back(hasher.finish128());
-        }
+        laid.pages = testing::page_frame_hashes(*result.output);
         laid.document = std::move(*result.output);
         return laid;
     };
@@ -541,16 +538,11 @@ TEST(Compile, ChaptersTakenAgainLayOutAsRealizedAfresh)
         for (const auto& event : utils::take_timing_events())
             taken += event.kind == utils::TimingEventKind::Start && std::string_view(event.name) == "kept unit";
         // Each page's frame, where each heading is, and the document's language.
-        std::vector<platform::memo::Hash128> laid;
         EXPECT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
         if (!result.output)
-            return laid;
+            return std::vector<platform::memo::Hash128>{};
         EXPECT_EQ(compile_messages(result.warnings), "");
-        for (const Page& page : result.output->pages) {
-            platform::memo::SipHasher hasher;
-            layout::frame_hash(hasher, page.frame);
-            laid.push_back(hasher.finish128());
-        }
+        std::vector<platform::memo::Hash128> laid = testing::page_frame_hashes(*result.output);
         for (const fnd::Content& heading : result.output->index.query(fnd::Selector::elem(model::HeadingElem::table)))
             laid.push_back({heading.location()->low, heading.location()->high});
         if (const auto& locale = result.output->info.locale; locale && locale->lang) {

@@ -4,7 +4,10 @@
 
 #include "tessary/as_lib/embedded_engine.hpp"
 #include "tessary/compile/compile.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/pdf_export/export.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 
@@ -75,6 +78,18 @@ inline std::filesystem::path compile_markup_file(const std::string& markup,
 {
     const std::vector<std::uint8_t> bytes = compile_markup_pdf(markup, files, warnings);
     return bytes.empty() ? std::filesystem::path() : platform::pdf::testing::write_temp_pdf(bytes);
+}
+
+// The hash of each page's frame, in page order: two layouts of the same pages give the same.
+inline std::vector<platform::memo::Hash128> page_frame_hashes(const LaidOutDocument& document)
+{
+    std::vector<platform::memo::Hash128> hashes;
+    for (const Page& page : document.pages) {
+        platform::memo::SipHasher hasher;
+        layout::frame_hash(hasher, page.frame);
+        hashes.push_back(hasher.finish128());
+    }
+    return hashes;
 }
 
 // One word of a PDF as pdftotext places it: its page (from 0) and box, in points from the

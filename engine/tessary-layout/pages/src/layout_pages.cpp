@@ -7,6 +7,7 @@
 #include "tessary/foundations/calls/routines.hpp"
 #include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/calls/sink.hpp"
+#include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -33,30 +34,26 @@ struct RunOutcome {
 // One run as one task: a sink and a route of its own, everything else shared read-only.
 // The route is a level of no depth under the caller's, so that what the run asks of it
 // still reaches a recording link above.
-RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run)
+RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run, MarginalLayout marginals)
 {
     RunOutcome outcome{std::vector<RunPage>{}, {}};
     const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
     fnd::EngineContext task = fnd::task_engine(engine, outcome.sink, route);
-    outcome.pages = layout_page_run(task, run.children, run.locator, run.styles);
+    outcome.pages = layout_page_run(task, run.children, run.locator, run.styles, marginals);
     return outcome;
 }
 
-} // namespace
-
-diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
-                                                   std::span<realize::RealizedItem> children,
-                                                   introspection::LocationSplitter& locator,
-                                                   const fnd::StyleChain& styles,
-                                                   platform::runtime::DataParallelPool& pool)
+// The pages of the collected runs and breaks.
+diag::SourceResult<std::vector<Page>> layout_page_items(fnd::EngineContext& engine, std::span<const PageItem> items,
+                                                        platform::runtime::DataParallelPool& pool,
+                                                        MarginalLayout marginals)
 {
-    const std::vector<PageItem> items = collect_page_runs(children, locator, styles);
     std::vector<const PageItem*> runs;
     for (const PageItem& item : items)
         if (item.kind == PageItem::Kind::PageRun)
             runs.push_back(&item);
     std::vector<RunOutcome> outcomes = pool.map(
-        std::span(runs), [&](const PageItem* run) { return layout_run_task(engine, *run); });
+        std::span(runs), [&](const PageItem* run) { return layout_run_task(engine, *run, marginals); });
     FOLVANE_ASSERT(outcomes.size() == runs.size(), "the pool lays out each page run once");
     // Warnings in run order, whichever run ended first.
     for (RunOutcome& outcome : outcomes)
@@ -95,7 +92,7 @@ diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
             const std::uint64_t parity = item.parity == PageParity::Even ? 0 : 1;
             if (pages.size() % 2 != parity)
                 break;
-            auto blank = layout_page_run(engine, {}, item.locator, item.styles);
+            auto blank = layout_page_run(engine, {}, item.locator, item.styles, marginals);
             if (!blank)
                 return std::unexpected(std::move(blank).error());
             blank->resize(1);
@@ -113,6 +110,18 @@ diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
             frame_push(last, corner, FrameItem::tag(std::move(tag)));
     }
     return pages;
+}
+
+} // namespace
+
+diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
+                                                   std::span<realize::RealizedItem> children,
+                                                   introspection::LocationSplitter& locator,
+                                                   const fnd::StyleChain& styles,
+                                                   platform::runtime::DataParallelPool& pool)
+{
+    const std::vector<PageItem> items = collect_page_runs(children, locator, styles);
+    return layout_page_items(engine, items, pool, MarginalLayout::Full);
 }
 
 namespace {
@@ -162,7 +171,7 @@ introspection::LayoutIndex introspect_pages(std::span<const Page> pages)
 }
 
 diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
-                                                   const fnd::StyleChain& styles)
+                                                   const fnd::StyleChain& styles, AskedBeforeMarginals* asked)
 {
     auto scope = utils::timing_scope_if_enabled("layout document");
     if (engine.routines == nullptr || engine.routines->realize == nullptr)
@@ -178,11 +187,41 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
                                              *arenas, content, styles);
     if (!children)
         return std::unexpected(std::move(children).error());
-    auto pages = layout_pages(engine, *children, locator, styles);
-    if (!pages)
-        return std::unexpected(std::move(pages).error());
-    document.pages = std::move(*pages);
-    document.index = introspect_pages(document.pages);
+    const std::vector<PageItem> items = collect_page_runs(*children, locator, styles);
+    platform::runtime::DataParallelPool& pool = platform::runtime::shared_data_parallel_pool();
+    bool laid = false;
+    // Heads as wrappers lean on an index that answers every page the same: the empty one.
+    const bool from_nothing = introspection::introspector_of(engine).index().page_count() == 0;
+    if (asked != nullptr && from_nothing && asked->any()) {
+        // The running heads as their wrappers first: if what was asked so far has other
+        // answers in the index of those pages, this attempt is not the last either way.
+        // Otherwise the pages are laid out again with their marginals in full, the bodies
+        // coming back from their cache, and what this first layout reported is dropped.
+        fnd::Sink first_sink;
+        const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
+        fnd::EngineContext first = fnd::task_engine(engine, first_sink, route);
+        auto pages = layout_page_items(first, items, pool, MarginalLayout::Wrappers);
+        if (!pages) {
+            engine.sink.extend(std::move(first_sink));
+            return std::unexpected(std::move(pages).error());
+        }
+        introspection::LayoutIndex index = introspect_pages(*pages);
+        if (!asked->hold_in(index)) {
+            engine.sink.extend(std::move(first_sink));
+            document.pages = std::move(*pages);
+            document.index = std::move(index);
+            laid = true;
+        } else {
+            platform::runtime::dispose_later(std::move(*pages));
+        }
+    }
+    if (!laid) {
+        auto pages = layout_page_items(engine, items, pool, MarginalLayout::Full);
+        if (!pages)
+            return std::unexpected(std::move(pages).error());
+        document.pages = std::move(*pages);
+        document.index = introspect_pages(document.pages);
+    }
     // What realization made (a paragraph for every one of the book's, its tags) is freed
     // while the document goes on to be exported, but for the units it keeps for the
     // next compile; the pages hold what they still need.

@@ -2,12 +2,19 @@
 #include "tessary/layout/pages/run.hpp"
 
 #include "tessary/foundations/elements/style_field.hpp"
+#include "tessary/eval/show_recipe.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/elements/element_context.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/styles/page_run_styles.hpp"
+#include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
+#include "tessary/realize/arenas.hpp"
+#include "tessary/realize/realize.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/layout/align_elem.hpp"
@@ -27,6 +34,7 @@
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -155,13 +163,18 @@ PageSettings page_settings(const fnd::StyleChain& styles)
 
 namespace {
 
+fnd::Content aligned_marginal(const fnd::Content& content, Alignment align)
+{
+    return fnd::content_styled(content,
+                               fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
+}
+
 // A marginal laid out from its own location source (the run's next one for its content).
 diag::SourceResult<Frame> layout_marginal_at(fnd::EngineContext& engine, const introspection::LocationSource& source,
                                              const fnd::StyleChain& styles, const fnd::Content& content,
                                              AbsLength width, AbsLength height, Alignment align)
 {
-    const fnd::Content aligned =
-        fnd::content_styled(content, fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
+    const fnd::Content aligned = aligned_marginal(content, align);
     introspection::LocationSplitter child(source);
     const LayoutRegions regions{Size{width, height}, {}, std::nullopt, height, fnd::Axes<bool>{true, true}};
     auto fragment = flow::layout_fragment(engine, aligned, child, styles, regions);
@@ -189,20 +202,170 @@ diag::SourceResult<std::optional<Frame>> layout_page_marginal(fnd::EngineContext
 namespace {
 
 // One header, footer, background or foreground of a run's page, with what it needs to be
-// laid out on its own; `frame` is where its frame goes.
+// laid out on its own; `frame` is where its frame goes. A marginal with `wrappers` is laid
+// out as its wrappers' tags where the one at `sample` (laid out in full) has them.
 struct Marginal {
     const fnd::Content* content = nullptr;
     introspection::LocationSource source;
     AbsLength width, height;
     Alignment align;
     std::optional<Frame>* frame = nullptr;
+    const fnd::Routines* wrappers = nullptr;
+    std::size_t sample = 0;
 };
+
+// Whether a show rule with this selector could take an artifact or a context element. A
+// rule for another element, a label (neither wrapper has one) or a text pattern cannot;
+// any other selector is taken to be able to.
+bool may_select_wrapper(const fnd::Selector& selector)
+{
+    switch (selector.kind()) {
+    case fnd::Selector::Kind::Elem:
+        return &selector.element() == &pdf::ArtifactElem::table || &selector.element() == &fnd::ContextElem::table;
+    case fnd::Selector::Kind::Label:
+    case fnd::Selector::Kind::Regex:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool may_show_wrapper(std::span<const fnd::StyleSlot> entries)
+{
+    for (const fnd::StyleSlot& slot : entries)
+        if (const fnd::ShowRule* rule = slot.entry.show_rule()) {
+            const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
+            if (recipe == nullptr || (recipe->selector && may_select_wrapper(*recipe->selector)))
+                return true;
+        }
+    return false;
+}
+
+// Whether the chain holds a show rule that could take one of a marginal's wrappers.
+bool chain_may_show_wrapper(const fnd::StyleChain& styles)
+{
+    for (const fnd::StyleChain* link = &styles; link != nullptr; link = link->outer())
+        if (may_show_wrapper(link->entries()))
+            return true;
+    return false;
+}
+
+// A header or footer that shows a `context` expression: its artifact around the context
+// element, with only style properties set between them.
+bool shows_context(const fnd::Content& marginal)
+{
+    if (!marginal.is(pdf::ArtifactElem::table))
+        return false;
+    const fnd::Content* body = &fnd::content_fields<pdf::ArtifactElem>(marginal).body;
+    while (body->is(fnd::StyledElem::table)) {
+        if (may_show_wrapper(fnd::styled_styles(*body).slots()))
+            return false;
+        body = &fnd::styled_child(*body);
+    }
+    return body->is(fnd::ContextElem::table) && !body->label();
+}
+
+diag::SourceResult<fnd::Content> show_nothing(const fnd::Content&, fnd::EngineContext&, const fnd::StyleChain&)
+{
+    return fnd::content_empty();
+}
+
+// The engine's routines with a context element showing nothing.
+fnd::Routines wrapper_routines(const fnd::Routines& routines)
+{
+    fnd::Routines wrappers = routines;
+    (void)wrappers.native_rules.insert(fnd::ContextElem::table, fnd::Target::Paged, &show_nothing);
+    return wrappers;
+}
+
+// Where the indexed tags of a marginal laid out in full stand, when they are those of its
+// wrappers alone: the start of its artifact (when indexed) and of its context element,
+// then their ends. None when its expression showed anything the index records.
+std::optional<std::vector<Point>> wrapper_points(const Frame& sample)
+{
+    using Event = introspection::PageEvents::Event;
+    const introspection::PageEvents walked = introspection::page_events(sample);
+    const std::vector<Event>& events = walked.events;
+    const std::size_t half = events.size() / 2;
+    if (events.size() % 2 != 0 || half == 0 || half > 2)
+        return std::nullopt;
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Event& event = events[i];
+        const std::size_t depth = i < half ? i : events.size() - 1 - i;
+        const Event& start = events[depth];
+        const fnd::ElementTable& wrapper =
+            depth + 1 == half ? fnd::ContextElem::table : pdf::ArtifactElem::table;
+        if (event.kind != (i < half ? Event::Kind::Start : Event::Kind::End) || event.location != start.location ||
+            start.tag == nullptr || !start.tag->content || !start.tag->content->is(wrapper))
+            return std::nullopt;
+        points.push_back(event.point);
+    }
+    return points;
+}
+
+// A marginal that shows a context expression, as its wrappers' tags: realized from the
+// same source and content as layout_marginal_at lays it out, its splitter derived as the
+// fragment's layout derives it (layout_flow_fragment, then memo_layout_call), so that the
+// artifact and the context element get the locations they get there, but with the context
+// element showing nothing. The indexed tags go where `points` has them (a marginal of the
+// same content laid out in full); none when they are not as many. Errors and warnings are
+// dropped with the attempt, which is never the last.
+std::optional<Frame> layout_marginal_wrappers(const fnd::EngineContext& engine, const fnd::Routines& wrappers,
+                                              const introspection::LocationSource& source,
+                                              const fnd::StyleChain& styles, const fnd::Content& content,
+                                              AbsLength width, AbsLength height, Alignment align,
+                                              std::span<const Point> points)
+{
+    const fnd::Content aligned = aligned_marginal(content, align);
+    introspection::LocationSplitter child(source);
+    platform::memo::SipHasher span;
+    span.write_u64(aligned.span().raw());
+    const introspection::LocationSource fragment = child.next(span.finish128());
+
+    fnd::Sink dropped;
+    const diag::RecursionTrack route(&engine.route);
+    fnd::EngineContext task = fnd::task_engine(engine, dropped, route);
+    task.routines = &wrappers;
+    // As the fragment's memoized layout derives its splitter from the fragment's source.
+    std::optional<introspection::LocationLink> link;
+    std::optional<introspection::LocationSplitter> located;
+    if (flow::layout_memo_enabled(engine)) {
+        link.emplace(introspection::LocationLink::to_source(
+            platform::memo::Tracked<introspection::LocationSourceTracking>(fragment)));
+        located.emplace(introspection::LocationSource{{}, &*link});
+    } else {
+        located.emplace(fragment);
+    }
+    realize::FragmentShape shape = realize::FragmentShape::Block;
+    realize::RealizeArenas arenas;
+    auto items = wrappers.realize(realize::RealizeMode::paged_fragment(shape), task, *located, arenas, aligned, styles);
+    if (!items)
+        return std::nullopt;
+    Frame frame = frame_new(Size{width, height});
+    std::size_t placed = 0;
+    for (const realize::RealizedItem& item : *items) {
+        if (!item.content->is(introspection::TagElem::table))
+            return std::nullopt;
+        const introspection::Tag& tag = fnd::content_fields<introspection::TagElem>(*item.content).tag;
+        Point at;
+        if (tag.indexed) {
+            if (placed == points.size())
+                return std::nullopt;
+            at = points[placed++];
+        }
+        frame_push(frame, at, FrameItem::tag(tag));
+    }
+    if (placed != points.size())
+        return std::nullopt;
+    return frame;
+}
 
 // The run's marginals on the idle threads too (a chapter's running heads are most of a
 // second layout round): their sources are taken in page order first, as a walk of the
 // pages one after the other takes them, so every marginal has the location it would have
 // then; their warnings reach the run's sink in that order, and the first failure in it is
-// the run's.
+// the run's. Those laid out as wrappers follow their samples.
 diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd::StyleChain& styles,
                                           std::span<const Marginal> marginals)
 {
@@ -211,13 +374,39 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
         fnd::Sink sink;
     };
     std::vector<Outcome> outcomes(marginals.size());
-    platform::runtime::shared_data_parallel_pool().for_each_spread(marginals.size(), [&](std::size_t i) {
+    std::vector<std::size_t> full, wrapped;
+    for (std::size_t i = 0; i < marginals.size(); ++i)
+        (marginals[i].wrappers != nullptr ? wrapped : full).push_back(i);
+    const auto lay_out = [&](std::size_t i) {
         const Marginal& m = marginals[i];
         Outcome& out = outcomes[i];
         const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
         fnd::EngineContext task = fnd::task_engine(engine, out.sink, route);
         out.frame = layout_marginal_at(task, m.source, styles, *m.content, m.width, m.height, m.align);
-    });
+    };
+    auto& pool = platform::runtime::shared_data_parallel_pool();
+    pool.for_each_spread(full.size(), [&](std::size_t k) { lay_out(full[k]); });
+    if (!wrapped.empty()) {
+        std::vector<std::optional<std::vector<Point>>> points(marginals.size());
+        for (std::size_t i : wrapped) {
+            const std::size_t sample = marginals[i].sample;
+            if (!points[sample] && outcomes[sample].frame)
+                points[sample] = wrapper_points(*outcomes[sample].frame).value_or(std::vector<Point>{});
+        }
+        pool.for_each_spread(wrapped.size(), [&](std::size_t k) {
+            const std::size_t i = wrapped[k];
+            const Marginal& m = marginals[i];
+            const auto& at = points[m.sample];
+            // A sample that showed more than its wrappers, or failed: this one in full too.
+            if (at && !at->empty())
+                if (auto frame = layout_marginal_wrappers(engine, *m.wrappers, m.source, styles, *m.content, m.width,
+                                                          m.height, m.align, *at)) {
+                    outcomes[i].frame = std::move(*frame);
+                    return;
+                }
+            lay_out(i);
+        });
+    }
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         engine.sink.extend(std::move(outcomes[i].sink));
         if (!outcomes[i].frame)
@@ -248,7 +437,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
                                                               introspection::LocationSplitter& locator,
                                                               const introspection::LocationSource& source,
                                                               platform::memo::Hash128 key,
-                                                              const fnd::StyleChain& initial)
+                                                              const fnd::StyleChain& initial, MarginalLayout mode)
 {
     // The page's own chain: what the run's children share and may set for the page (a
     // top-level set rule after the break counts too), so the page, its marginals and the
@@ -283,10 +472,38 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     std::vector<RunPage> pages(fragment->frames.size());
     std::vector<Marginal> marginals;
     marginals.reserve(4 * pages.size());
+    // With wrappers, the first marginal of each content, size and alignment is laid out in
+    // full as the sample of those after it: in an attempt from the empty index every answer
+    // it gets is the same on every page, so they show what it shows, and when that is
+    // nothing the index records, their wrappers alone stand where its wrappers stand.
+    std::optional<fnd::Routines> wrappers;
+    if (mode == MarginalLayout::Wrappers && !chain_may_show_wrapper(styles))
+        wrappers.emplace(wrapper_routines(*engine.routines));
+    struct Sample {
+        const fnd::Content* content;
+        Size size;
+        Alignment align;
+        std::size_t index;
+    };
+    std::vector<Sample> samples;
     const auto add = [&](const std::optional<fnd::Content>& content, AbsLength width, AbsLength height, Alignment align,
                          std::optional<Frame>& frame) {
-        if (content)
-            marginals.push_back({&*content, locator.next(run_span_key(*content)), width, height, align, &frame});
+        if (!content)
+            return;
+        Marginal m{&*content, locator.next(run_span_key(*content)), width, height, align, &frame};
+        if (wrappers && shows_context(*content)) {
+            const Size size{width, height};
+            const auto same = std::find_if(samples.begin(), samples.end(), [&](const Sample& sample) {
+                return sample.content == &*content && sample.size == size && sample.align == align;
+            });
+            if (same == samples.end()) {
+                samples.push_back({&*content, size, align, marginals.size()});
+            } else {
+                m.wrappers = &*wrappers;
+                m.sample = same->index;
+            }
+        }
+        marginals.push_back(m);
     };
     for (std::size_t i = 0; i < pages.size(); ++i) {
         Frame& body = fragment->frames[i];
@@ -318,7 +535,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
 diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& engine,
                                                          std::span<const realize::RealizedItem> children,
                                                          const introspection::LocationSource& source,
-                                                         const fnd::StyleChain& styles)
+                                                         const fnd::StyleChain& styles, MarginalLayout marginals)
 {
     auto scope = utils::timing_scope_if_enabled("page run");
     platform::memo::SipHasher hasher;
@@ -326,10 +543,16 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& eng
     const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
     hasher.write_u64(chain.low);
     hasher.write_u64(chain.high);
+    // The body flow's key: the same for either layout of the marginals.
     const platform::memo::Hash128 key = hasher.finish128();
-    return flow::memo_layout_call(page_run_cache(), key, engine, source,
+    platform::memo::SipHasher run;
+    run.write_u64(key.low);
+    run.write_u64(key.high);
+    run.write_u8(static_cast<std::uint8_t>(marginals));
+    return flow::memo_layout_call(page_run_cache(), run.finish128(), engine, source,
                                   [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                      return layout_page_run_body(inner, children, locator, source, key, styles);
+                                      return layout_page_run_body(inner, children, locator, source, key, styles,
+                                                                  marginals);
                                   });
 }
 

@@ -5,7 +5,9 @@
 // queries, page numbers) has the same answer in the new one, at most five attempts. The
 // first attempt asks the empty index, or the one the caller kept (CompileOptions). A
 // document that asks nothing is laid out once; one that never settles is returned after
-// the fifth attempt with the warning "layout did not converge within 5 attempts".
+// the fifth attempt with the warning "layout did not converge within 5 attempts". A
+// first attempt from the empty index whose bodies' answers already change lays out its
+// running heads only as far as the next attempt needs them (where each one stands).
 //
 // Only the last attempt's warnings and delayed errors survive: an earlier attempt saw an
 // index that was not final. Errors leave de-duplicated (same span and message once). An
@@ -35,17 +37,23 @@ namespace tessary::compile {
 using layout::pages::LaidOutDocument;
 using layout::pages::Page;
 
+using layout::pages::AskedBeforeMarginals;
+
 // One layout attempt: the content under the styles, with the engine's index being the
 // previous attempt's (empty for the first); the pages and their index, or the errors.
+// When `asked` is given, the layout may ask it before it lays out its marginals; an
+// attempt whose answers it finds changed is not the last, whatever else it asked.
 using DocumentLayout = diag::SourceResult<LaidOutDocument> (*)(foundations::EngineContext& engine,
                                                                const foundations::Content& content,
-                                                               const foundations::StyleChain& styles);
+                                                               const foundations::StyleChain& styles,
+                                                               AskedBeforeMarginals* asked);
 
 // The document layout: realizes the content as a paged document (so show rules run and
 // the document's information is gathered), lays it out into pages and indexes them.
 [[nodiscard]] diag::SourceResult<LaidOutDocument> layout_document(foundations::EngineContext& engine,
                                                                   const foundations::Content& content,
-                                                                  const foundations::StyleChain& styles);
+                                                                  const foundations::StyleChain& styles,
+                                                                  AskedBeforeMarginals* asked = nullptr);
 
 // The attempt limit, and the timing scope of each attempt.
 inline constexpr std::array<const char*, 5> attempt_names{"layout (1)", "layout (2)", "layout (3)", "layout (4)",

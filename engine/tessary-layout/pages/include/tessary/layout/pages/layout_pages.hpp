@@ -57,8 +57,25 @@ struct DocumentLayout {
     realize::DocumentProperties info;
     introspection::LayoutIndex index;
 };
+
+// What a layout attempt asked of the index it reads before its marginals are laid out.
+// When realizing the document asked something, the pages are laid out with their running
+// heads as wrappers (MarginalLayout::Wrappers) and the answers are checked against the
+// index of those pages: where they do not hold, the attempt cannot be the last and its
+// pages stay as they are; where they do, its marginals are laid out in full before the
+// attempt ends.
+class AskedBeforeMarginals {
+public:
+    virtual ~AskedBeforeMarginals() = default;
+    // Whether anything was asked so far.
+    [[nodiscard]] virtual bool any() = 0;
+    [[nodiscard]] virtual bool hold_in(const introspection::LayoutIndex& index) = 0;
+};
+
+// Without `asked`, the marginals are laid out in full at once.
 [[nodiscard]] diag::SourceResult<DocumentLayout> layout_document(foundations::EngineContext& engine,
                                                                  const foundations::Content& content,
-                                                                 const foundations::StyleChain& styles);
+                                                                 const foundations::StyleChain& styles,
+                                                                 AskedBeforeMarginals* asked = nullptr);
 
 } // namespace tessary::layout::pages

@@ -21,6 +21,7 @@
 #include "tessary/geometry/sides.hpp"
 #include "tessary/realize/realized_item.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -65,11 +66,20 @@ layout_page_marginal(foundations::EngineContext& engine, introspection::Location
                      const foundations::StyleChain& styles, const std::optional<foundations::Content>& content,
                      AbsLength width, AbsLength height, Alignment align);
 
+// How a run's marginals are laid out. A layout attempt that cannot be the last (what the
+// bodies asked already has other answers in the index it makes) needs of a running head
+// only where it stands, which the next attempt asks it: with Wrappers, a header or footer
+// that shows a `context` expression is laid out as the tags of its artifact and context
+// elements only, at the locations a full layout gives them, without calling the
+// expression. Every other marginal, and every one under a show rule that could take the
+// artifact or the context element, is laid out in full either way.
+enum class MarginalLayout : std::uint8_t { Full, Wrappers };
+
 // The pages of a run; at least one, also without children.
-[[nodiscard]] diag::SourceResult<std::vector<RunPage>> layout_page_run(foundations::EngineContext& engine,
-                                                                       std::span<const realize::RealizedItem> children,
-                                                                       const introspection::LocationSource& locator,
-                                                                       const foundations::StyleChain& styles);
+[[nodiscard]] diag::SourceResult<std::vector<RunPage>>
+layout_page_run(foundations::EngineContext& engine, std::span<const realize::RealizedItem> children,
+                const introspection::LocationSource& locator, const foundations::StyleChain& styles,
+                MarginalLayout marginals = MarginalLayout::Full);
 
 // Stored results of the page-run entry, for tests and statistics.
 [[nodiscard]] std::size_t page_run_cache_size();
