@@ -88,7 +88,9 @@ AbsLength overhang(const ParagraphLine& line, bool right)
     const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
     if (shaped.direction != wanted || glyphs.empty() || (line.entries.size() <= 1 && glyphs.size() <= 1))
         return {};
-    if (!text::text_style<bool, "overhang", &fnd::text_fields::flag_default<true>>(shaped.styles))
+    const TextFrameStyles* kept = shaped_frame_styles(shaped);
+    if (!(kept ? kept->overhang
+               : text::text_style<bool, "overhang", &fnd::text_fields::flag_default<true>>(shaped.styles)))
         return {};
     const PositionedGlyph& g = right ? glyphs.back() : glyphs.front();
     return AbsLength::pt(hanging_punctuation_factor(g.first_char) * line_frame_finite_or_zero(g.advance * g.draw_size));
@@ -245,8 +247,10 @@ diag::SourceResult<Frame> line_to_frame(fnd::EngineContext& engine, const Inline
         frame_push(out, {AbsLength(), placer.top}, FrameItem::tag(introspection::Tag::end(location, key, true)));
     }
 
-    std::stable_sort(placer.pending.begin(), placer.pending.end(),
-                     [](const PendingFrame& a, const PendingFrame& b) { return a.order_key < b.order_key; });
+    // Mostly placed in logical order already: sorting would still take a buffer.
+    const auto by_key = [](const PendingFrame& a, const PendingFrame& b) { return a.order_key < b.order_key; };
+    if (!std::is_sorted(placer.pending.begin(), placer.pending.end(), by_key))
+        std::stable_sort(placer.pending.begin(), placer.pending.end(), by_key);
     AbsLength align_offset;
     if (config.align == LineAlign::Center)
         align_offset = AbsLength::raw(remaining.to_raw() / 2);

@@ -320,13 +320,14 @@ std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, c
     const text::Font* source = nullptr;
     const text::Font* target = nullptr;
     auto append = [&](std::span<const PositionedGlyph> part) {
-        for (PositionedGlyph g : part) {
-            if (g.font != source) {
-                source = g.font;
-                target = keep_glyph_font(kept, *g.font);
+        const auto first = static_cast<std::ptrdiff_t>(joined.size());
+        joined.insert(joined.end(), part.begin(), part.end());
+        for (auto g = joined.begin() + first; g != joined.end(); ++g) {
+            if (g->font != source) {
+                source = g->font;
+                target = keep_glyph_font(kept, *g->font);
             }
-            g.font = target;
-            joined.push_back(g);
+            g->font = target;
         }
     };
     if (join->before)
@@ -431,6 +432,7 @@ TextFrameStyles read_text_frame_styles(const fnd::StyleChain& styles)
         .span_offset = text::text_style<text::SpanOffset, "#span-offset">(styles).offset,
         .marks = read_link_and_hide(styles),
         .half_leading = {},
+        .overhang = text::text_style<bool, "overhang", &fnd::text_fields::flag_default<true>>(styles),
     };
     if (const auto given = text::get_text_stroke(styles))
         out.stroke = text::stroke_unwrap_or_default(text::resolve_stroke(*given, styles));
@@ -495,8 +497,9 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
     const std::uint64_t span_offset = styles.span_offset;
 
     // The frame's width grows with the justification, known only at the end.
-    std::vector<std::pair<Point, text::GlyphRun>> runs;
-    std::vector<AbsLength> run_widths;
+    const AbsLength height = extent.top + extent.bottom;
+    Frame frame = frame_new({AbsLength(), height});
+    frame.set_baseline(extent.top);
     const std::size_t visible_start = shaped.glyphs.visible_start();
     const std::size_t visible_end = shaped.glyphs.visible_end();
     std::span<const PositionedGlyph> rest = shaped.glyphs.all();
@@ -540,22 +543,15 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         const double run_width = shaped_text_finite_or_zero(run_advance * group_size);
         const Point position{AbsLength::pt(x),
                              extent.top + shift - AbsLength::raw(shaped_text_finite_or_zero(slice->offset_y * size.to_raw()))};
-        runs.emplace_back(position, std::move(run));
-        run_widths.push_back(AbsLength::pt(run_width));
-        x += run_width;
-    }
-
-    Frame frame = frame_new({AbsLength::pt(shaped_text_finite_or_zero(width)), extent.top + extent.bottom});
-    frame.set_baseline(extent.top);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const Point position = runs[i].first;
         // The run moves into its item, whose payload stays where it is for the decorations.
-        FrameItem item = frame_item_of(std::move(runs[i].second));
-        const text::GlyphRun& run = *item.as<text::GlyphRun>();
+        FrameItem item = frame_item_of(std::move(run));
+        const text::GlyphRun& drawn = *item.as<text::GlyphRun>();
         frame_push(frame, position, std::move(item));
         for (const text::Decoration& decoration : styles.decorations.items)
-            draw_decoration(frame, decoration, run, run_widths[i], shift, position);
+            draw_decoration(frame, decoration, drawn, AbsLength::pt(run_width), shift, position);
+        x += run_width;
     }
+    frame.set_size({AbsLength::pt(shaped_text_finite_or_zero(width)), height});
     // A linked run's area reaches half the leading above and below, so that the link
     // areas of consecutive lines meet.
     const LinkAndHide& marks = styles.marks;

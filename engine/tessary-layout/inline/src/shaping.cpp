@@ -367,26 +367,32 @@ std::size_t next_cluster(const RawGlyph* infos, std::size_t count, std::size_t i
     return text_end;
 }
 
-// Appends the glyphs from `i` on for as long as `good` takes them; returns the first it
-// does not. Kept out of line, apart from the fallback's bookkeeping, so that the loop's
-// values stay in registers.
-template <typename Good>
-[[gnu::noinline]] std::size_t push_shaped_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& given,
-                                                const RawGlyph* infos, std::size_t i, std::size_t count,
-                                                std::string_view text, Good good)
+// Whether the shaper's values, 32-bit font units, come out finite in em with the stamp's
+// shift whatever they are: below 2^31 em at an em of at least one unit, and shifts far
+// below the largest double keep the sums finite. Then they need no check each.
+bool units_stay_finite(const GlyphStamp& stamp) noexcept
 {
-    const GlyphStamp stamp = given;  // apart from what the pushes write
+    constexpr double far = 1e300;
+    return std::abs(stamp.upem) >= 1 && std::abs(stamp.shift_x) <= far && std::abs(stamp.shift_y) <= far;
+}
+
+// push_shaped_glyphs, with each value made finite (Checked) or known to be.
+template <bool Checked, typename Good>
+std::size_t push_stamped_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& stamp, const RawGlyph* infos,
+                                std::size_t i, std::size_t count, std::string_view text, Good& good)
+{
+    auto finite = [](double v) { return Checked ? finite_or_zero(v) : v; };
     for (; i < count && good(i); ++i) {
         const RawGlyph& info = infos[i];
         const auto lead = static_cast<unsigned char>(text[info.cluster]);
         const char32_t c = lead < 0x80 ? char32_t{lead} : char_at(text, info.cluster);
-        const double advance = finite_or_zero(info.x_advance / stamp.upem);
+        const double advance = finite(info.x_advance / stamp.upem);
         const std::uint8_t script = script_of(c);
         output.push_back(PositionedGlyph{
             .font = stamp.font,
             .advance = advance,
-            .offset_x = finite_or_zero(info.x_offset / stamp.upem + stamp.shift_x),
-            .offset_y = finite_or_zero(info.y_offset / stamp.upem + stamp.shift_y),
+            .offset_x = finite(info.x_offset / stamp.upem + stamp.shift_x),
+            .offset_y = finite(info.y_offset / stamp.upem + stamp.shift_y),
             .draw_size = stamp.draw_size,
             .slack = GlyphSlack{},
             .cluster_start = stamp.start_offset + info.cluster,
@@ -399,6 +405,19 @@ template <typename Good>
         });
     }
     return i;
+}
+
+// Appends the glyphs from `i` on for as long as `good` takes them; returns the first it
+// does not. Kept out of line, apart from the fallback's bookkeeping, so that the loop's
+// values stay in registers.
+template <typename Good>
+[[gnu::noinline]] std::size_t push_shaped_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& given,
+                                                const RawGlyph* infos, std::size_t i, std::size_t count,
+                                                std::string_view text, Good good)
+{
+    const GlyphStamp stamp = given;  // apart from what the pushes write
+    return units_stay_finite(stamp) ? push_stamped_glyphs<false>(output, stamp, infos, i, count, text, good)
+                                    : push_stamped_glyphs<true>(output, stamp, infos, i, count, text, good);
 }
 
 void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,

@@ -109,23 +109,29 @@ TEST(LineFrame, HangingPunctuationAndAlignment)
 {
     Chains c;
     const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& held = c.make([](fnd::Styles& s) {
+        libertine(s);
+        fnd::set_field<fnd::TextElem, "overhang">(s, false);
+    });
     const double period = shaped_width(lib, ".");
     const struct {
         const char* name;
         const char* text;
+        const fnd::StyleChain* styles;
         LineAlign align;
         double x;  // of the text, in a line 10pt wider than it
     } cases[] = {
-        {"left", "ab.", LineAlign::Left, 0},
-        {"centered", "ab", LineAlign::Center, 5},
-        {"right, the period hangs", "ab.", LineAlign::Right, 10 + 0.8 * period},
-        {"right, a lone period does not hang", ".", LineAlign::Right, 10},
+        {"left", "ab.", &lib, LineAlign::Left, 0},
+        {"centered", "ab", &lib, LineAlign::Center, 5},
+        {"right, the period hangs", "ab.", &lib, LineAlign::Right, 10 + 0.8 * period},
+        {"right, a lone period does not hang", ".", &lib, LineAlign::Right, 10},
+        {"right, with no overhang the period does not hang", "ab.", &held, LineAlign::Right, 10},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         ParagraphConfig config;
         config.align = t.align;
-        const auto p = prepared({{t.text, &lib}}, config);
+        const auto p = prepared({{t.text, t.styles}}, config);
         const ParagraphLine line = whole_line(*p, BreakKind::Required);
         const Frame frame = frame_of(*p, line, line.natural_width.to_pt() + 10);
         const auto runs = runs_of(frame);

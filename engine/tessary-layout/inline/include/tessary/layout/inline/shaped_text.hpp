@@ -125,6 +125,7 @@ struct TextFrameStyles {
     std::uint64_t span_offset = 0;
     LinkAndHide marks;
     AbsLength half_leading;  // half the paragraph's leading, read only for a linked text
+    bool overhang = true;    // whether punctuation at a line's end may hang into the margin
 };
 [[nodiscard]] TextFrameStyles read_text_frame_styles(const foundations::StyleChain& styles);
 
