@@ -3,18 +3,15 @@
 
 #include "tessary/foundations/elements/style_field.hpp"
 #include "tessary/eval/show_recipe.hpp"
-#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/foundations/elements/element_context.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/styles/page_run_styles.hpp"
+#include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/realize/arenas.hpp"
-#include "tessary/realize/realize.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
-#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/layout/align_elem.hpp"
@@ -203,14 +200,14 @@ namespace {
 
 // One header, footer, background or foreground of a run's page, with what it needs to be
 // laid out on its own; `frame` is where its frame goes. A marginal with `wrappers` is laid
-// out as its wrappers' tags where the one at `sample` (laid out in full) has them.
+// out as its wrappers' tags, as the one at `sample` (laid out in full) has them.
 struct Marginal {
     const fnd::Content* content = nullptr;
     introspection::LocationSource source;
     AbsLength width, height;
     Alignment align;
     std::optional<Frame>* frame = nullptr;
-    const fnd::Routines* wrappers = nullptr;
+    bool wrappers = false;
     std::size_t sample = 0;
 };
 
@@ -265,23 +262,15 @@ bool shows_context(const fnd::Content& marginal)
     return body->is(fnd::ContextElem::table) && !body->label();
 }
 
-diag::SourceResult<fnd::Content> show_nothing(const fnd::Content&, fnd::EngineContext&, const fnd::StyleChain&)
-{
-    return fnd::content_empty();
-}
-
-// The engine's routines with a context element showing nothing.
-fnd::Routines wrapper_routines(const fnd::Routines& routines)
-{
-    fnd::Routines wrappers = routines;
-    (void)wrappers.native_rules.insert(fnd::ContextElem::table, fnd::Target::Paged, &show_nothing);
-    return wrappers;
-}
-
-// Where the indexed tags of a marginal laid out in full stand, when they are those of its
-// wrappers alone: the start of its artifact (when indexed) and of its context element,
+// The indexed tags of a marginal laid out in full, where they stand, when they are those of
+// its wrappers alone: the start of its artifact (when indexed) and of its context element,
 // then their ends. None when its expression showed anything the index records.
-std::optional<std::vector<Point>> wrapper_points(const Frame& sample)
+struct PlacedTag {
+    introspection::Tag tag;
+    Point point;
+};
+
+std::optional<std::vector<PlacedTag>> wrapper_tags(const Frame& sample)
 {
     using Event = introspection::PageEvents::Event;
     const introspection::PageEvents walked = introspection::page_events(sample);
@@ -289,7 +278,7 @@ std::optional<std::vector<Point>> wrapper_points(const Frame& sample)
     const std::size_t half = events.size() / 2;
     if (events.size() % 2 != 0 || half == 0 || half > 2)
         return std::nullopt;
-    std::vector<Point> points;
+    std::vector<PlacedTag> tags;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Event& event = events[i];
         const std::size_t depth = i < half ? i : events.size() - 1 - i;
@@ -297,37 +286,27 @@ std::optional<std::vector<Point>> wrapper_points(const Frame& sample)
         const fnd::ElementTable& wrapper =
             depth + 1 == half ? fnd::ContextElem::table : pdf::ArtifactElem::table;
         if (event.kind != (i < half ? Event::Kind::Start : Event::Kind::End) || event.location != start.location ||
-            start.tag == nullptr || !start.tag->content || !start.tag->content->is(wrapper))
+            event.tag == nullptr || start.tag == nullptr || !start.tag->content || !start.tag->content->is(wrapper))
             return std::nullopt;
-        points.push_back(event.point);
+        tags.push_back({*event.tag, event.point});
     }
-    return points;
+    return tags;
 }
 
-// A marginal that shows a context expression, as its wrappers' tags: realized from the
-// same source and content as layout_marginal_at lays it out, its splitter derived as the
-// fragment's layout derives it (layout_flow_fragment, then memo_layout_call), so that the
-// artifact and the context element get the locations they get there, but with the context
-// element showing nothing. The indexed tags go where `points` has them (a marginal of the
-// same content laid out in full); none when they are not as many. Errors and warnings are
-// dropped with the attempt, which is never the last.
-std::optional<Frame> layout_marginal_wrappers(const fnd::EngineContext& engine, const fnd::Routines& wrappers,
-                                              const introspection::LocationSource& source,
-                                              const fnd::StyleChain& styles, const fnd::Content& content,
-                                              AbsLength width, AbsLength height, Alignment align,
-                                              std::span<const Point> points)
+// A marginal that shows a context expression, as the indexed tags of its wrappers, at
+// their sample's points (a marginal of the same content laid out in full). Each wrapper
+// takes the location a full layout gives it: its key (the sample's end tag has it) from
+// the first splitter that realizes the marginal, derived from the marginal's source as
+// layout_marginal_at, layout_flow_fragment and memo_layout_call derive it; there the
+// wrappers are the first located elements, each with a key of its own.
+Frame layout_marginal_wrappers(const fnd::EngineContext& engine, const introspection::LocationSource& source,
+                               const fnd::Content& content, AbsLength width, AbsLength height, Alignment align,
+                               std::span<const PlacedTag> sample)
 {
-    const fnd::Content aligned = aligned_marginal(content, align);
     introspection::LocationSplitter child(source);
     platform::memo::SipHasher span;
-    span.write_u64(aligned.span().raw());
+    span.write_u64(aligned_marginal(content, align).span().raw());
     const introspection::LocationSource fragment = child.next(span.finish128());
-
-    fnd::Sink dropped;
-    const diag::RecursionTrack route(&engine.route);
-    fnd::EngineContext task = fnd::task_engine(engine, dropped, route);
-    task.routines = &wrappers;
-    // As the fragment's memoized layout derives its splitter from the fragment's source.
     std::optional<introspection::LocationLink> link;
     std::optional<introspection::LocationSplitter> located;
     if (flow::layout_memo_enabled(engine)) {
@@ -337,27 +316,22 @@ std::optional<Frame> layout_marginal_wrappers(const fnd::EngineContext& engine, 
     } else {
         located.emplace(fragment);
     }
-    realize::FragmentShape shape = realize::FragmentShape::Block;
-    realize::RealizeArenas arenas;
-    auto items = wrappers.realize(realize::RealizeMode::paged_fragment(shape), task, *located, arenas, aligned, styles);
-    if (!items)
-        return std::nullopt;
+    const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
+    const std::size_t half = sample.size() / 2;
+    std::vector<fnd::Location> locations(half);
+    for (std::size_t depth = 0; depth < half; ++depth)
+        locations[depth] = located->next_location(index, sample[sample.size() - 1 - depth].tag.key);
+
     Frame frame = frame_new(Size{width, height});
-    std::size_t placed = 0;
-    for (const realize::RealizedItem& item : *items) {
-        if (!item.content->is(introspection::TagElem::table))
-            return std::nullopt;
-        const introspection::Tag& tag = fnd::content_fields<introspection::TagElem>(*item.content).tag;
-        Point at;
-        if (tag.indexed) {
-            if (placed == points.size())
-                return std::nullopt;
-            at = points[placed++];
-        }
-        frame_push(frame, at, FrameItem::tag(tag));
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        const std::size_t depth = i < half ? i : sample.size() - 1 - i;
+        introspection::Tag tag = sample[i].tag;
+        if (tag.kind == introspection::Tag::Kind::Start)
+            fnd::content_set_location(*tag.content, locations[depth]);
+        else
+            tag.location = locations[depth];
+        frame_push(frame, sample[i].point, FrameItem::tag(std::move(tag)));
     }
-    if (placed != points.size())
-        return std::nullopt;
     return frame;
 }
 
@@ -376,7 +350,7 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
     std::vector<Outcome> outcomes(marginals.size());
     std::vector<std::size_t> full, wrapped;
     for (std::size_t i = 0; i < marginals.size(); ++i)
-        (marginals[i].wrappers != nullptr ? wrapped : full).push_back(i);
+        (marginals[i].wrappers ? wrapped : full).push_back(i);
     const auto lay_out = [&](std::size_t i) {
         const Marginal& m = marginals[i];
         Outcome& out = outcomes[i];
@@ -387,24 +361,22 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
     auto& pool = platform::runtime::shared_data_parallel_pool();
     pool.for_each_spread(full.size(), [&](std::size_t k) { lay_out(full[k]); });
     if (!wrapped.empty()) {
-        std::vector<std::optional<std::vector<Point>>> points(marginals.size());
+        std::vector<std::optional<std::vector<PlacedTag>>> tags(marginals.size());
         for (std::size_t i : wrapped) {
             const std::size_t sample = marginals[i].sample;
-            if (!points[sample] && outcomes[sample].frame)
-                points[sample] = wrapper_points(*outcomes[sample].frame).value_or(std::vector<Point>{});
+            if (!tags[sample] && outcomes[sample].frame)
+                tags[sample] = wrapper_tags(*outcomes[sample].frame).value_or(std::vector<PlacedTag>{});
         }
         pool.for_each_spread(wrapped.size(), [&](std::size_t k) {
             const std::size_t i = wrapped[k];
             const Marginal& m = marginals[i];
-            const auto& at = points[m.sample];
+            const auto& sample = tags[m.sample];
             // A sample that showed more than its wrappers, or failed: this one in full too.
-            if (at && !at->empty())
-                if (auto frame = layout_marginal_wrappers(engine, *m.wrappers, m.source, styles, *m.content, m.width,
-                                                          m.height, m.align, *at)) {
-                    outcomes[i].frame = std::move(*frame);
-                    return;
-                }
-            lay_out(i);
+            if (sample && !sample->empty())
+                outcomes[i].frame = layout_marginal_wrappers(engine, m.source, *m.content, m.width, m.height, m.align,
+                                                             *sample);
+            else
+                lay_out(i);
         });
     }
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -476,9 +448,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     // full as the sample of those after it: in an attempt from the empty index every answer
     // it gets is the same on every page, so they show what it shows, and when that is
     // nothing the index records, their wrappers alone stand where its wrappers stand.
-    std::optional<fnd::Routines> wrappers;
-    if (mode == MarginalLayout::Wrappers && !chain_may_show_wrapper(styles))
-        wrappers.emplace(wrapper_routines(*engine.routines));
+    const bool wrappers = mode == MarginalLayout::Wrappers && !chain_may_show_wrapper(styles);
     struct Sample {
         const fnd::Content* content;
         Size size;
@@ -499,7 +469,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
             if (same == samples.end()) {
                 samples.push_back({&*content, size, align, marginals.size()});
             } else {
-                m.wrappers = &*wrappers;
+                m.wrappers = true;
                 m.sample = same->index;
             }
         }
