@@ -210,10 +210,15 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
         const bool required = o.kind == BreakKind::Required;
         const bool hyphenation = o.kind == BreakKind::Hyphenation;
         const double hyphen_term = hyphenation ? hyphenation_term(settings, o) : 0;
-        for (std::size_t i = active; i < table.size(); ++i) {
+        const std::size_t count = table.size();
+        for (std::size_t i = active; i < count; ++i) {
+            if (least_cost >= 0) {
+                while (i < count && least_cost + table[i].total_cost > best_total)
+                    ++i;
+                if (i == count)
+                    break;
+            }
             const EstimateCandidate& from = table[i];
-            if (least_cost >= 0 && least_cost + from.total_cost > best_total)
-                continue;
             const std::size_t s = from.end;
             const bool single_piece = s == previous;
             const EstimateSums& to = totals.before[std::max(trimmed, s)];
