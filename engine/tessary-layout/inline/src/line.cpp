@@ -270,17 +270,18 @@ void narrow_visible(ShapingResult& shaped, std::string_view paragraph, std::size
         return g.cluster_end <= visible_end ||
                (g.cluster_start < visible_end && only_ignorable(paragraph, visible_end, g.cluster_end));
     };
-    std::optional<std::size_t> first, last;
-    for (std::size_t i = 0; i < glyphs.size(); ++i)
-        if (shown(glyphs[i])) {
-            if (!first)
-                first = i;
-            last = i;
-        }
-    if (!first)
+    // The first glyph shown and the last, each sought from its end.
+    std::size_t first = 0;
+    while (first < glyphs.size() && !shown(glyphs[first]))
+        ++first;
+    if (first == glyphs.size()) {
         shaped.glyphs.set_visible(shaped.glyphs.size(), shaped.glyphs.size());
-    else
-        shaped.glyphs.set_visible(base + *first, base + *last + 1);
+        return;
+    }
+    std::size_t last = glyphs.size() - 1;
+    while (!shown(glyphs[last]))
+        --last;
+    shaped.glyphs.set_visible(base + first, base + last + 1);
 }
 
 struct Trim {

@@ -335,6 +335,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     std::size_t active = 0;
     std::size_t previous = 0;
     const bool slices = may_measure_slices(setup);
+    SliceEnd at_end;  // found again for each end a line is measured to
     for (const BreakOpportunity& o : opportunities) {
         std::optional<double> lower_bound;
         // The best line to the opportunity so far: its start's entry, total, and the line
@@ -344,7 +345,6 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
         double best_total = 0;
         std::optional<ParagraphLine> best_line;
         LineEndDash best_dash = LineEndDash::None;
-        SliceEnd at_end;
         for (std::size_t i = active; i < table.size(); ++i) {
             BreakCandidate& entry = table[i];
             if (lower_bound && entry.total_cost + *lower_bound > upper_bound + bound_tolerance)
