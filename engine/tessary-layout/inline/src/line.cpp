@@ -96,10 +96,7 @@ bool is_forced_break_char(char32_t c) noexcept
            cls == LineBreakClass::NL;
 }
 
-bool is_white_space_or_zwsp(char32_t c) noexcept
-{
-    return c == U'\u200B' || u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
-}
+bool is_white_space_or_zwsp(char32_t c) noexcept { return c == U'\u200B' || is_white_space(c); }
 
 // The last entry that is not a tag, or none.
 template <typename Entries>
@@ -429,6 +426,14 @@ double glyph_sum(const InlinePiece& piece, Slack&& slack)
 }
 
 } // namespace
+
+bool is_white_space(char32_t c) noexcept
+{
+    // Of the ASCII characters only the space and tab to carriage return are.
+    if (c < 0x80)
+        return c == U' ' || (c >= U'\t' && c <= U'\r');
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
 
 ShapingResult* LineEntry::own_text()
 {

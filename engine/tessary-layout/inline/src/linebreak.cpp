@@ -159,7 +159,7 @@ std::size_t trim_trailing_white_space(std::string_view text, std::size_t start, 
         auto i = static_cast<std::int32_t>(end);
         UChar32 c = 0;
         U8_PREV(bytes, static_cast<std::int32_t>(start), i, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
+        if (c < 0 || !is_white_space(static_cast<char32_t>(c)))
             break;
         end = static_cast<std::size_t>(i);
     }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
 namespace tessary::layout::inline_ {
 namespace {
 
@@ -195,6 +197,14 @@ TEST(Line, CjkEdgesAndJustifiableGlyphs)
 
     const auto words = prepared({{"a b c", &lib}});
     EXPECT_EQ(justifiable_glyph_count(line_of(*words, 0, 5, BreakKind::Required)), 2u);
+}
+
+// Lines trim white space at their ends, the ASCII kind found without a lookup: the same
+// characters as the property.
+TEST(Line, WhiteSpaceIsTheProperty)
+{
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c)
+        ASSERT_EQ(is_white_space(static_cast<char32_t>(c)), u_isUWhiteSpace(c) != 0) << "U+" << std::hex << c;
 }
 
 // The breaker rates lines by line_slack's one walk; it must agree with the three measures

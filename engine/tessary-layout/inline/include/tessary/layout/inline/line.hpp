@@ -193,6 +193,10 @@ struct SliceEnd {
                                                                 std::size_t end, BreakOpportunity ending,
                                                                 SliceCursor& cursor, SliceEnd& at_end);
 
+// Whether the character is white space (Unicode's White_Space), the ASCII ones found without
+// a lookup: what lines trim at their ends.
+[[nodiscard]] bool is_white_space(char32_t c) noexcept;
+
 // Whether the character counts as Chinese or Japanese for spacing and compression: Han,
 // Hiragana, Katakana, and the prolonged sound mark.
 [[nodiscard]] bool is_cj_glyph(const PositionedGlyph& glyph) noexcept;
