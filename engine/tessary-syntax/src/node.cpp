@@ -1,9 +1,7 @@
 // node.cpp - syntax nodes, their records and the parser's arena.
 //
-// An inner record is a header followed by its children in one allocation. A record
-// knows the arena it came from (none for one allocated alone): releasing its last hold
-// destroys the children, then gives the memory back to the heap or one hold back to the
-// arena.
+// An inner record is a header followed by its children in one allocation (node.hpp
+// declares it); here are its allocation and release.
 #include "tessary/syntax/node.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
@@ -105,108 +103,86 @@ void NodeArena::release_maker() noexcept { release(1 + std::exchange(m_prepaid, 
 
 // --- inner records ---
 
-struct SyntaxNode::InnerRecord {
-    utils::RefCount count;
-    std::uint32_t size = 0;      // children
-    std::uint32_t capacity = 0;  // children the allocation has room for
-    SyntaxKind kind;
-    bool erroneous = false;
-    NodeArena* arena = nullptr;  // none: allocated alone
-    Span span = Span::detached();
-    std::size_t len = 0;
-    std::size_t descendants = 1;
+SyntaxNode::InnerRecord* SyntaxNode::InnerRecord::allocate(NodeArena* arena, SyntaxKind kind, std::size_t n)
+{
+    static_assert(sizeof(InnerRecord) % alignof(SyntaxNode) == 0, "children follow the header aligned");
+    if (n > UINT32_MAX)
+        throw utils::InternalFault("an inner node with more than 2^32 children");
+    void* memory = arena != nullptr ? arena->allocate(bytes_for(n)) : storage_allocate(bytes_for(n));
+    auto* record = ::new (memory) InnerRecord{};
+    record->kind = kind;
+    record->arena = arena;
+    record->capacity = static_cast<std::uint32_t>(n);
+    return record;
+}
 
-    [[nodiscard]] SyntaxNode* children() noexcept { return reinterpret_cast<SyntaxNode*>(this + 1); }
-    [[nodiscard]] std::span<SyntaxNode> items() noexcept { return {children(), size}; }
-    [[nodiscard]] static std::size_t bytes_for(std::size_t capacity) noexcept
-    {
-        return sizeof(InnerRecord) + capacity * sizeof(SyntaxNode);
+void SyntaxNode::InnerRecord::recompute() noexcept
+{
+    len = 0;
+    descendants = 1;
+    erroneous = false;
+    for (const SyntaxNode& child : items()) {
+        len += child.len();
+        descendants += child.descendants();
+        erroneous = erroneous || child.erroneous();
     }
+}
 
-    // A record with room for n children, which the caller constructs.
-    [[nodiscard]] static InnerRecord* allocate(NodeArena* arena, SyntaxKind kind, std::size_t n)
-    {
-        static_assert(sizeof(InnerRecord) % alignof(SyntaxNode) == 0, "children follow the header aligned");
-        if (n > UINT32_MAX)
-            throw utils::InternalFault("an inner node with more than 2^32 children");
-        void* memory = arena != nullptr ? arena->allocate(bytes_for(n)) : storage_allocate(bytes_for(n));
-        auto* record = ::new (memory) InnerRecord{};
-        record->kind = kind;
-        record->arena = arena;
-        record->capacity = static_cast<std::uint32_t>(n);
-        return record;
-    }
+// A tree's records mostly come from one arena.
+struct SyntaxNode::InnerRecord::PendingReleases {
+    NodeArena* arena = nullptr;
+    std::uint64_t count = 0;
 
-    void recompute() noexcept
+    void add(NodeArena* of) noexcept
     {
-        len = 0;
-        descendants = 1;
-        erroneous = false;
-        for (const SyntaxNode& child : items()) {
-            len += child.len();
-            descendants += child.descendants();
-            erroneous = erroneous || child.erroneous();
+        if (of != arena) {
+            flush();
+            arena = of;
         }
+        ++count;
     }
-
-    // The arena holds of records destroyed one after another, given back together: a
-    // tree's records mostly come from one arena.
-    struct PendingReleases {
-        NodeArena* arena = nullptr;
-        std::uint64_t count = 0;
-
-        void add(NodeArena* of) noexcept
-        {
-            if (of != arena) {
-                flush();
-                arena = of;
-            }
-            ++count;
-        }
-        // A record's hold goes back only after the record is destroyed, so no arena ends
-        // while a record in it is still being read.
-        void flush() noexcept
-        {
-            if (count > 0)
-                arena->release(count);
-            count = 0;
-        }
-    };
-
-    // Destroys the children and frees the record, whose holds are all gone.
-    static void destroy(InnerRecord* record, PendingReleases& pending) noexcept
+    // A record's hold goes back only after the record is destroyed, so no arena ends
+    // while a record in it is still being read.
+    void flush() noexcept
     {
-        for (SyntaxNode& child : record->items()) {
-            if (child.is_inner()) {
-                // Its last hold goes with this record: destroyed in the same batch.
-                if (child.m_inner->count.release())
-                    destroy(child.m_inner, pending);
-            } else {
-                child.~SyntaxNode();
-            }
-        }
-        NodeArena* arena = record->arena;
-        const std::size_t bytes = bytes_for(record->capacity);
-        record->~InnerRecord();
-        if (arena != nullptr)
-            pending.add(arena);
-        else
-            storage_free(record, bytes);
-    }
-
-    static void destroy(InnerRecord* record) noexcept
-    {
-        PendingReleases pending;
-        destroy(record, pending);
-        pending.flush();
-    }
-
-    static void release(InnerRecord* record) noexcept
-    {
-        if (record->count.release())
-            destroy(record);
+        if (count > 0)
+            arena->release(count);
+        count = 0;
     }
 };
+
+void SyntaxNode::InnerRecord::destroy(InnerRecord* record, PendingReleases& pending) noexcept
+{
+    for (SyntaxNode& child : record->items()) {
+        if (child.is_inner()) {
+            // Its last hold goes with this record: destroyed in the same batch.
+            if (child.m_inner->count.release())
+                destroy(child.m_inner, pending);
+        } else {
+            child.~SyntaxNode();
+        }
+    }
+    NodeArena* arena = record->arena;
+    const std::size_t bytes = bytes_for(record->capacity);
+    record->~InnerRecord();
+    if (arena != nullptr)
+        pending.add(arena);
+    else
+        storage_free(record, bytes);
+}
+
+void SyntaxNode::InnerRecord::destroy(InnerRecord* record) noexcept
+{
+    PendingReleases pending;
+    destroy(record, pending);
+    pending.flush();
+}
+
+void SyntaxNode::InnerRecord::release(InnerRecord* record) noexcept
+{
+    if (record->count.release())
+        destroy(record);
+}
 
 SyntaxNode SyntaxNode::inner(SyntaxKind kind, std::vector<SyntaxNode> children)
 {
@@ -252,36 +228,6 @@ void SyntaxNode::release_inner(InnerRecord* record) noexcept { InnerRecord::rele
 
 // --- reading ---
 
-SyntaxKind SyntaxNode::kind() const noexcept
-{
-    switch (m_tail.form) {
-    case Form::Leaf: return m_tail.kind;
-    case Form::Inner: return m_inner->kind;
-    case Form::Error: break;
-    }
-    return SyntaxKind::Error;
-}
-
-std::size_t SyntaxNode::len() const noexcept
-{
-    switch (m_tail.form) {
-    case Form::Leaf: return m_text.size();
-    case Form::Inner: return m_inner->len;
-    case Form::Error: break;
-    }
-    return m_error->text.size();
-}
-
-Span SyntaxNode::span() const noexcept
-{
-    switch (m_tail.form) {
-    case Form::Leaf: return Span::from_raw(m_tail.span);
-    case Form::Inner: return m_inner->span;
-    case Form::Error: break;
-    }
-    return m_error->error.span;
-}
-
 std::string_view SyntaxNode::text() const noexcept
 {
     switch (m_tail.form) {
@@ -319,25 +265,6 @@ void SyntaxNode::append_full_text(std::string& out) const
     }
     for (const auto& child : children())
         child.append_full_text(out);
-}
-
-std::span<const SyntaxNode> SyntaxNode::children() const noexcept
-{
-    if (!is_inner())
-        return {};
-    return m_inner->items();
-}
-
-std::size_t SyntaxNode::descendants() const noexcept { return is_inner() ? m_inner->descendants : 1; }
-
-bool SyntaxNode::erroneous() const noexcept
-{
-    switch (m_tail.form) {
-    case Form::Leaf: return false;
-    case Form::Inner: return m_inner->erroneous;
-    case Form::Error: break;
-    }
-    return true;
 }
 
 const NodeError* SyntaxNode::node_error() const noexcept { return is_error() ? &m_error->error : nullptr; }

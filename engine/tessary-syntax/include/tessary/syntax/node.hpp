@@ -8,7 +8,9 @@
 // An inner record holds its children in the same allocation. The parser takes those
 // allocations from a NodeArena of its own, a few large blocks per parse that are freed
 // together once no record in them is held any more; records made elsewhere, and copies
-// made for a change, are allocated one by one.
+// made for a change, are allocated one by one. The record's fields are declared here, so
+// that the readers (kind, span, children and the sums) are inline: evaluation asks them
+// of every node it visits.
 #pragma once
 
 #include "tessary/syntax/span.hpp"
@@ -276,6 +278,89 @@ private:
     };
     Tail m_tail;  // written by set_tail() or copied with the node
 };
+
+// An inner node's record: this header, then its children in the same allocation. It
+// knows the arena it came from (none for one allocated alone): releasing its last hold
+// destroys the children, then gives the memory back to the heap or one hold back to the
+// arena.
+struct SyntaxNode::InnerRecord {
+    utils::RefCount count;
+    std::uint32_t size = 0;      // children
+    std::uint32_t capacity = 0;  // children the allocation has room for
+    SyntaxKind kind;
+    bool erroneous = false;
+    NodeArena* arena = nullptr;  // none: allocated alone
+    Span span = Span::detached();
+    std::size_t len = 0;
+    std::size_t descendants = 1;
+
+    [[nodiscard]] SyntaxNode* children() noexcept { return reinterpret_cast<SyntaxNode*>(this + 1); }
+    [[nodiscard]] std::span<SyntaxNode> items() noexcept { return {children(), size}; }
+    [[nodiscard]] static std::size_t bytes_for(std::size_t capacity) noexcept
+    {
+        return sizeof(InnerRecord) + capacity * sizeof(SyntaxNode);
+    }
+
+    // A record with room for n children, which the caller constructs.
+    [[nodiscard]] static InnerRecord* allocate(NodeArena* arena, SyntaxKind kind, std::size_t n);
+    void recompute() noexcept;
+
+    // The arena holds of records destroyed one after another, given back together.
+    struct PendingReleases;
+    // Destroys the children and frees the record, whose holds are all gone.
+    static void destroy(InnerRecord* record, PendingReleases& pending) noexcept;
+    static void destroy(InnerRecord* record) noexcept;
+    static void release(InnerRecord* record) noexcept;
+};
+
+inline SyntaxKind SyntaxNode::kind() const noexcept
+{
+    switch (m_tail.form) {
+    case Form::Leaf: return m_tail.kind;
+    case Form::Inner: return m_inner->kind;
+    case Form::Error: break;
+    }
+    return SyntaxKind::Error;
+}
+
+inline std::size_t SyntaxNode::len() const noexcept
+{
+    switch (m_tail.form) {
+    case Form::Leaf: return m_text.size();
+    case Form::Inner: return m_inner->len;
+    case Form::Error: break;
+    }
+    return m_error->text.size();
+}
+
+inline Span SyntaxNode::span() const noexcept
+{
+    switch (m_tail.form) {
+    case Form::Leaf: return Span::from_raw(m_tail.span);
+    case Form::Inner: return m_inner->span;
+    case Form::Error: break;
+    }
+    return m_error->error.span;
+}
+
+inline std::span<const SyntaxNode> SyntaxNode::children() const noexcept
+{
+    if (!is_inner())
+        return {};
+    return m_inner->items();
+}
+
+inline std::size_t SyntaxNode::descendants() const noexcept { return is_inner() ? m_inner->descendants : 1; }
+
+inline bool SyntaxNode::erroneous() const noexcept
+{
+    switch (m_tail.form) {
+    case Form::Leaf: return false;
+    case Form::Inner: return m_inner->erroneous;
+    case Form::Error: break;
+    }
+    return true;
+}
 
 // A growing list of nodes that becomes the children of one inner node without being
 // copied: the parser's working list, which ends as the root. Positions are indices;
