@@ -3,6 +3,8 @@
 
 #include "tessary/diag/limits.hpp"
 
+#include "platform/memo/sip_hasher.hpp"
+
 namespace tessary::diag {
 
 bool RecursionTrack::within(std::size_t depth) const noexcept
@@ -27,6 +29,27 @@ bool RecursionTrack::within(std::size_t depth) const noexcept
         m_known_bound.compare_exchange_strong(bound, depth, std::memory_order_relaxed);
     }
     return answer;
+}
+
+platform::memo::Hash128 RecursionTrack::shape_hash() const noexcept
+{
+    if (m_shape_known.load(std::memory_order_acquire))
+        return {m_shape_low.load(std::memory_order_relaxed), m_shape_high.load(std::memory_order_relaxed)};
+    // This level, then the outer ones through their hash (kept on the outer track in turn).
+    platform::memo::SipHasher h;
+    h.write_u8(m_outer == nullptr ? 0 : 1);
+    h.write_u64(m_own_depth);
+    h.write_u64(m_file_id ? m_file_id->raw() : 0);
+    if (m_outer != nullptr) {
+        const platform::memo::Hash128 outer = m_outer->shape_hash();
+        h.write_u64(outer.low);
+        h.write_u64(outer.high);
+    }
+    const platform::memo::Hash128 shape = h.finish128();
+    m_shape_low.store(shape.low, std::memory_order_relaxed);
+    m_shape_high.store(shape.high, std::memory_order_relaxed);
+    m_shape_known.store(true, std::memory_order_release);
+    return shape;
 }
 
 bool RecursionTrack::contains(syntax::FileId id) const noexcept

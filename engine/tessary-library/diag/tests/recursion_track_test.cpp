@@ -116,6 +116,58 @@ TEST(RecursionTrack, ParallelChecksOfOneTrackAgree)
     EXPECT_TRUE(shared.known_bound() == layout_depth_limit || shared.known_bound() == call_depth_limit);
 }
 
+// The shape hash tells routes apart by each level's depth and file, and by the length
+// of the chain; a kept hash must follow a show rule entered and left on its track.
+TEST(RecursionTrack, ShapeHashFollowsEveryLevelAndShowRules)
+{
+    auto file = *tessary::syntax::FileId::from_raw(1);
+    RecursionTrack root;
+    RecursionTrack a(&root);
+    RecursionTrack b(&root);
+    EXPECT_EQ(a.shape_hash(), b.shape_hash());
+
+    RecursionTrack deeper(&root, std::nullopt, 2);
+    RecursionTrack in_file(&root, file);
+    RecursionTrack longer(&a);
+    RecursionTrack zero(&a, std::nullopt, 0);
+    const std::vector<platform::memo::Hash128> shapes{root.shape_hash(), a.shape_hash(), deeper.shape_hash(),
+                                                      in_file.shape_hash(), longer.shape_hash(),
+                                                      zero.shape_hash()};
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j)
+            EXPECT_NE(shapes[i], shapes[j]) << i << " and " << j;
+
+    const platform::memo::Hash128 before = b.shape_hash();
+    b.enter_show_rule();
+    EXPECT_EQ(b.shape_hash(), deeper.shape_hash());
+    {
+        // A track made under the raised level hashes it.
+        RecursionTrack nested(&b);
+        RecursionTrack nested_deeper(&deeper);
+        EXPECT_EQ(nested.shape_hash(), nested_deeper.shape_hash());
+    }
+    b.leave_show_rule();
+    EXPECT_EQ(b.shape_hash(), before);
+}
+
+TEST(RecursionTrack, ParallelShapeHashesAgree)
+{
+    Chain chain(40);
+    Chain fresh(40);
+    const platform::memo::Hash128 expected = fresh.innermost().shape_hash();
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                if (chain.innermost().shape_hash() != expected)
+                    ++wrong;
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST(RecursionTrack, ContainsLooksThroughOuterTracks)
 {
     auto main_file = *tessary::syntax::FileId::from_raw(1);

@@ -15,16 +15,24 @@
 // reaches it, with its answer, so that a stored result is reused only where the route
 // answers alike. Questions a nested step records reach the enclosing step's record as
 // they pass through its link.
+//
+// The route's shape, each level's own depth and file from a track out, has a hash that a
+// track keeps once asked, so that asking again, or from a track nested in it, hashes only
+// the levels not asked before. An outer track's levels never change while a track under
+// it lives (as for the bound above); a track's own depth does, around a show rule, which
+// forgets its kept hash.
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/syntax/file_id.hpp"
 
+#include "platform/memo/hash128.hpp"
 #include "platform/memo/tracked.hpp"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -75,8 +83,20 @@ public:
     [[nodiscard]] WorkBudget* budget() const noexcept { return m_budget; }
 
     // Realisation counts a show rule on its current track.
-    void enter_show_rule() noexcept { ++m_own_depth; }
-    void leave_show_rule() noexcept { --m_own_depth; }
+    void enter_show_rule() noexcept
+    {
+        ++m_own_depth;
+        m_shape_known.store(false, std::memory_order_relaxed);
+    }
+    void leave_show_rule() noexcept
+    {
+        --m_own_depth;
+        m_shape_known.store(false, std::memory_order_relaxed);
+    }
+
+    // The hash of the route's shape from this track out: for each level, innermost
+    // first, whether it has an outer track, its own depth and its file.
+    [[nodiscard]] platform::memo::Hash128 shape_hash() const noexcept;
 
     // True when the depth of this track is at most `depth`.
     [[nodiscard]] bool within(std::size_t depth) const noexcept;
@@ -91,6 +111,11 @@ private:
     std::optional<syntax::FileId> m_file_id;   // the source evaluated on this track
     std::size_t m_own_depth = 1;               // nesting levels this track counts
     mutable std::atomic<std::size_t> m_known_bound{std::numeric_limits<std::size_t>::max()};
+    // shape_hash(), once known. Threads that find it unknown at once each store the same
+    // value; the flag is set after both halves.
+    mutable std::atomic<std::uint64_t> m_shape_low{0};
+    mutable std::atomic<std::uint64_t> m_shape_high{0};
+    mutable std::atomic<bool> m_shape_known{false};
 };
 
 // "maximum function call depth exceeded" when a call would start deeper than 80.
