@@ -8,6 +8,7 @@
 
 #include "tessary/utils/internal_fault.hpp"
 
+#include "kept_selectors.hpp"
 #include "sequence_memo.hpp"
 
 namespace tessary::introspection {
@@ -36,6 +37,13 @@ std::optional<CounterChange> change_of(const fnd::Content& element)
     return CounterChange::step(1);
 }
 
+// The counter's selector, kept per thread: every get() asks the index with it.
+KeyedSelector kept_counter_selector(const CounterSubject& subject)
+{
+    thread_local KeptSelectors<CounterSubject> kept;
+    return kept.get(subject, counter_selector);
+}
+
 std::uint64_t pages_ahead(std::uint64_t now, std::uint64_t then) { return now > then ? now - then : 0; }
 
 diag::SourceResult<CounterSequence> compute(const CounterSubject& subject, fnd::EngineContext& engine,
@@ -50,7 +58,7 @@ diag::SourceResult<CounterSequence> compute(const CounterSubject& subject, fnd::
     CounterState numbers = CounterState::initial(is_page);
     std::uint64_t page = 1;
     std::vector<CounterStop> stops{{numbers, page}};
-    for (const fnd::Content& element : index.query(counter_selector(subject))) {
+    for (const fnd::Content& element : index.query(kept_counter_selector(subject))) {
         if (is_page) {
             const std::uint64_t p = index.page(*element.location());
             numbers.step(1, pages_ahead(p, page));
@@ -75,7 +83,7 @@ diag::SourceResult<StopAt> stop_at(const CounterSubject& subject, fnd::EngineCon
                                       const LayoutIndexHandle& index, fnd::Location location)
 {
     CounterSequence sequence = TESSARY_TRY(counter_sequence(subject, engine, index));
-    const std::uint64_t i = index.query_count_before(counter_selector(subject), location);
+    const std::uint64_t i = index.query_count_before(kept_counter_selector(subject), location);
     if (i >= sequence.size())
         throw utils::InternalFault("a counter's count runs past its sequence");
     return StopAt{std::move(sequence), i};

@@ -83,15 +83,19 @@ decltype(auto) dispatch(const LayoutIndex& index, const LayoutIndexCall& call, F
     return f(index.pages());
 }
 
-LayoutIndexCall make(LayoutIndexCall::Kind kind, const fnd::Selector* selector = nullptr, fnd::Location location = {})
+LayoutIndexCall make(LayoutIndexCall::Kind kind, fnd::Location location = {})
 {
     LayoutIndexCall call;
     call.kind = kind;
-    if (selector) {
-        call.selector = std::make_shared<const fnd::Selector>(*selector);
-        call.selector_key = LayoutIndex::selector_key(*selector);
-    }
     call.location = location;
+    return call;
+}
+
+LayoutIndexCall make(LayoutIndexCall::Kind kind, const KeyedSelector& selector, fnd::Location location = {})
+{
+    LayoutIndexCall call = make(kind, location);
+    call.selector = selector.selector;
+    call.selector_key = selector.key;
     return call;
 }
 
@@ -141,27 +145,34 @@ T recorded(const platform::memo::Tracked<LayoutIndexTracking>& tracked, LayoutIn
 
 } // namespace
 
+KeyedSelector KeyedSelector::of(fnd::Selector selector)
+{
+    const Hash128 key = LayoutIndex::selector_key(selector);
+    return KeyedSelector{std::make_shared<const fnd::Selector>(std::move(selector)), key};
+}
+
 using K = LayoutIndexCall::Kind;
 
-QueryResult LayoutIndexHandle::query(const fnd::Selector& selector) const
+QueryResult LayoutIndexHandle::query(const fnd::Selector& selector) const { return query(KeyedSelector::of(selector)); }
+
+QueryResult LayoutIndexHandle::query(const KeyedSelector& selector) const
 {
-    LayoutIndexCall call = make(K::Query, &selector);
-    QueryResult answer = index().query_keyed(call.selector_key, selector);
+    QueryResult answer = index().query_keyed(selector.key, *selector.selector);
     if (m_tracked.recording()) {
-        const Hash128 hash = index().query_hash_keyed(call.selector_key, selector);
-        record_call(m_tracked, std::move(call), hash);
+        const Hash128 hash = index().query_hash_keyed(selector.key, *selector.selector);
+        record_call(m_tracked, make(K::Query, selector), hash);
     }
     return answer;
 }
 
 std::optional<fnd::Content> LayoutIndexHandle::query_first(const fnd::Selector& selector) const
 {
-    return recorded(m_tracked, make(K::QueryFirst, &selector), index().query_first(selector));
+    return recorded(m_tracked, make(K::QueryFirst, KeyedSelector::of(selector)), index().query_first(selector));
 }
 
 std::expected<fnd::Content, std::string> LayoutIndexHandle::query_unique(const fnd::Selector& selector) const
 {
-    return recorded(m_tracked, make(K::QueryUnique, &selector), index().query_unique(selector));
+    return recorded(m_tracked, make(K::QueryUnique, KeyedSelector::of(selector)), index().query_unique(selector));
 }
 
 std::expected<fnd::Content, std::string> LayoutIndexHandle::query_label(fnd::Label label) const
@@ -173,41 +184,45 @@ std::expected<fnd::Content, std::string> LayoutIndexHandle::query_label(fnd::Lab
 
 std::uint64_t LayoutIndexHandle::query_count_before(const fnd::Selector& selector, fnd::Location end) const
 {
-    LayoutIndexCall call = make(K::CountBefore, &selector, end);
-    const std::uint64_t count = index().query_count_before_keyed(call.selector_key, selector, end);
-    return recorded(m_tracked, std::move(call), count);
+    return query_count_before(KeyedSelector::of(selector), end);
+}
+
+std::uint64_t LayoutIndexHandle::query_count_before(const KeyedSelector& selector, fnd::Location end) const
+{
+    const std::uint64_t count = index().query_count_before_keyed(selector.key, *selector.selector, end);
+    return recorded(m_tracked, make(K::CountBefore, selector, end), count);
 }
 
 std::uint64_t LayoutIndexHandle::pages() const { return recorded(m_tracked, make(K::Pages), index().pages()); }
 
 std::uint64_t LayoutIndexHandle::page(fnd::Location location) const
 {
-    return recorded(m_tracked, make(K::Page, nullptr, location), index().page(location));
+    return recorded(m_tracked, make(K::Page, location), index().page(location));
 }
 
 Position LayoutIndexHandle::position(fnd::Location location) const
 {
-    return recorded(m_tracked, make(K::Position, nullptr, location), index().position(location));
+    return recorded(m_tracked, make(K::Position, location), index().position(location));
 }
 
 std::optional<RefNumbering> LayoutIndexHandle::page_numbering(fnd::Location location) const
 {
-    return recorded(m_tracked, make(K::PageNumbering, nullptr, location), index().page_numbering(location));
+    return recorded(m_tracked, make(K::PageNumbering, location), index().page_numbering(location));
 }
 
 fnd::Content LayoutIndexHandle::page_supplement(fnd::Location location) const
 {
-    return recorded(m_tracked, make(K::PageSupplement, nullptr, location), index().page_supplement(location));
+    return recorded(m_tracked, make(K::PageSupplement, location), index().page_supplement(location));
 }
 
 std::optional<std::string> LayoutIndexHandle::find_anchor(fnd::Location location) const
 {
-    return recorded(m_tracked, make(K::Anchor, nullptr, location), index().find_anchor(location));
+    return recorded(m_tracked, make(K::Anchor, location), index().find_anchor(location));
 }
 
 std::optional<fnd::Location> LayoutIndexHandle::resolve_key(Hash128 key, fnd::Location base) const
 {
-    LayoutIndexCall call = make(K::ResolveKey, nullptr, base);
+    LayoutIndexCall call = make(K::ResolveKey, base);
     call.key = key;
     return recorded(m_tracked, std::move(call), index().resolve_key(key, base));
 }

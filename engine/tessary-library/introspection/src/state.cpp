@@ -18,6 +18,7 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "kept_selectors.hpp"
 #include "sequence_memo.hpp"
 
 namespace tessary::introspection {
@@ -123,12 +124,25 @@ fnd::Content state_update_content(const State& state, StateUpdate update, syntax
     return c;
 }
 
-fnd::Selector state_selector(const State& state)
+namespace {
+
+fnd::Selector updates_of(const fnd::Str& key)
 {
     fnd::FieldFilters filters;
-    filters.push_back({0, fnd::Value(state.key)});
+    filters.push_back({0, fnd::Value(key)});
     return fnd::Selector::elem(StateUpdateElem::table, std::move(filters));
 }
+
+// The state's selector, kept per thread: every get() asks the index with it.
+KeyedSelector kept_state_selector(const State& state)
+{
+    thread_local KeptSelectors<fnd::Str> kept;
+    return kept.get(state.key, updates_of);
+}
+
+} // namespace
+
+fnd::Selector state_selector(const State& state) { return updates_of(state.key); }
 
 // --- the sequence ---
 
@@ -155,7 +169,7 @@ diag::SourceResult<StateSequence> state_compute(const State& state, fnd::EngineC
     plain.context_tracker = nullptr;
     fnd::Value current = state.init;
     std::vector<fnd::Value> values{current};
-    for (const fnd::Content& element : index.query(state_selector(state))) {
+    for (const fnd::Content& element : index.query(kept_state_selector(state))) {
         if (!element.is(StateUpdateElem::table))
             throw utils::InternalFault("a state's update selector found another element");
         const StateUpdate& update = fnd::content_fields<StateUpdateElem>(element).update;
@@ -185,7 +199,7 @@ diag::SourceResult<fnd::Value> state_value_at(const State& state, fnd::EngineCon
                                               const LayoutIndexHandle& index, fnd::Location location)
 {
     StateSequence sequence = TESSARY_TRY(state_sequence(state, engine, index));
-    const std::uint64_t n = index.query_count_before(state_selector(state), location);
+    const std::uint64_t n = index.query_count_before(kept_state_selector(state), location);
     if (n >= sequence.size())
         throw utils::InternalFault("a state's count runs past its sequence");
     return sequence[n];

@@ -213,6 +213,34 @@ TEST(CounterSequence, AnUpdateMovedBeforeItsPageDoesNotStep)
     EXPECT_EQ(counter_sequence_numbers_of((*sequence)[1].numbers), Numbers{1});
 }
 
+// Each counter's reads use its own selector, also with more counters read in turn than
+// a thread keeps the selectors of: counter i is stepped i + 1 times, so a read that
+// counted another counter's updates would stop at the wrong place.
+TEST(CounterSequence, ManyCountersReadInTurnEachCountTheirOwn)
+{
+    constexpr std::size_t counters = 12;
+    std::vector<fnd::Content> page;
+    std::uint64_t next = 1;
+    for (std::size_t i = 0; i < counters; ++i) {
+        const CounterSubject subject = CounterSubject::str(fnd::Str("c" + std::to_string(i)));
+        for (std::size_t k = 0; k <= i; ++k)
+            page.push_back(with_location(counter_update_new(subject, CounterChange::step(1), element_span), next++));
+    }
+    const std::uint64_t end = next;
+    page.push_back(marker(end));
+    Doc doc({page});
+    Engine e;
+    const LayoutIndexHandle handle(doc.index);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < counters; ++i) {
+            SCOPED_TRACE("counter " + std::to_string(i) + ", round " + std::to_string(round));
+            const CounterSubject subject = CounterSubject::str(fnd::Str("c" + std::to_string(i)));
+            auto at = counter_at_location(subject, e.engine, handle, loc(end));
+            ASSERT_TRUE(at);
+            EXPECT_EQ(counter_sequence_numbers_of(*at), Numbers{i + 1});
+        }
+}
+
 TEST(CounterSequence, FailuresReachEveryQuestion)
 {
     Engine e;

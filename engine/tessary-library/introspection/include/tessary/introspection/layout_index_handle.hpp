@@ -66,6 +66,15 @@ struct LayoutIndexTracking {
 
 using LayoutIndexConstraint = platform::memo::Constraint<LayoutIndexTracking>;
 
+// A selector as recorded calls share it, with its LayoutIndex::selector_key: asking with
+// one made before copies and hashes no selector.
+struct KeyedSelector {
+    std::shared_ptr<const foundations::Selector> selector;
+    platform::memo::Hash128 key;
+
+    [[nodiscard]] static KeyedSelector of(foundations::Selector selector);
+};
+
 // The index with an optional constraint; every operation answers as the index does and,
 // when there is a constraint, records the call and the hash of its answer there.
 class LayoutIndexHandle {
@@ -80,11 +89,13 @@ public:
     [[nodiscard]] const platform::memo::Tracked<LayoutIndexTracking>& tracked() const noexcept { return m_tracked; }
 
     [[nodiscard]] QueryResult query(const foundations::Selector& selector) const;
+    [[nodiscard]] QueryResult query(const KeyedSelector& selector) const;
     [[nodiscard]] std::optional<foundations::Content> query_first(const foundations::Selector& selector) const;
     [[nodiscard]] std::expected<foundations::Content, std::string> query_unique(const foundations::Selector& selector) const;
     [[nodiscard]] std::expected<foundations::Content, std::string> query_label(foundations::Label label) const;
     [[nodiscard]] std::uint64_t query_count_before(const foundations::Selector& selector,
                                                    foundations::Location end) const;
+    [[nodiscard]] std::uint64_t query_count_before(const KeyedSelector& selector, foundations::Location end) const;
     [[nodiscard]] std::uint64_t pages() const;
     [[nodiscard]] std::uint64_t page(foundations::Location location) const;
     [[nodiscard]] Position position(foundations::Location location) const;
