@@ -8,12 +8,13 @@
 // character boundary, in strictly ascending order.
 #include "tessary/layout/inline/break_opportunities.hpp"
 
+#include "word_hash.hpp"
+
 #include "tessary/layout/inline/line_segmenter.hpp"
 
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/syntax/lexer.hpp"
-#include "tessary/utils/text_hash.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -158,7 +159,7 @@ public:
     }
 
 private:
-    using Points = std::unordered_map<std::string, std::vector<BreakOpportunity>, utils::TextHash, std::equal_to<>>;
+    using Points = std::unordered_map<std::string, std::vector<BreakOpportunity>, WordHash, std::equal_to<>>;
     Points& of(const text::Lang& lang)
     {
         for (auto& [kept_lang, points] : m_langs)

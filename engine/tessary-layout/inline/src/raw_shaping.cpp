@@ -19,8 +19,9 @@
 // pairs then form across a space change nothing, however the pairs before them fell.
 #include "raw_shaping.hpp"
 
+#include "word_hash.hpp"
+
 #include "tessary/utils/internal_fault.hpp"
-#include "tessary/utils/text_hash.hpp"
 
 #include "platform/memo/hash128.hpp"
 
@@ -401,7 +402,7 @@ struct Setting {
     std::vector<text::ShapingFeature> features;
     bool apart = false;  // words_shape_apart
     RawGlyphs space;     // one space, shaped alone
-    std::unordered_map<std::string, WordShape, utils::TextHash, std::equal_to<>> words;
+    std::unordered_map<std::string, WordShape, WordHash, std::equal_to<>> words;
 };
 
 // The settings met on this thread, each with its words' shapes.

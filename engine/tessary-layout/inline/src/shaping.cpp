@@ -763,6 +763,46 @@ bool shapes_alike_in_parts(const fnd::StyleChain& styles)
     return tracking.abs.to_raw() == 0 && tracking.em.get() == 0 && !text::get_text_shift(styles);
 }
 
+namespace {
+
+// The first character from byte `at` on (before `end`) that starts a new piece: of another
+// bidi level than `level` (`levels`, of the bytes up to `end`, none when the text has one level) or,
+// when pieces are cut `by_script`, of a script of its own other than `script`, the last
+// such script before it, which the characters taken update. `end` when there is none.
+// Apart from the piece's shaping, so that the scan's values stay in registers.
+[[gnu::noinline]] std::size_t piece_boundary(const std::uint8_t* bytes, std::size_t at, std::size_t end,
+                                             std::span<const std::uint8_t> levels, bool by_script,
+                                             std::uint8_t level, std::uint8_t& script)
+{
+    std::uint8_t last = script;
+    for (std::size_t next = at; at < end; at = next) {
+        char32_t c = bytes[at];
+        if (c < 0x80) {
+            ++next;
+        } else {
+            auto i = static_cast<std::int32_t>(at);
+            UChar32 decoded = 0;
+            U8_NEXT(bytes, i, static_cast<std::int32_t>(end), decoded);
+            next = static_cast<std::size_t>(i);
+            c = decoded < 0 ? U'\uFFFD' : static_cast<char32_t>(decoded);
+        }
+        if (!levels.empty() && levels[at] != level)
+            break;
+        const std::uint8_t char_script = script_of(c);
+        const bool neutral =
+            char_script == USCRIPT_COMMON || char_script == USCRIPT_INHERITED || char_script == USCRIPT_UNKNOWN;
+        if (by_script && !neutral) {
+            if (last != USCRIPT_UNKNOWN && char_script != last)
+                break;
+            last = char_script;
+        }
+    }
+    script = last;
+    return at;
+}
+
+} // namespace
+
 std::vector<ShapedPiece> shape_paragraph_span(const FontHost& fonts, std::string_view paragraph, const BidiInfo* bidi,
                                               Direction base, std::size_t start, std::size_t end,
                                               const fnd::StyleChain& styles, const model::JustificationLimits& limits)
@@ -780,27 +820,21 @@ std::vector<ShapedPiece> shape_paragraph_span(const FontHost& fonts, std::string
         return out;
     }
     const bool by_script = !text::get_text_script(styles).script.has_value();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(paragraph.data());
+    if (end > paragraph.size() || (bidi && bidi->levels.size() < end))
+        throw utils::InternalFault("a span of a paragraph past its text or its bidi levels");
+    const std::span<const std::uint8_t> levels = bidi ? std::span(bidi->levels).first(end) : std::span<const std::uint8_t>();
     std::size_t piece_start = start;
     std::uint8_t level = level_at(start);
     std::uint8_t script = USCRIPT_UNKNOWN;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(paragraph.data());
-    for (auto at = static_cast<std::int32_t>(start); static_cast<std::size_t>(at) < end;) {
-        const std::size_t here = static_cast<std::size_t>(at);
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, static_cast<std::int32_t>(end), c);
-        const std::uint8_t char_level = level_at(here);
-        const std::uint8_t char_script = script_of(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-        const bool neutral = char_script == USCRIPT_COMMON || char_script == USCRIPT_INHERITED ||
-                             char_script == USCRIPT_UNKNOWN;
-        const bool script_change = by_script && !neutral && script != USCRIPT_UNKNOWN && char_script != script;
-        if (char_level != level || script_change) {
-            out.push_back(piece(piece_start, here, level));
-            piece_start = here;
-            level = char_level;
-            script = USCRIPT_UNKNOWN;
-        }
-        if (by_script && !neutral)
-            script = char_script;
+    for (std::size_t here = start;;) {
+        here = piece_boundary(bytes, here, end, levels, by_script, level, script);
+        if (here == end)
+            break;
+        out.push_back(piece(piece_start, here, level));
+        piece_start = here;
+        level = level_at(here);
+        script = USCRIPT_UNKNOWN;
     }
     out.push_back(piece(piece_start, end, level));
     return out;
