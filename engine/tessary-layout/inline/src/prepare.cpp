@@ -5,6 +5,7 @@
 
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessary::layout::inline_ {
@@ -35,6 +36,13 @@ double add(double a, double b) noexcept
 // other piece but text is.
 void add_cjk_latin_spacing(std::vector<SetupPiece>& pieces)
 {
+    // Only CJ glyphs are spaced: the pieces of a paragraph without any stay as they are.
+    const bool any_cj = std::ranges::any_of(pieces, [](const SetupPiece& piece) {
+        const auto* run = std::get_if<TextRun>(&piece.piece);
+        return run != nullptr && std::ranges::any_of(run->shaped.glyphs.all(), is_cj);
+    });
+    if (!any_cj)
+        return;
     struct Visit {
         PositionedGlyph* glyph;
         int state;  // -1 outside scripts, else the kind

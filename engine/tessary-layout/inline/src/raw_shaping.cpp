@@ -494,6 +494,16 @@ const WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font
     return setting.words.emplace(std::string(word), std::move(shape)).first->second;
 }
 
+// Appends the glyphs with their clusters moved on by `base`; copied as they are, then moved,
+// so that no glyph is held apart on the way.
+void append_moved(RawGlyphs& out, const RawGlyphs& glyphs, std::uint32_t base)
+{
+    for (const RawGlyph& g : glyphs) {
+        out.push_back(g);
+        out.back().cluster += base;
+    }
+}
+
 } // namespace
 
 RawGlyphs shape_raw_whole(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
@@ -535,10 +545,7 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
     for (std::size_t at = 0; at < text.size();) {
         const auto base = static_cast<std::uint32_t>(at);
         if (text[at] == ' ') {
-            for (RawGlyph g : setting.space) {
-                g.cluster += base;
-                out.push_back(g);
-            }
+            append_moved(out, setting.space, base);
             ++at;
             continue;
         }
@@ -546,10 +553,7 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
         const WordShape& shape = word_shape(cache, setting, font.hb_font(), text.substr(at, end - at));
         if (!shape.apart)
             return shape_raw_whole(font, text, direction, script, language, features);
-        for (RawGlyph g : shape.glyphs) {
-            g.cluster += base;
-            out.push_back(g);
-        }
+        append_moved(out, shape.glyphs, base);
         at = end;
     }
     return out;

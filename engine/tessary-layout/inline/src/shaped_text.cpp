@@ -182,13 +182,12 @@ bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
     return scripted;
 }
 
-GlyphTallies::GlyphTallies(std::span<const PositionedGlyph> glyphs)
+GlyphTallies::GlyphTallies(std::span<const PositionedGlyph> glyphs) : m_tallies(glyphs.size() + 1)
 {
-    m_tallies.reserve(glyphs.size() + 1);
     Tally tally;
-    m_tallies.push_back(tally);
     const text::Font* font = glyphs.empty() ? nullptr : glyphs.front().font;
-    for (const PositionedGlyph& g : glyphs) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PositionedGlyph& g = glyphs[i];
         tally.missing += g.glyph_index == 0 ? 1 : 0;
         tally.font_changes += g.font != font ? 1 : 0;
         font = g.font;
@@ -196,7 +195,7 @@ GlyphTallies::GlyphTallies(std::span<const PositionedGlyph> glyphs)
             g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED && g.char_script != USCRIPT_UNKNOWN
                 ? 1
                 : 0;
-        m_tallies.push_back(tally);
+        m_tallies[i + 1] = tally;
     }
 }
 
