@@ -72,9 +72,9 @@ async function type(text: string) {
 	await flush();
 }
 
-beforeEach(() => {
-	vi.useFakeTimers();
-	typed = null;
+// The editor as the road sees it: it hands over what was typed when asked, and tells the
+// caret's place as `reportCursor` does.
+function setEditor(reportCursor: () => Promise<void>) {
 	setEditorDocument({
 		flush: () => {
 			if (typed !== null) editorContent.set(typed);
@@ -84,8 +84,14 @@ beforeEach(() => {
 			const now = typed ?? get(editorContent);
 			return () => now;
 		},
-		reportCursor: async () => {}
+		reportCursor
 	});
+}
+
+beforeEach(() => {
+	vi.useFakeTimers();
+	typed = null;
+	setEditor(async () => {});
 	vi.spyOn(console, 'error').mockImplementation(() => {});
 	shell = installFakeShell();
 	stored = { s1: 'one', s2: 'two' };
@@ -589,31 +595,38 @@ describe('the save road', () => {
 });
 
 describe('where the book was left', () => {
-	it('is the section typed in, even when it opened on the same empty text', async () => {
-		// The editor tells the caret of the node it shows, as the page's editor does.
-		setEditorDocument({
-			flush: () => {
-				if (typed !== null) editorContent.set(typed);
-				typed = null;
-			},
-			snapshot: () => {
-				const now = typed ?? get(editorContent);
-				return () => now;
-			},
-			reportCursor: async () => {
-				await call('update_cursor_state', { bookId: 'b1', nodeId: get(activeNodeId) ?? '', offset: 0 });
-			}
+	beforeEach(async () => {
+		// The editor tells the caret of the node it shows, as the page's editor does: here
+		// always at the end of its text.
+		setEditor(async () => {
+			const offset = (typed ?? get(editorContent)).length;
+			await call('update_cursor_state', { bookId: 'b1', nodeId: get(activeNodeId) ?? '', offset });
 		});
 		shell.on('update_cursor_state', null);
 		stored = { s1: '', s2: '' };
 		await openBook();
 		activeNodeId.set('s2');
 		await flush();
-		await type('the first words');
+	});
+
+	// What the caret last told of where it was, before that place was last stored.
+	function toldBeforeStored() {
 		const persisted = shell.calls.map(([name]) => name).lastIndexOf('persist_cursor_state');
-		const told = shell.calls.slice(0, persisted).filter(([name]) => name === 'update_cursor_state');
-		expect(shell.callsOf('save_content')).toMatchObject([{ nodeId: 's2' }]);
-		expect(told.at(-1)?.[1]).toMatchObject({ nodeId: 's2' });
+		expect(persisted).toBeGreaterThanOrEqual(0);
+		return shell.calls.slice(0, persisted).filter(([name]) => name === 'update_cursor_state').at(-1)?.[1];
+	}
+
+	it('is the section typed in, even when it opened on the same empty text, with the caret after the words', async () => {
+		await type('the first words');
+		expect(shell.callsOf('save_content')).toMatchObject([{ nodeId: 's2', content: 'the first words' }]);
+		expect(toldBeforeStored()).toMatchObject({ nodeId: 's2', offset: 'the first words'.length });
+	});
+
+	it('is the section opened on the same empty text, left before a word was typed', async () => {
+		road.stop();
+		await flush();
+		expect(shell.callsOf('save_content')).toEqual([]);
+		expect(toldBeforeStored()).toMatchObject({ nodeId: 's2' });
 	});
 });
 
