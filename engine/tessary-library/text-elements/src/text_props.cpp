@@ -557,3 +557,24 @@ Value stroke(const text::TextStroke& v)
 }
 
 } // namespace tessary::foundations::text_values
+
+namespace tessary::foundations {
+
+// The names as before, so a list without covers hashes as it always did; then, for each
+// family that covers some characters only, its place in the list and what it covers.
+void FieldTraits<text::FontList>::hash(platform::memo::SipHasher& h, const text::FontList& v)
+{
+    value_hash(h, text_values::font_list(v));
+    for (std::size_t i = 0; i < v.families.size(); ++i) {
+        const std::optional<text::FontCovers>& covers = v.families[i].covers;
+        if (!covers)
+            continue;
+        h.write_u64(i);
+        const Regex* regex = covers->regex();
+        h.write_u8(regex == nullptr ? 1 : 2);
+        if (regex != nullptr)
+            h.write_str(regex->pattern());
+    }
+}
+
+} // namespace tessary::foundations

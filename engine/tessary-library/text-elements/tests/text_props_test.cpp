@@ -9,6 +9,7 @@
 #include "tessary/foundations/values/repr.hpp"
 #include "tessary/foundations/calls/routines.hpp"
 #include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/visualize/gradient.hpp"
 #include "tessary/visualize/tiling.hpp"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace tessary::text {
 namespace {
@@ -215,6 +217,40 @@ TEST(TextProperties, CastAndReadBack)
         ChainBuilder chain({*styles});
         EXPECT_EQ(read_back(c.field, chain.chain()), c.want);
     }
+}
+
+// Styles that differ only in what a font family covers are different styles: the laid-out
+// text they are remembered by must not be shared between them.
+TEST(TextProperties, FontListsThatDifferInCoversAreDifferentStyles)
+{
+    const Value noto = Value("Noto");
+    const Value given[] = {
+        Value(array({noto, Value("B")})),
+        Value(array({Value(dict({{"name", noto}, {"covers", Value("latin-in-cjk")}})), Value("B")})),
+        Value(array({Value(dict({{"name", noto}, {"covers", regex("[a-z]")}})), Value("B")})),
+        Value(array({Value(dict({{"name", noto}, {"covers", regex("[0-9]")}})), Value("B")})),
+        Value(array({noto, Value(dict({{"name", Value("B")}, {"covers", regex("[a-z]")}}))})),
+    };
+    std::vector<fnd::Styles> styles;
+    for (const Value& font : given) {
+        Engine engine;
+        auto set = engine.set(ArgList().named("font", font));
+        ASSERT_TRUE(set) << error_of(set);
+        styles.push_back(std::move(*set));
+    }
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        for (std::size_t j = 0; j < styles.size(); ++j) {
+            SCOPED_TRACE(fnd::value_repr(given[i]) + " against " + fnd::value_repr(given[j]));
+            ChainBuilder a({styles[i]});
+            ChainBuilder b({styles[j]});
+            EXPECT_EQ(fnd::style_chain_hash(a.chain()) == fnd::style_chain_hash(b.chain()), i == j);
+            EXPECT_EQ(styles[i] == styles[j], i == j);
+        }
+    // The same covers given twice are the same style.
+    Engine engine;
+    auto again = engine.set(ArgList().named("font", given[2]));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == styles[2]);
 }
 
 TEST(TextProperties, DefaultsWhenNothingIsSet)

@@ -336,8 +336,12 @@ namespace text_values {
 [[nodiscard]] Value stroke(const text::TextStroke& v);
 } // namespace text_values
 
+// The read-back form of a font list names its families only: what each family covers is
+// hashed beside it, so that lists that differ in covers alone are different styles.
 template <>
-struct FieldTraits<text::FontList> : TextFieldTraits<text::FontList, &text_values::font_list, "FontList"> {};
+struct FieldTraits<text::FontList> : TextFieldTraits<text::FontList, &text_values::font_list, "FontList"> {
+    static void hash(platform::memo::SipHasher& h, const text::FontList& v);
+};
 template <>
 struct FieldTraits<text::FontStyle> : TextFieldTraits<text::FontStyle, &text_values::font_style, "FontStyle"> {
     [[nodiscard]] static CastSpec describe() { return Cast<text::FontStyle>::describe(); }
