@@ -4,6 +4,8 @@
 
 #include "raw_shaping.hpp"
 
+#include "platform/memo/hash128.hpp"
+
 #include "tessary/foundations/values/regex.hpp"
 #include "tessary/layout/inline/bidi.hpp"
 #include "tessary/layout/inline/shaped_text.hpp"
@@ -22,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace tessary::layout::inline_ {
 
@@ -605,9 +608,16 @@ struct PieceStyle {
 
 namespace {
 
-std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
+// A piece style with the font families it names held by itself: the style read from a
+// chain borrows them from the chain's lists, which a style kept past that chain outlives.
+struct KeptPieceStyle {
+    PieceStyle style;
+    std::vector<text::FontFamily> listed;
+    std::vector<text::FontFamily> fallback;
+};
+
+void read_piece_style(const fnd::StyleChain& styles, PieceStyle* style)
 {
-    auto style = std::make_shared<PieceStyle>();
     style->size = text::scaled_text_size(styles);
     style->variant = text::text_font_variant(styles);
     style->features = text::text_font_features(styles);
@@ -623,6 +633,32 @@ std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
             hb_script_from_string(chosen.script->as_str().data(), static_cast<int>(chosen.script->as_str().size()));
     style->language = text::shaping_language(styles);
     style->frame.emplace(read_text_frame_styles(styles));
+}
+
+// The style of a chain, read once per thread for each chain hash: the pieces of a book
+// share a few chains, and reading one asks some twenty properties. A chain's hash takes in
+// every entry of every link (a font list's covers among them), and the style reads nothing
+// but the chain, so equal hashes give equal styles. The kept styles are dropped when they
+// grow many.
+std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
+{
+    constexpr std::size_t kept_limit = 512;
+    thread_local std::unordered_map<platform::memo::Hash128, std::shared_ptr<const PieceStyle>,
+                                    platform::memo::Hash128Hasher>
+        kept;
+    const platform::memo::Hash128 key = fnd::style_chain_hash(styles);
+    if (const auto found = kept.find(key); found != kept.end())
+        return found->second;
+    auto holder = std::make_shared<KeptPieceStyle>();
+    read_piece_style(styles, &holder->style);
+    const text::FontFamilies families = holder->style.families;
+    holder->listed.assign(families.listed.begin(), families.listed.end());
+    holder->fallback.assign(families.fallback.begin(), families.fallback.end());
+    holder->style.families = text::FontFamilies{holder->listed, holder->fallback};
+    if (kept.size() >= kept_limit)
+        kept.clear();
+    std::shared_ptr<const PieceStyle> style(holder, &holder->style);
+    kept.emplace(key, style);
     return style;
 }
 

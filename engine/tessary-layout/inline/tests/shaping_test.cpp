@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,30 @@ TEST(Shaping, FontChoiceFallbackAndOrder)
         SCOPED_TRACE(t.name);
         EXPECT_EQ(glyph_runs(shape_text_piece(fonts(), t.text, 0, *t.styles, t.dir, {})), t.glyphs);
     }
+}
+
+// A style read for a chain serves every equal chain, after the lists it was read from are
+// gone; a chain that differs in what a family covers alone is read for itself.
+TEST(Shaping, EqualChainsShareTheirStyle)
+{
+    auto lib_mono = [](fnd::Styles& s) { families(s, {libertine_family(), mono()}); };
+    std::shared_ptr<const PieceStyle> first;
+    {
+        Chains c;
+        const ShapingResult shaped = shape_text_piece(fonts(), "a\u2500b", 0, c.make(lib_mono), Direction::Ltr, {});
+        EXPECT_EQ(glyph_runs(shaped), "L0 D1 L4");
+        first = shaped.piece_style;
+    }
+    Chains c;
+    const ShapingResult again = shape_text_piece(fonts(), "a\u2500b", 0, c.make(lib_mono), Direction::Ltr, {});
+    EXPECT_EQ(again.piece_style, first);
+    EXPECT_EQ(glyph_runs(again), "L0 D1 L4");
+    const fnd::StyleChain& covered = c.make([](fnd::Styles& s) {
+        families(s, {text::font_family_with_covers("linux libertine o", text::FontCovers::latin_in_cjk()), mono()});
+    });
+    const ShapingResult quotes = shape_text_piece(fonts(), "\u201Ca\u201D", 0, covered, Direction::Ltr, {});
+    EXPECT_NE(quotes.piece_style, first);
+    EXPECT_EQ(glyph_runs(quotes), "D0 L3 D4");
 }
 
 TEST(Shaping, ClustersAndOffsets)
