@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -37,38 +38,72 @@ TEST(PdfSyntax, Numbers)
     }
 }
 
-// The integer road for numbers with decimals gives what the formatter gives, over
-// halfway cases, floats (the layout's sizes and positions) and the edges of that road.
-TEST(PdfSyntax, NumbersAsTheFormatterRoundsThem)
+// What the writer has always spelt: the whole number when the value lies within five
+// millionths of one below 9e15, else what the formatter prints with five decimals, without
+// trailing zeros and without the sign of a zero.
+std::string spelt_as_ever(double value)
 {
-    const auto formatted = [](double value) {
-        std::string text = fmt::format("{:.5f}", value);
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-        return text == "-0" ? std::string("0") : text;
-    };
+    if (std::abs(value - std::round(value)) < 5e-6 && std::abs(std::round(value)) < 9e15)
+        return fmt::format("{}", static_cast<std::int64_t>(std::round(value)));
+    std::string text = fmt::format("{:.5f}", value);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? std::string("0") : text;
+}
+
+// The writer's own roads (whole numbers, floats, other doubles, the formatter's) spell
+// every value as above: halfway cases, the layout's floats and the doubles computed from
+// them, tiny and large values, and the edges of each road, with either sign. The short
+// writer spells them the same where it takes them.
+TEST(PdfSyntax, NumbersAsTheyHaveAlwaysBeenSpelt)
+{
     std::vector<double> values;
     for (int k = -40000; k <= 40000; ++k) {
         values.push_back(k / 64.0);
         values.push_back(k / 4096.0 + 700);
+        values.push_back(k / 200000.0);             // halfway at the fifth decimal, as a double
+        values.push_back(static_cast<float>(k / 200000.0));
+        values.push_back(k * 0.00001 + 1e-6 * (k % 11 - 5));  // near the whole-number window
     }
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> spread(-2000, 2000);
+    std::uniform_real_distribution<double> exponent(-12, 16);
     for (int i = 0; i < 50000; ++i) {
         const double v = spread(random);
         values.push_back(v);
         values.push_back(static_cast<float>(v));
         values.push_back(v / 1e4);
+        values.push_back(static_cast<float>(v / 1e4));
+        values.push_back(static_cast<float>(v) * 1000 / 12);  // an adjustment in a text array
+        values.push_back(841.89 - static_cast<float>(v));
+        const double scaled = std::pow(10.0, exponent(random)) * (v < 0 ? -1 : 1);
+        values.push_back(scaled);
+        values.push_back(static_cast<float>(scaled));
     }
-    for (const double v : {0x1p40 - 0.5, 0x1p40 + 0.5, 4.99999e-6, 5.00001e-6, -5.00001e-6, 0.999995, 0.9999949})
+    for (const double edge : {0x1p34, 0x1p40, 0x1p51, 0x1p52, 9e15, 1e16, 1e300})
+        for (const double step : {0.0, 0.5, 0.25, 1.0, 0.001})
+            for (const double sign : {1.0, -1.0}) {
+                values.push_back(sign * (edge - step));
+                values.push_back(sign * (edge + step));
+                values.push_back(sign * std::nextafter(edge, 0.0));
+                values.push_back(sign * std::nextafter(edge, 1e308));
+            }
+    for (const double v : {0.0, -0.0, 4.99999e-6, 5e-6, 5.00001e-6, -5.00001e-6, 0.999995, 0.9999949, 0.0000049999,
+                           -0.0000050001, 1.000005, 2.999995, 0.015625, 0.046875, 1e-300, 4.9e-324, -4.9e-324,
+                           std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(), static_cast<double>(std::numeric_limits<float>::max()),
+                           9999.99999, 9999.999995, 99999.999995, 123456789.123455, 0.1, 0.2, 0.3, 1.0 / 3})
         values.push_back(v);
     for (const double v : values) {
         std::string out;
         write_number(out, v);
-        if (std::abs(v - std::round(v)) >= 5e-6)
-            ASSERT_EQ(out, formatted(v)) << fmt::format("{:.17g}", v);
+        ASSERT_EQ(out, spelt_as_ever(v)) << fmt::format("{:.17g}", v);
+        char text[short_number_room];
+        if (const char* end = write_short_number(text, v)) {
+            ASSERT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)), out) << fmt::format("{:.17g}", v);
+        }
     }
 }
 
