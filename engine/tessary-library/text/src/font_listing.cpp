@@ -31,6 +31,11 @@ constexpr std::uint32_t tag_value(const char (&tag)[5]) noexcept
 constexpr std::uint32_t listing_tables[] = {tag_value("head"), tag_value("hhea"), tag_value("maxp"),
                                             tag_value("name"), tag_value("OS/2"), tag_value("post"),
                                             tag_value("cmap")};
+// Of post only the header is read (the underline and whether the face is fixed-pitch): the
+// glyph names after it are most of the table, tens of kilobytes in many faces, and most of
+// what listing a folder of fonts would read.
+constexpr std::uint32_t post_tag = tag_value("post");
+constexpr std::size_t post_header_bytes = 32;
 
 // A buffer of the file's size, zero but where parts were read into it: a mapping of
 // fresh pages, of which those never written are never touched, so a file of megabytes
@@ -86,7 +91,8 @@ int fill_face(SparseFile& file, std::size_t start)
         const auto length = data.u32(record + 12);
         if (!tag || !offset || !length || std::ranges::find(listing_tables, *tag) == std::end(listing_tables))
             continue;
-        if (const int error = file.fill(*offset, *length))
+        const std::size_t read = *tag == post_tag ? std::min<std::size_t>(*length, post_header_bytes) : *length;
+        if (const int error = file.fill(*offset, read))
             return error;
     }
     return 0;

@@ -454,7 +454,8 @@ TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
     EXPECT_EQ(faces_listed(made[1].bytes)->size(), 2u) << "the collection's named faces";
 
     // Packaged files: TrueType and CFF outlines, a math face, and a collection of faces
-    // sharing tables. Their outlines are never read.
+    // sharing tables. Their outlines are never read, nor the glyph names that follow the
+    // header of post.
     const std::pair<const char*, fs::path> files[] = {
         {"fonts-linuxlibertine", libertine_regular},
         {"fonts-linuxlibertine", libertine_bold_italic},
@@ -473,14 +474,16 @@ TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
         EXPECT_EQ(*listed, faces_loaded(bytes)) << path;
         const auto face = FontFace::parse(bytes, 0);
         ASSERT_TRUE(face) << path;
-        for (const char* outlines : {"glyf", "CFF "}) {
-            const auto table = face->table(outlines);
-            if (!table)
+        const std::pair<const char*, std::uint64_t> unread_past[] = {{"glyf", 0}, {"CFF ", 0}, {"post", 32}};
+        for (const auto& [tag, kept] : unread_past) {
+            const auto table = face->table(tag);
+            if (!table || table->size() <= kept)
                 continue;
-            const auto start = static_cast<std::uint64_t>(table->data() - bytes.data());
+            const auto start = static_cast<std::uint64_t>(table->data() - bytes.data()) + kept;
+            const auto end = start - kept + table->size();
             for (const ReadRange& range : ranges)
-                EXPECT_TRUE(range.offset + range.length <= start || range.offset >= start + table->size())
-                    << path << ": read " << range.offset << "+" << range.length << " of " << outlines;
+                EXPECT_TRUE(range.offset + range.length <= start || range.offset >= end)
+                    << path << ": read " << range.offset << "+" << range.length << " of " << tag;
         }
     }
 }
