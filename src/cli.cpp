@@ -46,7 +46,6 @@
 #include <cstring>
 #include <expected>
 #include <future>
-#include <iostream>
 #include <iterator>
 #include <thread>
 #include <utility>

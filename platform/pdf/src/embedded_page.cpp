@@ -22,13 +22,8 @@
 #include "pdf_syntax.hpp"
 #include "validate.hpp"
 
-// The reader's headers ask which form of its old pointer type to offer: none.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include "platform/pdf/page_tree.hpp"
+#include "platform/pdf/reader_headers.hpp"
 
 #include <fmt/format.h>
 

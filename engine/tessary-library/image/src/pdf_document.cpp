@@ -12,13 +12,8 @@
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
-// The reader's headers ask which form of its old pointer type to offer: none.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include "platform/pdf/page_tree.hpp"
+#include "platform/pdf/reader_headers.hpp"
 
 #include <algorithm>
 #include <cmath>

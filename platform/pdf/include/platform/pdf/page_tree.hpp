@@ -4,12 +4,7 @@
 // are not used, since a program that names their virtual tables and type descriptions must
 // load the reader at start-up.
 
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4 // the reader's old pointer type: not offered
-#endif
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjGen.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+#include "platform/pdf/reader_headers.hpp"
 
 #include <set>
 #include <string>
