@@ -133,6 +133,7 @@ struct StatementCache {
     std::chrono::milliseconds busy_timeout{0};
     std::chrono::steady_clock::time_point busy_since; // of the current wait for a lock
     bool folds_log = true; // false while the connection does not sync (set_sync_level)
+    bool keeps = true;     // false while statements are finalized after their run (keep_statements)
 
     struct Entry {
         std::string sql;
@@ -154,10 +155,10 @@ struct StatementCache {
 
     void give_back(std::string_view sql, StmtPtr stmt)
     {
+        if (!keeps || by_text.contains(sql))
+            return; // finalized: not kept, or a second statement of a text whose first one stays
         sqlite3_reset(stmt.get());
         sqlite3_clear_bindings(stmt.get());
-        if (by_text.contains(sql))
-            return; // a second statement of the same text: the first one stays
         if (entries.size() == capacity) {
             by_text.erase(entries.front().sql);
             entries.pop_front();
@@ -492,6 +493,8 @@ Result<void> Connection::execute_script(std::string_view sql)
 bool Connection::autocommit() const { return sqlite3_get_autocommit(m_db.get()) != 0; }
 
 bool Connection::syncs() const { return m_cache->folds_log; }
+
+void Connection::keep_statements(bool keep) { m_cache->keeps = keep; }
 
 Result<std::int64_t> Connection::sync_level()
 {

@@ -249,6 +249,33 @@ TEST(Pool, AConnectionThatDoesNotSyncLeavesTheLogToOneThatDoes)
     EXPECT_EQ(testing::run_sqlite3(file, {"SELECT count(*) FROM t"}), "3\n");
 }
 
+// Statements run while keeping is off are finalized after their run, one kept before
+// as well, and keeping on keeps the next ones again. The prepared statements of the
+// connection are listed by SQLite's own statement table.
+TEST(Pool, StatementsRunWhileKeepingIsOffAreNotKept)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    auto lease = ok(pool.acquire());
+    const auto kept = [&](const std::string& text) {
+        const auto rows = ok(lease->fetch_all("SELECT sql FROM sqlite_stmt WHERE sql = ?", {text}));
+        return rows.size();
+    };
+    ok(lease->execute("SELECT 1"));
+    lease->keep_statements(false);
+    ok(lease->execute("SELECT 2"));
+    ok(lease->execute("SELECT 2")); // prepared again, and runs again
+    EXPECT_EQ(ok(ok(lease->fetch_one("SELECT 3")).get_at<std::int64_t>(0)), 3);
+    EXPECT_EQ(kept("SELECT 1"), 1u);
+    EXPECT_EQ(kept("SELECT 2"), 0u);
+    EXPECT_EQ(kept("SELECT 3"), 0u);
+    ok(lease->execute("SELECT 1")); // taken from the cache, and not given back to it
+    EXPECT_EQ(kept("SELECT 1"), 0u);
+    lease->keep_statements(true);
+    ok(lease->execute("SELECT 2"));
+    EXPECT_EQ(kept("SELECT 2"), 1u);
+}
+
 // A connection given back while it does not sync is closed, not lent again: the next
 // lease syncs, and what the closed one wrote is still there.
 TEST(Pool, AConnectionGivenBackWithoutSyncingIsNotLentAgain)

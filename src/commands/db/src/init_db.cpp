@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <system_error>
 
 namespace folvane::commands::db {
@@ -66,6 +67,19 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     if (!lease)
         return std::unexpected(lease.error().text());
     auto& connection = **lease;
+    // Start-up's upgrades and migrations run each statement once, so none of them is kept
+    // for a later run; the seeding runs one statement for every setting, which is kept.
+    connection.keep_statements(false);
+    struct Restore {
+        platform::sql::Connection& connection;
+        std::optional<std::int64_t> level;
+        ~Restore()
+        {
+            if (level)
+                static_cast<void>(connection.set_sync_level(*level));
+            connection.keep_statements(true);
+        }
+    } restore{connection, std::nullopt};
     // Start-up's writes are made again at every start (or, on a new folder, at the next
     // one), so a power cut that loses them loses nothing: they are made without waiting
     // for the disk, not even for the header of the write-ahead log they begin. The log
@@ -78,11 +92,7 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
         return std::unexpected(sync_level.error().text());
     if (auto relaxed = connection.set_sync_level(0); !relaxed)
         return std::unexpected(relaxed.error().text());
-    struct Restore {
-        platform::sql::Connection& connection;
-        std::int64_t level;
-        ~Restore() { static_cast<void>(connection.set_sync_level(level)); }
-    } restore{connection, *sync_level};
+    restore.level = *sync_level;
     in_one_commit(connection, [&] {
         run_column_upgrades(connection);
         for (const auto version : reapplied_migrations) {
@@ -100,6 +110,7 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     if (auto ran = platform::sql::run_migrations(connection, builtin_migrations(), options); !ran)
         return std::unexpected(ran.error().text());
 
+    connection.keep_statements(true);
     in_one_commit(connection, [&] { seed_default_settings(connection); });
     return pool;
 }

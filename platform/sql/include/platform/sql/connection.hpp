@@ -125,6 +125,12 @@ public:
     // False while its level is 0 (see set_sync_level).
     [[nodiscard]] bool syncs() const;
 
+    // Whether a statement is kept after its run, for the next run of the same text (the
+    // default), or finalized, one that was kept before as well. Work done once, such as
+    // start-up's, turns keeping off: its statements would fill the cache, and the memory
+    // each one holds, with statements that never run again.
+    void keep_statements(bool keep);
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const;
