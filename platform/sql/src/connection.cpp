@@ -333,12 +333,18 @@ namespace {
 // Once, before the first connection: SQLite keeps no count of its memory. The count
 // takes one lock of the whole process at every allocation of every connection, so a
 // backup reading a book stalls the save that runs beside it; nothing here reads the
-// count. When SQLite was started already (by another part of the process) it stays
-// as it was: the call is refused and changes nothing.
+// count. Nor does a connection's page cache begin with one block for its first twenty
+// pages, written through at once: each page's memory is allocated as the page is read,
+// so a connection that reads a few pages (start-up's, a setting's) touches the memory
+// of those alone. When SQLite was started already (by another part of the process) it
+// stays as it was: the calls are refused and change nothing.
 void configure_library()
 {
     static std::once_flag once;
-    std::call_once(once, [] { static_cast<void>(sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0)); });
+    std::call_once(once, [] {
+        static_cast<void>(sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0));
+        static_cast<void>(sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0));
+    });
 }
 
 } // namespace
