@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -37,21 +38,80 @@ constexpr std::uint32_t listing_tables[] = {tag_value("head"), tag_value("hhea")
 constexpr std::uint32_t post_tag = tag_value("post");
 constexpr std::size_t post_header_bytes = 32;
 
-// A buffer of the file's size, zero but where parts were read into it: a mapping of
-// fresh pages, of which those never written are never touched, so a file of megabytes
-// costs the few pages read.
+// The pages a thread lists its font files in, kept from one file to the next: a folder's
+// files have their directories and most of their listed tables in the same first pages,
+// which are then written again instead of being mapped and faulted in afresh for every
+// file. Unmapped when the thread ends.
+class ListingPages {
+public:
+    ListingPages() = default;
+    ListingPages(const ListingPages&) = delete;
+    ListingPages& operator=(const ListingPages&) = delete;
+    ~ListingPages()
+    {
+        if (m_bytes != nullptr)
+            ::munmap(m_bytes, m_size);
+    }
+
+    // Zero pages for a file of `size` bytes, or none while another file holds them.
+    [[nodiscard]] std::uint8_t* take(std::size_t size)
+    {
+        if (m_taken)
+            return nullptr;
+        if (size > m_size) {
+            std::uint8_t* larger = map_zero(size);
+            if (m_bytes != nullptr)
+                ::munmap(m_bytes, m_size);
+            m_bytes = larger;
+            m_size = size;
+        }
+        m_taken = true;
+        return m_bytes;
+    }
+    // Gives the pages back, zero again.
+    void give_back() noexcept { m_taken = false; }
+
+    [[nodiscard]] static std::uint8_t* map_zero(std::size_t size)
+    {
+        void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<std::uint8_t*>(pages);
+    }
+
+private:
+    std::uint8_t* m_bytes = nullptr;
+    std::size_t m_size = 0;
+    bool m_taken = false;
+};
+
+thread_local ListingPages t_listing_pages;
+
+// A buffer of the file's size, zero but where parts were read into it: pages of which those
+// never written are never touched, so a file of megabytes costs the few pages read. The
+// thread's listing pages when they are free, cleared where they were read into as the
+// file is done with.
 class SparseFile {
 public:
     SparseFile(std::size_t size, const FontFileRead& read) : m_size(size), m_read(read)
     {
-        void* pages = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED)
-            throw std::bad_alloc();
-        m_bytes = static_cast<std::uint8_t*>(pages);
+        m_bytes = t_listing_pages.take(m_size);
+        m_own = m_bytes == nullptr;
+        if (m_own)
+            m_bytes = ListingPages::map_zero(m_size);
     }
     SparseFile(const SparseFile&) = delete;
     SparseFile& operator=(const SparseFile&) = delete;
-    ~SparseFile() { ::munmap(m_bytes, m_size); }
+    ~SparseFile()
+    {
+        if (m_own) {
+            ::munmap(m_bytes, m_size);
+            return;
+        }
+        for (const auto& [at, length] : m_filled)
+            std::memset(m_bytes + at, 0, length);
+        t_listing_pages.give_back();
+    }
 
     [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return {m_bytes, m_size}; }
 
@@ -71,6 +131,7 @@ public:
 private:
     std::uint8_t* m_bytes = nullptr;
     std::size_t m_size;
+    bool m_own = false;
     const FontFileRead& m_read;
     std::vector<std::pair<std::size_t, std::size_t>> m_filled;
 };

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -486,6 +487,30 @@ TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
                     << path << ": read " << range.offset << "+" << range.length << " of " << tag;
         }
     }
+}
+
+// A thread lists its files one after the other in the same pages: what a file leaves
+// unread (the file cut short since it was looked at) is zero, as in a thread's first file,
+// whatever the file before it held there.
+TEST(FontListing, AFileSeesNothingOfTheFileListedBeforeIt)
+{
+    const ByteList whole = complete_face().build();
+    const std::size_t directory = 12 + 16 * (std::size_t{whole[4]} << 8 | whole[5]);
+    const auto list_directory_only = [&] {
+        return list_font_faces(whole.size(), [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+            for (std::size_t i = 0; i < into.size() && offset + i < directory; ++i)
+                into[i] = whole[offset + i];
+            return 0;
+        });
+    };
+    std::optional<std::expected<std::vector<ListedFace>, int>> fresh;
+    std::thread([&] { fresh = list_directory_only(); }).join();
+    ASSERT_TRUE(fresh && *fresh);
+    ASSERT_EQ(faces_listed(whole)->size(), 1u);
+    const auto after = list_directory_only();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, **fresh);
+    EXPECT_TRUE(after->empty()) << "a face of zero tables";
 }
 
 TEST(FontListing, FailsWithTheErrorOfAReadThatFails)
