@@ -18,6 +18,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -752,23 +754,31 @@ char* put_text(char* at, std::string_view text) noexcept
     return at + text.size();
 }
 
+// "00" to "FF" as the two bytes of each, first byte lowest.
+constexpr std::array<std::uint16_t, 256> hex_pairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::uint16_t, 256> out{};
+    for (std::size_t b = 0; b < out.size(); ++b)
+        out[b] = static_cast<std::uint16_t>(static_cast<unsigned char>(digits[b >> 4]) |
+                                            static_cast<unsigned char>(digits[b & 0xF]) << 8);
+    return out;
+}();
+
+// "<XXXX> ", written as one eight-byte word (the eighth byte is room the chunk has).
 char* put_glyph_id(char* at, std::uint16_t id) noexcept
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    at[0] = '<';
-    at[1] = hex[(id >> 12) & 0xF];
-    at[2] = hex[(id >> 8) & 0xF];
-    at[3] = hex[(id >> 4) & 0xF];
-    at[4] = hex[id & 0xF];
-    at[5] = '>';
-    at[6] = ' ';
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t word = std::uint64_t{'<'} | std::uint64_t{hex_pairs[id >> 8]} << 8 |
+                               std::uint64_t{hex_pairs[id & 0xff]} << 24 | std::uint64_t{'>'} << 40 |
+                               std::uint64_t{' '} << 48;
+    std::memcpy(at, &word, 8);
     return at + 7;
 }
 
 // The most one glyph of a run writes: the close of a text array, a new text matrix and
-// the open of an array, an adjustment and the glyph.
+// the open of an array, an adjustment and the glyph (with the byte past it).
 constexpr std::size_t glyph_room = std::string_view("] TJ\n1 0 0 -1  Tm\n[ ").size() +
-                                   3 * detail::short_number_room + std::string_view("<0000> ").size();
+                                   3 * detail::short_number_room + std::string_view("<0000> ").size() + 1;
 
 bool same_text(std::string_view a, std::string_view b) noexcept
 {
@@ -848,9 +858,8 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     const Glyph* const all = glyphs.data();
     const std::size_t count = glyphs.size();
     const std::uint32_t glyph_count = record.glyph_count;
-    const std::uint16_t* const advances = record.advances.data();
-    const std::size_t advance_count = record.advances.size();
-    const double units_per_em = record.units_per_em;
+    const float* const em_advances = record.em_advances.data();
+    const std::size_t advance_count = record.em_advances.size();
     const std::vector<bool>::iterator known = use.known.begin();
     std::string* const known_text = use.known_text.data();
 
@@ -865,7 +874,40 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         open = false;
         return at;
     };
+    // The glyph at `at`, after the adjustment that moves the viewer's pen from the cursor
+    // to `x`; the pen moves on by the glyph's advance.
+    auto place = [&](char* at, const Glyph& g, float x) {
+        const float adjust = (cursor - x) / size * 1000;
+        if (std::abs(adjust) > 1e-3F) {
+            at = out.number(at, adjust);
+            *at++ = ' ';
+        }
+        out.wrote(put_glyph_id(at, g.id));
+        cursor = x + (g.id < advance_count ? em_advances[g.id] : 0.0F) * size;
+        pen_x += g.x_advance * size;
+        pen_y -= g.y_advance * size;
+    };
     for (std::size_t i = 0; i < count;) {
+        // On an open line, most glyphs stand alone for text they are known to stand for,
+        // on the line's baseline: they take the adjustment and the glyph alone, as below.
+        while (on_line && open && i < count) {
+            const Glyph& g = all[i];
+            if (g.id >= glyph_count || !known[g.id])
+                break;
+            if (i + 1 < count && all[i + 1].text_start == g.text_start && all[i + 1].text_end == g.text_end)
+                break;
+            if (const std::string_view cluster = slice(g); !cluster.empty() && !same_text(known_text[g.id], cluster))
+                break;
+            const float x = pen_x + g.x_offset * size;
+            const float y = pen_y - g.y_offset * size;
+            if (!std::isfinite(x) || !std::isfinite(y) || std::abs(line_y - y) > 1e-4F)
+                break;
+            char* at = out.room(glyph_room);
+            place(at, g, x);
+            ++i;
+        }
+        if (i == count)
+            break;
         // A cluster: the glyphs that stand for one and the same piece of text.
         std::size_t end = i + 1;
         while (end < count && all[end].text_start == all[i].text_start && all[end].text_end == all[i].text_end)
@@ -919,16 +961,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                     *at++ = '[';
                 open = true;
             }
-            const float adjust = (cursor - x) / size * 1000;
-            if (std::abs(adjust) > 1e-3F) {
-                at = out.number(at, adjust);
-                *at++ = ' ';
-            }
-            out.wrote(put_glyph_id(at, g.id));
-            const double font_advance = g.id < advance_count ? advances[g.id] / units_per_em : 0;
-            cursor = x + static_cast<float>(font_advance) * size;
-            pen_x += g.x_advance * size;
-            pen_y -= g.y_advance * size;
+            place(at, g, x);
         }
         if (actual)
             out.wrote(put_text(close_array(out.room(glyph_room)), "EMC\n"));

@@ -42,6 +42,7 @@ struct Font::Record {
     double ascender = 0, descender = 0, cap_height = 0, italic_angle = 0;
     double bbox[4] = {0, 0, 0, 0};
     std::vector<std::uint16_t> advances;  // font units, per glyph
+    std::vector<float> em_advances;       // the same in ems, as drawing moves the pen by them
     std::uint32_t glyph_count = 0;
 
     Record() = default;

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -122,6 +123,62 @@ TEST(PdfDocument, GlyphStandingForOtherTextGetsActualText)
     const std::string text = pdftotext(file);
     EXPECT_NE(text.find(composed), std::string::npos) << text;
     EXPECT_NE(text.find(decomposed), std::string::npos) << text;
+}
+
+// The operators of the page's first text object, "BT" to "ET".
+std::string first_text_object(const std::vector<std::uint8_t>& bytes, std::size_t page)
+{
+    const std::string raw(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i <= page; ++i) {
+        at = raw.find("\nBT\n", at + 1);
+        if (at == std::string::npos)
+            return {};
+    }
+    const std::size_t end = raw.find("ET\n", at);
+    return end == std::string::npos ? std::string() : raw.substr(at, end - at);
+}
+
+std::size_t count_matches(const std::string& text, const char* pattern)
+{
+    const std::regex re(pattern);
+    return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
+{
+    // Drawn first, most glyphs are new to the document; drawn again, every one is known.
+    // Both write the same: adjustments where the pen and the font's advance part, a new
+    // text line for a raised glyph and back, the text of a cluster of two glyphs and of a
+    // glyph standing for other text than before, a glyph beyond the font's count, and
+    // nothing for a glyph that cannot be placed.
+    const Font sans = load_font(dejavu);
+    const std::string text = "Typeset, kerned: AVAVA To. x";
+    std::vector<Glyph> glyphs = shape(dejavu, text);
+    ASSERT_GT(glyphs.size(), 20U);
+    glyphs[3].y_offset = 0.3F;
+    glyphs[5].x_advance += 0.05F;
+    glyphs[8].text_start = glyphs[7].text_start;
+    glyphs[8].text_end = glyphs[7].text_end;
+    glyphs[12].id = 65000;
+    glyphs[15].x_offset = std::numeric_limits<float>::quiet_NaN();
+    glyphs[20].id = glyphs[0].id;  // "T" again, standing for other text
+    Document document(Settings{Version::Pdf17, false, std::nullopt});
+    for (int i = 0; i < 2; ++i) {
+        Surface page = document.start_page(*PageSettings::make(300, 100));
+        page.set_fill(Fill{Color{Grey{0}}});
+        page.draw_glyphs({10, 30}, glyphs, sans, text, 12, false);
+        document.finish_page(std::move(page));
+    }
+    const auto bytes = finish(std::move(document));
+    const std::string first = first_text_object(bytes, 0), again = first_text_object(bytes, 1);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(count_matches(first, " Tm\n"), 5U) << first;  // the start, the raised glyph and back, around the "T"
+    EXPECT_EQ(count_matches(first, "/ActualText"), 2U) << first;
+    EXPECT_NE(first.find("<FDE8>"), std::string::npos) << first;
+    EXPECT_EQ(count_matches(first, "<[0-9A-F]{4}> "), glyphs.size() - 1) << first;  // one glyph left out
+    EXPECT_GT(count_matches(first, "<[0-9A-F]{4}> -"), 0U) << first;               // the gap after the sixth
+    expect_qpdf_clean(write_temp_pdf(bytes));
 }
 
 TEST(PdfDocument, PaintsRenderWhereTheyAreDrawn)
