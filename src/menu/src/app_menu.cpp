@@ -5,6 +5,10 @@
 #include "folvane/menu/app_menu.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/sql/pool.hpp"
 
@@ -17,87 +21,112 @@ using platform::shell::MenuBar;
 using platform::shell::MenuItem;
 using Role = MenuItem::Role;
 
+namespace {
+
+struct DefaultLabel {
+    std::string_view key;
+    std::string_view label;
+};
+
+// Sorted by key, for the lookups of every menu bar built without the front-end's labels.
+constexpr DefaultLabel default_labels[] = {
+    {"about", "About Folvane"},
+    {"book.chapters", "Chapters"},
+    {"book.lorebook", "Lorebook"},
+    {"book.settings", "Book Settings\u2026"},
+    {"book.story_timeline", "Story Timeline"},
+    {"book_menu_title", "Book"},
+    {"edit.find", "Find\u2026"},
+    {"edit.find_replace", "Find and Replace\u2026"},
+    {"edit.paste_match_style", "Paste and Match Style"},
+    {"edit.redo", "Redo"},
+    {"edit.undo", "Undo"},
+    {"edit_menu_title", "Edit"},
+    {"file.close", "Close"},
+    {"file.export", "Export"},
+    {"file.export.apple_books", "Apple Books (EPUB)"},
+    {"file.export.docx", "Export as DOCX"},
+    {"file.export.epub", "Export as EPUB"},
+    {"file.export.html", "Export as HTML"},
+    {"file.export.ingramspark", "IngramSpark"},
+    {"file.export.kdp", "KDP (Paperback)"},
+    {"file.export.md", "Export as Markdown"},
+    {"file.export.pdf", "Export as PDF"},
+    {"file.export.rtf", "Export as RTF"},
+    {"file.open", "Open\u2026"},
+    {"file.open_recent", "Open Recent"},
+    {"file.open_recent_empty", "No Recent Books"},
+    {"file.save", "Save"},
+    {"file.save_as", "Save As\u2026"},
+    {"file_menu_title", "File"},
+    {"format.body_text", "Body Text"},
+    {"format.bold", "Bold"},
+    {"format.drop_caps", "Drop Caps"},
+    // The menu's three heading levels are the editor's second to fourth, as its toolbar
+    // names them: the first level is the title of the chapter or section.
+    {"format.heading_1", "Heading 2"},
+    {"format.heading_2", "Heading 3"},
+    {"format.heading_3", "Heading 4"},
+    {"format.italic", "Italic"},
+    {"format.paragraph_settings", "Paragraph Settings\u2026"},
+    {"format.underline", "Underline"},
+    {"format_menu_title", "Format"},
+    {"help.documentation", "Documentation"},
+    {"help.report_issue", "Report an Issue"},
+    {"help.shortcuts", "Keyboard Shortcuts"},
+    {"help_menu_title", "Help"},
+    {"insert.front_matter.copyright", "Copyright"},
+    {"insert.front_matter.dedication", "Dedication"},
+    {"insert.front_matter.epigraph", "Epigraph"},
+    {"insert.front_matter.foreword", "Foreword"},
+    {"insert.front_matter.preface", "Preface"},
+    {"insert.front_matter.title_page", "Title Page"},
+    {"insert.front_matter_page", "Front Matter Page"},
+    {"insert.image", "Image\u2026"},
+    {"insert.page_break", "Page Break"},
+    {"insert.toc", "Table of Contents"},
+    {"insert_menu_title", "Insert"},
+    {"new_book", "New Book"},
+    {"quit", "Quit Folvane"},
+    {"view.actual_size", "Actual Size"},
+    {"view.focus_mode", "Focus Mode"},
+    {"view.toggle_sidebar", "Toggle Sidebar"},
+    {"view.typewriter_mode", "Typewriter Mode"},
+    {"view.zoom_in", "Zoom In"},
+    {"view.zoom_out", "Zoom Out"},
+    {"view_menu_title", "View"},
+};
+static_assert(std::ranges::is_sorted(default_labels, {}, &DefaultLabel::key));
+
+std::optional<std::string_view> default_label(std::string_view key)
+{
+    const auto it = std::ranges::lower_bound(default_labels, key, {}, &DefaultLabel::key);
+    if (it == std::end(default_labels) || it->key != key)
+        return std::nullopt;
+    return it->label;
+}
+
+} // namespace
+
 const MenuLabels& default_menu_labels()
 {
-    static const MenuLabels labels = {
-        {"file_menu_title", "File"},
-        {"edit_menu_title", "Edit"},
-        {"format_menu_title", "Format"},
-        {"insert_menu_title", "Insert"},
-        {"view_menu_title", "View"},
-        {"book_menu_title", "Book"},
-        {"help_menu_title", "Help"},
-        {"file.open_recent", "Open Recent"},
-        {"file.export", "Export"},
-        {"insert.front_matter_page", "Front Matter Page"},
-        {"new_book", "New Book"},
-        {"file.open", "Open\u2026"},
-        {"file.open_recent_empty", "No Recent Books"},
-        {"file.save", "Save"},
-        {"file.save_as", "Save As\u2026"},
-        {"about", "About Folvane"},
-        {"quit", "Quit Folvane"},
-        {"file.close", "Close"},
-        {"file.export.kdp", "KDP (Paperback)"},
-        {"file.export.ingramspark", "IngramSpark"},
-        {"file.export.apple_books", "Apple Books (EPUB)"},
-        {"file.export.docx", "Export as DOCX"},
-        {"file.export.pdf", "Export as PDF"},
-        {"file.export.epub", "Export as EPUB"},
-        {"file.export.rtf", "Export as RTF"},
-        {"file.export.html", "Export as HTML"},
-        {"file.export.md", "Export as Markdown"},
-        {"edit.undo", "Undo"},
-        {"edit.redo", "Redo"},
-        {"edit.paste_match_style", "Paste and Match Style"},
-        {"edit.find", "Find\u2026"},
-        {"edit.find_replace", "Find and Replace\u2026"},
-        {"format.bold", "Bold"},
-        {"format.italic", "Italic"},
-        {"format.underline", "Underline"},
-        // The menu's three heading levels are the editor's second to fourth, as its
-        // toolbar names them: the first level is the title of the chapter or section.
-        {"format.heading_1", "Heading 2"},
-        {"format.heading_2", "Heading 3"},
-        {"format.heading_3", "Heading 4"},
-        {"format.body_text", "Body Text"},
-        {"format.drop_caps", "Drop Caps"},
-        {"format.paragraph_settings", "Paragraph Settings\u2026"},
-        {"insert.toc", "Table of Contents"},
-        {"insert.image", "Image\u2026"},
-        {"insert.page_break", "Page Break"},
-        {"insert.front_matter.title_page", "Title Page"},
-        {"insert.front_matter.copyright", "Copyright"},
-        {"insert.front_matter.dedication", "Dedication"},
-        {"insert.front_matter.epigraph", "Epigraph"},
-        {"insert.front_matter.foreword", "Foreword"},
-        {"insert.front_matter.preface", "Preface"},
-        {"view.typewriter_mode", "Typewriter Mode"},
-        {"view.focus_mode", "Focus Mode"},
-        {"view.toggle_sidebar", "Toggle Sidebar"},
-        {"view.zoom_in", "Zoom In"},
-        {"view.zoom_out", "Zoom Out"},
-        {"view.actual_size", "Actual Size"},
-        {"book.chapters", "Chapters"},
-        {"book.lorebook", "Lorebook"},
-        {"book.story_timeline", "Story Timeline"},
-        {"book.settings", "Book Settings\u2026"},
-        {"help.shortcuts", "Keyboard Shortcuts"},
-        {"help.documentation", "Documentation"},
-        {"help.report_issue", "Report an Issue"},
-    };
+    static const MenuLabels labels = [] {
+        MenuLabels all;
+        for (const auto& [key, label] : default_labels)
+            all.emplace(key, label);
+        return all;
+    }();
     return labels;
 }
 
 std::string menu_label(const MenuLabels& labels, std::string_view key)
 {
-    std::string k(key);
-    if (auto it = labels.find(k); it != labels.end())
-        return it->second;
-    const auto& defaults = default_menu_labels();
-    if (auto it = defaults.find(k); it != defaults.end())
-        return it->second;
-    return k;
+    if (!labels.empty())
+        if (auto it = labels.find(std::string(key)); it != labels.end())
+            return it->second;
+    if (auto label = default_label(key))
+        return std::string(*label);
+    return std::string(key);
 }
 
 bool served_while_locked(std::string_view id)
@@ -131,6 +160,17 @@ bool keep_served(MenuItem& item)
     return false;
 }
 
+// The entries of a menu, moved into place: a list in braces would copy each of them, and
+// with a submenu all of its entries.
+template <class... Items>
+std::vector<MenuItem> entries(Items&&... items)
+{
+    std::vector<MenuItem> list;
+    list.reserve(sizeof...(items));
+    (list.push_back(std::forward<Items>(items)), ...);
+    return list;
+}
+
 } // namespace
 
 MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::span<const RecentBook> recent,
@@ -162,44 +202,48 @@ MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::
         open_recent.push_back(MenuItem::item("file.open_recent." + book.id, book.title));
 
     MenuBar bar;
-    bar.menus = {
+    bar.menus = entries(
         submenu("file_menu_title",
-                {item("new_book", "CmdOrCtrl+N"), item("file.open", "CmdOrCtrl+O"),
-                 submenu("file.open_recent", std::move(open_recent)), sep(), item("file.save", "CmdOrCtrl+S"),
-                 item("file.save_as", "CmdOrCtrl+Shift+S"), sep(),
-                 submenu("file.export",
-                         {item("file.export.kdp"), item("file.export.ingramspark"), item("file.export.apple_books"),
-                          sep(), item("file.export.docx"), item("file.export.pdf"), item("file.export.epub"),
-                          item("file.export.rtf"), item("file.export.html"), item("file.export.md")}),
-                 sep(), item("about"), sep(), item("quit", "CmdOrCtrl+Q"), sep(), item("file.close", "CmdOrCtrl+W")}),
+                entries(item("new_book", "CmdOrCtrl+N"), item("file.open", "CmdOrCtrl+O"),
+                        submenu("file.open_recent", std::move(open_recent)), sep(), item("file.save", "CmdOrCtrl+S"),
+                        item("file.save_as", "CmdOrCtrl+Shift+S"), sep(),
+                        submenu("file.export",
+                                entries(item("file.export.kdp"), item("file.export.ingramspark"),
+                                        item("file.export.apple_books"), sep(), item("file.export.docx"),
+                                        item("file.export.pdf"), item("file.export.epub"), item("file.export.rtf"),
+                                        item("file.export.html"), item("file.export.md"))),
+                        sep(), item("about"), sep(), item("quit", "CmdOrCtrl+Q"), sep(),
+                        item("file.close", "CmdOrCtrl+W"))),
         submenu("edit_menu_title",
-                {item("edit.undo", "CmdOrCtrl+Z"), item("edit.redo", "CmdOrCtrl+Shift+Z"), sep(),
-                 MenuItem::standard(Role::Cut), MenuItem::standard(Role::Copy), MenuItem::standard(Role::Paste),
-                 item("edit.paste_match_style", "CmdOrCtrl+Shift+V"), MenuItem::standard(Role::SelectAll), sep(),
-                 // Ctrl+Shift+F is the editor's focus mode: the native menu would take it first.
-                 item("edit.find", "CmdOrCtrl+F"), item("edit.find_replace", "CmdOrCtrl+H")}),
+                entries(item("edit.undo", "CmdOrCtrl+Z"), item("edit.redo", "CmdOrCtrl+Shift+Z"), sep(),
+                        MenuItem::standard(Role::Cut), MenuItem::standard(Role::Copy), MenuItem::standard(Role::Paste),
+                        item("edit.paste_match_style", "CmdOrCtrl+Shift+V"), MenuItem::standard(Role::SelectAll), sep(),
+                        // Ctrl+Shift+F is the editor's focus mode: the native menu would take it first.
+                        item("edit.find", "CmdOrCtrl+F"), item("edit.find_replace", "CmdOrCtrl+H"))),
         submenu("format_menu_title",
-                {item("format.bold", "CmdOrCtrl+B"), item("format.italic", "CmdOrCtrl+I"),
-                 item("format.underline", "CmdOrCtrl+U"), sep(), item("format.heading_1"), item("format.heading_2"),
-                 item("format.heading_3"), item("format.body_text"), sep(), check("format.drop_caps", false),
-                 item("format.paragraph_settings")}),
+                entries(item("format.bold", "CmdOrCtrl+B"), item("format.italic", "CmdOrCtrl+I"),
+                        item("format.underline", "CmdOrCtrl+U"), sep(), item("format.heading_1"),
+                        item("format.heading_2"), item("format.heading_3"), item("format.body_text"), sep(),
+                        check("format.drop_caps", false), item("format.paragraph_settings"))),
         submenu("insert_menu_title",
-                {item("insert.toc"),
-                 submenu("insert.front_matter_page",
-                         {item("insert.front_matter.title_page"), item("insert.front_matter.copyright"),
-                          item("insert.front_matter.dedication"), item("insert.front_matter.epigraph"),
-                          item("insert.front_matter.foreword"), item("insert.front_matter.preface")}),
-                 sep(), item("insert.image"), item("insert.page_break", "CmdOrCtrl+Return")}),
+                entries(item("insert.toc"),
+                        submenu("insert.front_matter_page",
+                                entries(item("insert.front_matter.title_page"), item("insert.front_matter.copyright"),
+                                        item("insert.front_matter.dedication"), item("insert.front_matter.epigraph"),
+                                        item("insert.front_matter.foreword"), item("insert.front_matter.preface"))),
+                        sep(), item("insert.image"), item("insert.page_break", "CmdOrCtrl+Return"))),
         submenu("view_menu_title",
-                {check("view.typewriter_mode", checks.typewriter_mode), check("view.focus_mode", checks.focus_mode),
-                 sep(), check("view.toggle_sidebar", checks.toggle_sidebar), sep(),
-                 item("view.zoom_in", "CmdOrCtrl+Plus"), item("view.zoom_out", "CmdOrCtrl+-"),
-                 item("view.actual_size", "CmdOrCtrl+0")}),
-        submenu("book_menu_title", {item("book.chapters"), item("book.lorebook"), item("book.story_timeline"), sep(),
-                                    item("book.settings")}),
-        submenu("help_menu_title", {item("help.shortcuts", "CmdOrCtrl+/"), item("help.documentation"), sep(),
-                                    item("help.report_issue")}),
-    };
+                entries(check("view.typewriter_mode", checks.typewriter_mode),
+                        check("view.focus_mode", checks.focus_mode), sep(),
+                        check("view.toggle_sidebar", checks.toggle_sidebar), sep(),
+                        item("view.zoom_in", "CmdOrCtrl+Plus"), item("view.zoom_out", "CmdOrCtrl+-"),
+                        item("view.actual_size", "CmdOrCtrl+0"))),
+        submenu("book_menu_title",
+                entries(item("book.chapters"), item("book.lorebook"), item("book.story_timeline"), sep(),
+                        item("book.settings"))),
+        submenu("help_menu_title",
+                entries(item("help.shortcuts", "CmdOrCtrl+/"), item("help.documentation"), sep(),
+                        item("help.report_issue"))));
     if (locked)
         for (auto& menu : bar.menus)
             keep_served(menu);
@@ -242,7 +286,7 @@ void on_menu_event(const AppHandle& app, std::string_view id)
 std::expected<void, std::string> install_app_menu(const AppHandle& app)
 {
     app.manage(std::make_shared<MenuState>());
-    auto installed = app.set_app_menu(build_app_menu(default_menu_labels(), {}, {}, true));
+    auto installed = app.set_app_menu(build_app_menu({}, {}, {}, true));
     if (!installed)
         return installed;
     app.on_menu_event(on_menu_event);
