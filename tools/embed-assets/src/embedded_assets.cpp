@@ -13,7 +13,7 @@ const AssetRecord* find_record(std::string_view path)
 {
     const auto records = generated::records();
     const auto it = std::ranges::lower_bound(records, path, {}, &AssetRecord::path);
-    return it != records.end() && it->path == path ? &*it : nullptr;
+    return it != records.end() && it->path() == path ? &*it : nullptr;
 }
 
 } // namespace
@@ -32,7 +32,7 @@ std::optional<platform::shell::Asset> EmbeddedAssets::get(std::string_view path)
                                                 reinterpret_cast<std::uint8_t*>(bytes.data()));
     if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != record->size)
         return std::nullopt;
-    return platform::shell::Asset{std::string(record->content_type), std::move(bytes)};
+    return platform::shell::Asset{std::string(record->content_type()), std::move(bytes)};
 }
 
 
@@ -53,7 +53,7 @@ std::vector<std::string_view> EmbeddedAssets::paths() const
 {
     std::vector<std::string_view> out;
     for (const auto& r : generated::records())
-        out.push_back(r.path);
+        out.push_back(r.path());
     return out;
 }
 

@@ -6,7 +6,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <system_error>
+#include <utility>
 
 namespace folvane::asset_generator {
 namespace fs = std::filesystem;
@@ -78,10 +81,29 @@ std::expected<std::string, std::string> table_source(const AssetTable& table, co
     out += "extern \"C\" const unsigned char folvane_embedded_asset_blob[];\n\n";
     out += "namespace folvane::assets::generated {\nnamespace {\n\n";
 
+    // The records name their paths and content types by place in one array of names; a
+    // content type that several records share is written once.
+    std::size_t names = 0;
+    std::string pieces; // the names' literal, a piece a line
+    const auto add_name = [&](std::string_view name) {
+        pieces += "\n    " + literal(name);
+        return std::exchange(names, names + name.size());
+    };
+    std::map<std::string_view, std::size_t> type_at;
+    std::string records;
+    for (const auto& e : table.entries) {
+        const auto path_at = add_name(e.path);
+        auto type = type_at.find(e.content_type);
+        if (type == type_at.end())
+            type = type_at.emplace(e.content_type, add_name(e.content_type)).first;
+        records += fmt::format("    {{{}, {}, {}, {}, {}, {}, {}}}, // {}\n", path_at, e.path.size(), type->second,
+                               e.content_type.size(), e.offset, e.compressed_size, e.size, literal(e.path));
+    }
+    if (names > std::numeric_limits<std::uint32_t>::max())
+        return std::unexpected(fmt::format("the assets' names take {} bytes, more than a record can place", names));
+    out += fmt::format("constexpr char kNames[{}] ={};\n\n", names + 1, pieces);
     out += fmt::format("constexpr std::array<AssetRecord, {}> kRecords{{{{\n", table.entries.size());
-    for (const auto& e : table.entries)
-        out += fmt::format("    {{{}, {}, {}, {}, {}}},\n", literal(e.path), literal(e.content_type), e.offset,
-                           e.compressed_size, e.size);
+    out += records;
     out += "}};\n\n";
 
     out += fmt::format("constexpr std::array<std::string_view, {}> kGlobalScriptHashes{{{{\n",
@@ -103,6 +125,7 @@ std::expected<std::string, std::string> table_source(const AssetTable& table, co
     out += "}};\n\n} // namespace\n\n";
 
     out += "std::span<const AssetRecord> records() { return kRecords; }\n";
+    out += "std::string_view names() { return {kNames, sizeof kNames - 1}; }\n";
     out += fmt::format("std::span<const unsigned char> blob() {{ return {{folvane_embedded_asset_blob, {}}}; }}\n",
                        table.blob.size());
     out += "std::span<const std::string_view> global_script_hashes() { return kGlobalScriptHashes; }\n";

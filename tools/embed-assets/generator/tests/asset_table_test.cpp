@@ -133,7 +133,12 @@ TEST_F(BuildFolder, SourceNamesTheBlobAndEveryEntry)
     const auto source = table_source(table, root / "table.bin");
     ASSERT_TRUE(source.has_value()) << source.error();
     EXPECT_NE(source->find(".incbin \\\"" + (root / "table.bin").generic_string() + "\\\""), std::string::npos);
-    EXPECT_NE(source->find("{\"/with space.txt\", \"text/plain\","), std::string::npos);
+    // Paths and content types are written once each, in one array of names the records
+    // place them in.
+    EXPECT_NE(source->find("/with space.txt"), std::string::npos);
+    EXPECT_NE(source->find("constexpr char kNames["), std::string::npos);
+    ASSERT_NE(source->find("text/html"), std::string::npos); // the type of both pages
+    EXPECT_EQ(source->find("text/html"), source->rfind("text/html"));
     EXPECT_NE(source->find(csp_sha256(files["/_app/a.js"])), std::string::npos);
 
     EXPECT_FALSE(table_source(table, root / "bad\"name.bin").has_value());
