@@ -102,14 +102,20 @@ bool is_opening_cjk_mark(char32_t c, double advance) noexcept
     }
 }
 
-bool expands_on_justify(char32_t c, std::uint8_t script, double advance) noexcept
+bool wide_expands_on_justify(char32_t c, std::uint8_t script, double advance) noexcept
 {
-    if (c < U'\u00B7')  // no CJK script and no CJK mark below the middle dot
-        return c == U' ';
     if (is_space(c) || is_cjk_script(script, c))
         return true;
     return is_closing_cjk_mark(c, advance, 0.0, CjkPunctuation::Default) || is_opening_cjk_mark(c, advance) ||
            c == U'\u00B7' || c == U'\u30FB';
+}
+
+// The test below the middle dot stays inline where glyphs are made: most are below it.
+inline bool expands_on_justify(char32_t c, std::uint8_t script, double advance) noexcept
+{
+    if (c < U'\u00B7')  // no CJK script and no CJK mark below the middle dot
+        return c == U' ';
+    return wide_expands_on_justify(c, script, advance);
 }
 
 bool is_middle_cjk_mark(char32_t c, CjkPunctuation convention) noexcept
@@ -385,6 +391,10 @@ std::size_t push_stamped_glyphs(std::vector<PositionedGlyph>& output, const Glyp
                                 std::size_t i, std::size_t count, std::string_view text, Good& good)
 {
     auto finite = [](double v) { return Checked ? finite_or_zero(v) : v; };
+    // The offsets of a glyph that the shaper leaves in place, as most: the sums below for
+    // offsets of 0, made once.
+    const double unmoved_x = finite(0.0 / stamp.upem + stamp.shift_x);
+    const double unmoved_y = finite(0.0 / stamp.upem + stamp.shift_y);
     for (; i < count && good(i); ++i) {
         const RawGlyph& info = infos[i];
         const auto lead = static_cast<unsigned char>(text[info.cluster]);
@@ -394,8 +404,8 @@ std::size_t push_stamped_glyphs(std::vector<PositionedGlyph>& output, const Glyp
         output.push_back(PositionedGlyph{
             .font = stamp.font,
             .advance = advance,
-            .offset_x = finite(info.x_offset / stamp.upem + stamp.shift_x),
-            .offset_y = finite(info.y_offset / stamp.upem + stamp.shift_y),
+            .offset_x = info.x_offset == 0 ? unmoved_x : finite(info.x_offset / stamp.upem + stamp.shift_x),
+            .offset_y = info.y_offset == 0 ? unmoved_y : finite(info.y_offset / stamp.upem + stamp.shift_y),
             .draw_size = stamp.draw_size,
             .slack = GlyphSlack{},
             .cluster_start = stamp.start_offset + info.cluster,
