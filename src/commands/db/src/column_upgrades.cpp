@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace folvane::commands::db {
 
@@ -57,26 +58,46 @@ void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& u
     static_cast<void>(connection.execute(upgrade.add));
 }
 
+namespace {
+
+// The names the probe lists, read in place from its rows (a name that is not text is
+// left out); none when the probe fails.
+std::vector<std::string> probed_names(platform::sql::Connection& connection, std::string_view probe)
+{
+    std::vector<std::string> names;
+    const auto listed = connection.each_row(probe, {}, [&](const platform::sql::RowView& row) {
+        if (const auto at = row.index_of("name"))
+            if (const auto name = row.get_named<std::string_view>(*at))
+                names.emplace_back(*name);
+        return true;
+    });
+    if (!listed)
+        names.clear();
+    return names;
+}
+
+} // namespace
+
 void run_column_upgrades(platform::sql::Connection& connection)
 {
-    // The column list of each table, as last probed; none when an addition to it was
+    // The column names of each table, as last probed; none when an addition to it was
     // tried since (the list may have changed).
     struct Probed {
         std::string_view probe;
-        std::optional<std::vector<platform::sql::Row>> rows;
+        std::optional<std::vector<std::string>> names;
     };
     std::vector<Probed> probed;
     for (const auto& upgrade : column_upgrades()) {
         auto known = std::find_if(probed.begin(), probed.end(), [&](const Probed& p) { return p.probe == upgrade.probe; });
         if (known == probed.end())
             known = probed.insert(probed.end(), Probed{upgrade.probe, std::nullopt});
-        if (!known->rows)
-            known->rows = connection.fetch_all(upgrade.probe).value_or(std::vector<platform::sql::Row>{});
-        if (column_is_named(*known->rows, upgrade.column))
+        if (!known->names)
+            known->names = probed_names(connection, upgrade.probe);
+        if (std::ranges::find(*known->names, upgrade.column) != known->names->end())
             continue;
         // Failure is expected here on a database whose table does not exist yet.
         static_cast<void>(connection.execute(upgrade.add));
-        known->rows.reset();
+        known->names.reset();
     }
 }
 
