@@ -65,6 +65,40 @@ TEST(StyleChainFindProperty, InnermostLatestWins)
     }
 }
 
+// Links skip unscanned what their masks say they cannot set: every way of making a link
+// must leave it finding each field its entries set, the label among them, however full
+// its mask is.
+TEST(StyleChainFindProperty, EveryLinkFindsWhatItSetsHoweverMade)
+{
+    const std::vector<std::pair<const ElementTable*, std::uint8_t>> fields = {
+        {&text_elem, 0}, {&text_elem, 1}, {&text_elem, 2}, {&text_elem, label_field_id},
+        {&par_elem, 0},  {&par_elem, 1},  {&par_elem, 2},  {&par_elem, label_field_id}};
+    Styles outer = list({show_rule(1)});
+    const StyleChain base(outer);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto [element, field] = fields[i];
+        SCOPED_TRACE(std::string(element->name) + " field " + std::to_string(field));
+        Styles one = list({prop(*element, field, std::int64_t(i))});
+        Styles all;
+        for (std::size_t j = 0; j < fields.size(); ++j)
+            all.push(prop(*fields[j].first, fields[j].second, std::int64_t(j)));
+        const StyleChain alone(one);
+        const StyleChain pushed = base.chain(one);
+        const StyleChain joined = StyleChain::joined(one.slots(), &base);
+        const StyleChain copied = pushed;
+        StyleChain assigned(outer);
+        assigned = pushed;
+        const StyleChain full = base.chain(all);
+        const std::vector<const StyleChain*> links = {&alone, &pushed, &joined, &copied, &assigned, &full};
+        for (const StyleChain* link : links)
+            EXPECT_EQ(find_int(*link, *element, field), std::int64_t(i));
+        // Lookups of the other fields pass a one-entry link over, and fall back to none.
+        for (std::size_t j = 0; j < fields.size(); ++j)
+            if (j != i)
+                EXPECT_EQ(find_int(pushed, *fields[j].first, fields[j].second), std::nullopt);
+    }
+}
+
 TEST(StyleChainGet, PlainReadFallsBackToTheDefault)
 {
     ChainBuilder empty({});
@@ -150,6 +184,67 @@ TEST(StyleChainFold, MismatchIsAnInternalFault)
     ChainBuilder builder({list({prop(text_elem, 0, 3)}), list({StyleProperty::make(text_elem, 0, Str("x"))})});
     EXPECT_EQ(fault_of([&] { (void)style_chain_fold<std::int64_t>(builder.chain(), text_elem, 0, 0, std::plus<>()); }),
               "attempted to read a value of a different type than was written text.size: \"x\"");
+}
+
+// --- hashing chains ---
+
+TEST(StyleChainHash, EqualListsHashAlikeHoweverPushed)
+{
+    const Styles a = list({prop(text_elem, 0, 1)});
+    const Styles b = list({prop(par_elem, 1, 2), show_rule(3)});
+    const Styles a_equal = list({prop(text_elem, 0, 1)});
+    const Styles b_equal = list({prop(par_elem, 1, 2), show_rule(3)});
+    const Styles ab = list({prop(text_elem, 0, 1), prop(par_elem, 1, 2), show_rule(3)});
+    const Styles empty;
+    const StyleChain on_a(a);
+    const StyleChain on_a_equal(a_equal);
+    const StyleChain on_b(b);
+    const StyleChain a_b = on_a.chain(b);
+    const StyleChain equal_a_b = on_a_equal.chain(b_equal);
+    const StyleChain b_a = on_b.chain(a);
+    const StyleChain one_list(ab);
+    const StyleChain a_empty = on_a.chain(empty);
+    const StyleChain joined = StyleChain::joined(b_equal.slots(), &on_a);
+    struct Case {
+        const char* name;
+        const StyleChain* first;
+        const StyleChain* second;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {"equal lists in equal order", &a_b, &equal_a_b, true},
+        {"a link joined over an equal chain", &joined, &a_b, true},
+        {"the same lists in the other order", &a_b, &b_a, false},
+        {"one list of the same entries", &a_b, &one_list, false},
+        {"an empty link pushed", &a_empty, &on_a, false},
+        {"an outer link's list alone", &on_a, &a_b, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(style_chain_hash(*c.first) == style_chain_hash(*c.second), c.equal);
+    }
+}
+
+// A link keeps the hash of its entries once asked: a copy takes it along, and a link given
+// another value takes that value's hash, not the one it kept.
+TEST(StyleChainHash, ALinkGivenAnotherValueHashesAsThatValue)
+{
+    const Styles a = list({prop(text_elem, 0, 1)});
+    const Styles b = list({prop(text_elem, 0, 2)});
+    const StyleChain on_a(a);
+    const StyleChain on_b(b);
+    const platform::memo::Hash128 hash_a = style_chain_hash(on_a);
+    const platform::memo::Hash128 hash_b = style_chain_hash(on_b);
+    ASSERT_NE(hash_a, hash_b);
+    StyleChain link = on_a;
+    EXPECT_EQ(style_chain_hash(link), hash_a);
+    link = on_b;
+    EXPECT_EQ(style_chain_hash(link), hash_b);
+    const StyleChain fresh(b);  // never asked before it is assigned
+    link = fresh;
+    EXPECT_EQ(style_chain_hash(link), hash_b);
+    link = on_a;
+    EXPECT_EQ(find_int(link, text_elem, 0), 1);
 }
 
 // --- cutting chains ---

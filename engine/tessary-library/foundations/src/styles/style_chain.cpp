@@ -4,6 +4,8 @@
 #include "tessary/foundations/elements/element.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include "slot_hash.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -18,16 +20,25 @@ std::size_t StyleChain::depth() const noexcept
     return n;
 }
 
+platform::memo::Hash128 StyleChain::entries_hash() const
+{
+    platform::memo::Hash128 cached = m_hash.load();
+    if (cached != platform::memo::Hash128{})
+        return cached;
+    platform::memo::SipHasher hasher;
+    hash_slots(hasher, m_entries);
+    cached = hasher.finish128();
+    m_hash.store(cached);
+    return cached;
+}
+
 platform::memo::Hash128 style_chain_hash(const StyleChain& chain)
 {
     platform::memo::SipHasher hasher;
     for (const StyleChain* link = &chain; link != nullptr; link = link->outer()) {
-        hasher.write_u64(link->entries().size());
-        for (const StyleSlot& slot : link->entries()) {
-            const platform::memo::Hash128 h = slot.entry_hash();
-            hasher.write_u64(h.low);
-            hasher.write_u64(h.high);
-        }
+        const platform::memo::Hash128 h = link->entries_hash();
+        hasher.write_u64(h.low);
+        hasher.write_u64(h.high);
     }
     return hasher.finish128();
 }

@@ -3,6 +3,8 @@
 
 #include "tessary/foundations/styles/style_entry.hpp"
 
+#include "slot_hash.hpp"
+
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
@@ -69,15 +71,17 @@ platform::memo::Hash128 Styles::hash128() const
     return hasher.finish128();
 }
 
-void Styles::hash_into(platform::memo::SipHasher& hasher) const
+void hash_slots(platform::memo::SipHasher& hasher, std::span<const StyleSlot> slots)
 {
-    hasher.write_u64(size());
-    for (const StyleSlot& slot : slots()) {
+    hasher.write_u64(slots.size());
+    for (const StyleSlot& slot : slots) {
         const platform::memo::Hash128 h = slot.entry_hash();
         hasher.write_u64(h.low);
         hasher.write_u64(h.high);
     }
 }
+
+void Styles::hash_into(platform::memo::SipHasher& hasher) const { hash_slots(hasher, slots()); }
 
 std::vector<StyleSlot>& Styles::slots_mut()
 {

@@ -6,10 +6,16 @@
 // every list and every outer link must outlive the links that refer to them
 // (realization keeps its links in an arena, library code on the call stack).
 //
-// The lookup is a plain backwards scan without index, cache or allocation: per entry it
-// compares a kind tag, a pointer and a byte. Reads then check the stored value's type
+// The lookup is a backwards scan without index or allocation: per entry it compares a
+// kind tag, a pointer and a byte. Most reads find nothing and take the field's default,
+// so each link keeps, from when it is made, a mask with one bit for each (element,
+// field) that a property of its entries sets; a link whose mask lacks the bit of the
+// field read is passed over unscanned. Reads then check the stored value's type
 // identity against the field's type; a mismatch is a broken invariant (set rules store
 // values already cast to the field's type) and stops with style_type_mismatch.
+//
+// A link also keeps the hash of its own entries once it is first asked for, so that the
+// chain's hash takes one word pair per link. Neither depends on the outer links.
 #pragma once
 
 #include "tessary/foundations/content/content.hpp"
@@ -33,7 +39,16 @@ public:
     // The empty chain: no entries, no outer link.
     StyleChain() = default;
     // One link over the list; the list must outlive the chain.
-    explicit StyleChain(const Styles& styles) noexcept : m_entries(styles.slots()) {}
+    explicit StyleChain(const Styles& styles) noexcept : m_entries(styles.slots()), m_set(set_mask(m_entries)) {}
+    StyleChain(const StyleChain& other) noexcept = default;
+    StyleChain& operator=(const StyleChain& other) noexcept
+    {
+        m_entries = other.m_entries;
+        m_outer = other.m_outer;
+        m_set = other.m_set;
+        m_hash.store(other.m_hash.load());
+        return *this;
+    }
     explicit StyleChain(Styles&&) = delete;
 
     // Pushes a list: a new link over its entries whose outer link is this one. The list
@@ -51,6 +66,11 @@ public:
     // --- simple operations ---
     [[nodiscard]] std::span<const StyleSlot> entries() const noexcept { return m_entries; }
     [[nodiscard]] const StyleChain* outer() const noexcept { return m_outer; }
+    // Whether a property of this link's entries may set (element, field): false only when
+    // none does.
+    [[nodiscard]] bool may_set(std::uint64_t field_bit) const noexcept { return (m_set & field_bit) != 0; }
+    // The hash of this link's entries alone: their count, then each entry's hash.
+    [[nodiscard]] platform::memo::Hash128 entries_hash() const;
     // The number of links: this one and every outer link reachable from it.
     [[nodiscard]] std::size_t depth() const noexcept;
 
@@ -61,17 +81,35 @@ public:
                a.m_outer == b.m_outer;
     }
 
+    // The bit of (element, field) in a link's mask of the fields its properties set.
+    [[nodiscard]] static std::uint64_t field_bit(const ElementTable& element, std::uint8_t field) noexcept
+    {
+        const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(&element) + field) * 0x9E3779B97F4A7C15ULL;
+        return std::uint64_t{1} << (mixed >> 58);
+    }
+
 private:
     StyleChain(std::span<const StyleSlot> entries, const StyleChain* outer) noexcept
-        : m_entries(entries), m_outer(outer)
+        : m_entries(entries), m_outer(outer), m_set(set_mask(entries))
     {
+    }
+
+    [[nodiscard]] static std::uint64_t set_mask(std::span<const StyleSlot> entries) noexcept
+    {
+        std::uint64_t mask = 0;
+        for (const StyleSlot& slot : entries)
+            if (const StyleProperty* property = slot.entry.property())
+                mask |= field_bit(*property->element, property->field);
+        return mask;
     }
 
     std::span<const StyleSlot> m_entries;
     const StyleChain* m_outer = nullptr;
+    std::uint64_t m_set = 0;   // field_bit of every property of the entries
+    mutable CachedHash m_hash;  // entries_hash, once computed
 };
 
-// The content hash of a chain: each link's list hash, innermost link first. Equal
+// The content hash of a chain: each link's entries_hash, innermost link first. Equal
 // lists give equal hashes however they were pushed.
 [[nodiscard]] platform::memo::Hash128 style_chain_hash(const StyleChain& chain);
 
@@ -83,7 +121,10 @@ private:
 template <typename Visit>
 void style_chain_walk(const StyleChain& chain, const ElementTable& element, std::uint8_t field, Visit&& visit)
 {
+    const std::uint64_t bit = StyleChain::field_bit(element, field);
     for (const StyleChain* link = &chain; link != nullptr; link = link->outer()) {
+        if (!link->may_set(bit))
+            continue;
         const auto entries = link->entries();
         for (std::size_t i = entries.size(); i-- > 0;) {
             const StyleProperty* property = entries[i].entry.property();
