@@ -13,8 +13,10 @@
 
 #include "platform/memo/cache.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 namespace tessary::pdf_export {
 
@@ -91,20 +93,23 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
             around = g.span.raw();
             break;
         }
+    // The list only grows: each glyph is written over, none need be cleared first.
     const std::size_t count = run.glyphs.size();
-    glyphs.resize(count);
+    if (glyphs.size() < count)
+        glyphs.resize(count);
     pdf::Glyph* const out = glyphs.data();
     const text::Glyph* const in = run.glyphs.data();
+    const std::size_t risen = std::min(run.rises.size(), count);  // glyphs past these do not rise
     for (std::size_t i = 0; i < count; ++i) {
         const text::Glyph& g = in[i];
-        const text::GlyphRise rise = run.rise(i);
+        const text::GlyphRise rise = i < risen ? run.rises[i] : text::GlyphRise{};
         if (!g.span.is_detached())
             around = g.span.raw();
         out[i] = {g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
                   rise.advance_y, rise.offset_y, g.text_start, g.text_end, around};
     }
     walk.last_text_span = around;
-    guard.get().draw_glyphs({0, 0}, glyphs, *font, run.text.view(), size, false);
+    guard.get().draw_glyphs({0, 0}, std::span(out, count), *font, run.text.view(), size, false);
     return {};
 }
 

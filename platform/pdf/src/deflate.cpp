@@ -26,13 +26,22 @@ void deflate(std::string_view data, std::string& out, DeflateLevel level)
         throw std::bad_alloc();
     // Compressed into a buffer of the thread's and copied out: the bound is about the size
     // of the data, and a stream kept until the file is written should not hold that much.
-    thread_local std::string scratch;
-    scratch.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+    // The buffer is only written into, never cleared.
+    struct Scratch {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    thread_local Scratch scratch;
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), data.size());
+    if (scratch.size < bound) {
+        scratch.bytes = std::make_unique_for_overwrite<char[]>(bound);
+        scratch.size = bound;
+    }
     const std::size_t size =
-        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), scratch.data(), scratch.size());
-    out.assign(scratch.data(), size);
-    if (scratch.capacity() > max_kept_scratch)
-        std::string().swap(scratch);
+        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), scratch.bytes.get(), bound);
+    out.assign(scratch.bytes.get(), size);
+    if (scratch.size > max_kept_scratch)
+        scratch = {};
 }
 
 } // namespace platform::pdf::detail

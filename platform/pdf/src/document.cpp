@@ -1198,7 +1198,7 @@ memo::KeyedStore<std::string>& deflated_object_streams()
 detail::Object object_stream(const DocumentState& doc, std::size_t count, std::size_t first, const std::string& packed)
 {
     std::string entries = fmt::format("/Type /ObjStm /N {} /First {}", count, first);
-    if (!doc.settings.compress)
+    if (!doc.settings.compress || !doc.settings.keep_page_contents)
         return doc.stream(std::move(entries), packed, true, detail::DeflateLevel::Fast);
     memo::KeyedStore<std::string>& store = deflated_object_streams();
     const memo::Hash128 key = memo::hash128(packed);

@@ -77,7 +77,7 @@ char* put_pair(char* out, std::uint64_t pair) noexcept
 
 // The decimal digits of `value` at `out`; gives where they end. A page's numbers are
 // mostly below 10^4.
-char* write_digits(char* out, std::uint64_t value) noexcept
+[[gnu::always_inline]] inline char* write_digits(char* out, std::uint64_t value) noexcept
 {
     if (value < 10) {
         *out = static_cast<char>('0' + value);

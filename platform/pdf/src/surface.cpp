@@ -723,6 +723,8 @@ public:
     }
     // The bytes up to `end` are written.
     void wrote(char* end) noexcept { m_at = end; }
+    // The last place from which `size` more bytes fit in the chunk.
+    [[nodiscard]] const char* last_room(std::size_t size) const noexcept { return std::end(m_chunk) - size; }
     // Writes the number at `at`, taking detail::short_number_room of the room made, and
     // gives where it ended; a number longer than that is written on its own, and leaves
     // the whole chunk free.
@@ -876,38 +878,49 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     };
     // The glyph at `at`, after the adjustment that moves the viewer's pen from the cursor
     // to `x`; the pen moves on by the glyph's advance.
+    // The glyph at `at`, after the adjustment that moves the viewer's pen from the cursor
+    // to `x`, and where it ends; the pen moves on by the glyph's advance.
     auto place = [&](char* at, const Glyph& g, float x) {
         const float adjust = (cursor - x) / size * 1000;
         if (std::abs(adjust) > 1e-3F) {
             at = out.number(at, adjust);
             *at++ = ' ';
         }
-        out.wrote(put_glyph_id(at, g.id));
+        at = put_glyph_id(at, g.id);
         cursor = x + (g.id < advance_count ? em_advances[g.id] : 0.0F) * size;
         pen_x += g.x_advance * size;
         pen_y -= g.y_advance * size;
+        return at;
     };
     for (std::size_t i = 0; i < count;) {
         // On an open line, most glyphs stand alone for text they are known to stand for,
-        // on the line's baseline: they take the adjustment and the glyph alone, as below.
-        while (on_line && open && i < count) {
-            const Glyph& g = all[i];
-            if (g.id >= glyph_count || !known[g.id])
-                break;
-            if (i + 1 < count && all[i + 1].text_start == g.text_start && all[i + 1].text_end == g.text_end)
-                break;
-            if (const std::string_view cluster = slice(g); !cluster.empty() && !same_text(known_text[g.id], cluster))
-                break;
-            const float x = pen_x + g.x_offset * size;
-            const float y = pen_y - g.y_offset * size;
-            if (!std::isfinite(x) || !std::isfinite(y) || std::abs(line_y - y) > 1e-4F)
-                break;
+        // on the line's baseline: they take the adjustment and the glyph alone, as below,
+        // written where a local of the loop's own says (the bytes it writes cannot be it).
+        if (on_line && open) {
             char* at = out.room(glyph_room);
-            place(at, g, x);
-            ++i;
+            const char* const last = out.last_room(glyph_room);
+            for (; i < count; ++i) {
+                const Glyph& g = all[i];
+                if (g.id >= glyph_count || !known[g.id])
+                    break;
+                if (i + 1 < count && all[i + 1].text_start == g.text_start && all[i + 1].text_end == g.text_end)
+                    break;
+                if (const std::string_view cluster = slice(g); !cluster.empty() && !same_text(known_text[g.id], cluster))
+                    break;
+                const float x = pen_x + g.x_offset * size;
+                const float y = pen_y - g.y_offset * size;
+                if (!std::isfinite(x) || !std::isfinite(y) || std::abs(line_y - y) > 1e-4F)
+                    break;
+                if (at > last) {
+                    out.wrote(at);
+                    at = out.room(glyph_room);
+                }
+                at = place(at, g, x);
+            }
+            out.wrote(at);
+            if (i == count)
+                break;
         }
-        if (i == count)
-            break;
         // A cluster: the glyphs that stand for one and the same piece of text.
         std::size_t end = i + 1;
         while (end < count && all[end].text_start == all[i].text_start && all[end].text_end == all[i].text_end)
@@ -961,7 +974,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                     *at++ = '[';
                 open = true;
             }
-            place(at, g, x);
+            out.wrote(place(at, g, x));
         }
         if (actual)
             out.wrote(put_text(close_array(out.room(glyph_room)), "EMC\n"));

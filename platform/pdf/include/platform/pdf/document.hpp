@@ -40,8 +40,9 @@ struct Settings {
     // version is then one the standard allows: PDF 1.4 for PDF/A-1, PDF 2.0 for PDF/A-4,
     // at most PDF 1.7 for the others.
     std::optional<Standard> standard;
-    // Keeps the deflated content of each page for the documents after this one, which find
-    // it there when they draw the same page; without, a page's content is only deflated.
+    // Keeps the deflated content of each page, and each object stream, for the documents
+    // after this one, which find it there when they write the same; without, they are only
+    // deflated.
     bool keep_page_contents = true;
 };
 
