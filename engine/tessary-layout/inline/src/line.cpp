@@ -572,14 +572,34 @@ std::optional<char32_t> char_before(std::string_view text, std::size_t at) noexc
 }
 
 // Where the shaper may cut a piece's text inside its words, found once per piece.
-const PieceCutting& piece_cutting(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
+const PieceCuts& piece_cutting(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
 {
     if (setup.cutting.size() != setup.pieces.size())
         setup.cutting.resize(setup.pieces.size());
-    std::optional<PieceCutting>& cutting = setup.cutting[index];
-    if (!cutting)
-        cutting.emplace(shaped);
+    std::optional<PieceCuts>& cutting = setup.cutting[index];
+    if (!cutting) {
+        const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+        cutting.emplace(PieceCuts{shaped.direction == Direction::Ltr && shapes_alike_in_parts(shaped.styles),
+                                  std::ranges::all_of(glyphs, [&](const PositionedGlyph& g) {
+                                      return g.glyph_index != 0 && g.font == glyphs.front().font;
+                                  })});
+    }
     return *cutting;
+}
+
+// one_font_one_script of the piece's visible glyphs [first, last): of a piece of one font,
+// whether one of them has a character of a script of its own.
+bool stretch_of_one_font_one_script(const PieceCuts& cutting, std::span<const PositionedGlyph> glyphs,
+                                    std::size_t first, std::size_t last)
+{
+    if (first >= last || last > glyphs.size())
+        return false;
+    const std::span<const PositionedGlyph> stretch = glyphs.subspan(first, last - first);
+    if (!cutting.one_font)
+        return one_font_one_script(stretch);
+    return std::ranges::any_of(stretch, [](const PositionedGlyph& g) {
+        return g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED && g.char_script != USCRIPT_UNKNOWN;
+    });
 }
 
 // The terms of the piece's visible glyphs, found once per piece.
@@ -613,9 +633,12 @@ const ShapingResult* word_part(const InlineSetup& setup, const ShapingResult& sh
 void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity ending, SliceEnd& at)
 {
     const std::string_view text = setup.text;
-    at = SliceEnd{};
+    // The cut and the hyphen kept for a piece stay: they depend on the piece and the cut's
+    // offset alone.
     at.end = end;
     at.kind = ending.kind;
+    at.measurable = false;
+    at.end_dash = LineEndDash::None;
     const std::optional<char32_t> last = char_before(text, end);
     at.justified = last == U'\u2028' || (setup.config->justify && ending.kind != BreakKind::Required);
     if (ending.kind == BreakKind::Hyphenation || last == U'\u00AD')
@@ -652,6 +675,34 @@ bool add_spacing_entry(GlyphSums& sums, const InlinePiece& piece) noexcept
     return true;
 }
 
+// glyph_index_at_offset for a cut of the piece, stepped to from the visible glyph `from`
+// where the glyphs run left to right in text order: the first glyph that does not start
+// before the offset is then the one its search finds. The lines' ends come in ascending
+// order, a word or two apart.
+GlyphCut glyph_cut_from(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped, std::size_t offset,
+                        std::size_t from)
+{
+    const std::size_t base = shaped.start_offset;
+    if (shaped.direction == Direction::Rtl || offset <= base || offset >= base + shaped.text.size())
+        return glyph_index_at_offset(shaped, offset);
+    const PieceTerms& terms = piece_terms(setup, index, shaped);
+    const std::size_t n = terms.glyphs.size();
+    if (!terms.text_order || n == 0)
+        return glyph_index_at_offset(shaped, offset);
+    const GlyphTerm* term = terms.glyphs.data();
+    std::size_t i = std::min(from, n);
+    while (i > 0 && term[i - 1].cluster_start >= offset)
+        --i;
+    while (i < n && term[i].cluster_start < offset)
+        ++i;
+    if (i < n && term[i].cluster_start == offset)
+        return {shaped.glyphs.visible()[i].break_safe_before, i};
+    if (i == 0)
+        return {false, 0};
+    // A line feed has no glyph of its own; cutting right after the glyph before it is safe.
+    return {term[i - 1].cluster_end == offset && shaped.text[offset - base] == '\n', i};
+}
+
 // What measuring finds of a line's start alone, in the cursor.
 void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& cursor)
 {
@@ -685,7 +736,7 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
     if (cursor.left.safe)
         return;
     // The first word after the unsafe cut that starts at a safe one (see plan_unsafe_join).
-    const PieceCutting& cutting = piece_cutting(setup, index, shaped);
+    const PieceCuts& cutting = piece_cutting(setup, index, shaped);
     if (!cutting.alike)
         return;
     const std::size_t text_end = shaped.start_offset + shaped.text.size();
@@ -707,10 +758,12 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
 void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped,
                         std::size_t cut_end, SliceEnd& at)
 {
+    // Stepped to from the cut before in the same piece, else searched.
+    at.right = at.cut_piece == index ? glyph_cut_from(setup, index, shaped, cut_end, at.right.index)
+                                     : glyph_index_at_offset(shaped, cut_end);
     at.cut_piece = index;
     at.cut_end = cut_end;
     at.cut_on_boundary = foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset);
-    at.right = glyph_index_at_offset(shaped, cut_end);
     at.middle_end.reset();
     at.after = nullptr;
     if (at.right.safe || !piece_cutting(setup, index, shaped).alike)
@@ -769,7 +822,7 @@ std::optional<SliceCut> cut_slice_piece(const InlineSetup& setup, std::size_t in
         return cut;
     }
     // As plan_unsafe_join joins: the words shaped apart must exist and lie in order.
-    const PieceCutting& cutting = piece_cutting(setup, index, shaped);
+    const PieceCuts& cutting = piece_cutting(setup, index, shaped);
     if (!cutting.alike)
         return std::nullopt;
     std::size_t middle_start = cut_start;
@@ -790,7 +843,7 @@ std::optional<SliceCut> cut_slice_piece(const InlineSetup& setup, std::size_t in
         cut.after = at_end.after;
     }
     if (from.index > to.index || left.index > right.index ||
-        !cutting.tallies.one_font_one_script(left.index, right.index))
+        !stretch_of_one_font_one_script(cutting, shaped.glyphs.visible(), left.index, right.index))
         return std::nullopt;
     cut.first = from.index;
     cut.stop = to.index;

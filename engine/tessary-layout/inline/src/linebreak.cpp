@@ -58,8 +58,9 @@ double hyphenation_term(const LineCostSettings& settings, BreakOpportunity endin
     return (1.0 + hyphen_edge_step * missing) * settings.hyphenation_penalty;
 }
 
-// adjustment_ratio in raw units, for the passes' inner loops.
-inline double raw_adjustment_ratio(double font_size, double available, double line_width, double stretchability,
+// adjustment_ratio in raw units, for the passes' inner loops, with half an em as
+// half_em_of gives it.
+inline double raw_adjustment_ratio(double half_em, double available, double line_width, double stretchability,
                                    double shrinkability, std::size_t justifiable) noexcept
 {
     double d = nan_to_zero(available - nan_to_zero(line_width));
@@ -71,10 +72,12 @@ inline double raw_adjustment_ratio(double font_size, double available, double li
         r = 0;
     if (r > 1) {
         const double x = nan_to_zero((d - a) / static_cast<double>(std::max<std::size_t>(justifiable, 1)));
-        r = 1 + x / nan_to_zero(font_size * 0.5);
+        r = 1 + x / half_em;
     }
     return std::clamp(nan_to_zero(r), min_ratio, max_ratio);
 }
+
+double half_em_of(double font_size) noexcept { return nan_to_zero(font_size * 0.5); }
 
 // A line that ends at a mandatory break.
 std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
@@ -172,6 +175,7 @@ struct EstimateCandidate {
     std::size_t end = 0;
     BreakOpportunity ending{0, BreakKind::Required, 0, 0};
     bool single_piece = false;
+    EstimateSums sums;  // before the end
 };
 
 } // namespace
@@ -186,10 +190,18 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     std::vector<EstimateCandidate> table;
     table.reserve(opportunities.size() + 1);  // an entry per opportunity at most
     table.push_back(EstimateCandidate{});
+    // The entries' totals again, packed for the scan past those that cannot win, and ended
+    // by one that stops it: no sum with minus infinity is above a total.
+    std::vector<double> entry_totals;
+    entry_totals.reserve(opportunities.size() + 2);
+    entry_totals.push_back(0);
+    entry_totals.push_back(-infinity);
     std::size_t active = 0;
     std::size_t previous = 0;
     const double font_size = config.font_size.to_raw();
+    const double half_em = half_em_of(font_size);
     const double available = width.to_raw();
+    const double hyphen_width = settings.estimated_hyphen_width.to_raw();
     // Lines to one opportunity from later and later starts are ever shorter: once one of
     // them is underfull, each after it stretches at least as far, so its cost is at least
     // that line's badness with the opportunity's own penalty (the other penalties add to
@@ -207,13 +219,14 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
         // Trimming back from the end stops at the first character that is not white space,
         // or at the line's start: trimmed once for the opportunity, then bounded by each start.
         const std::size_t trimmed = trim_trailing_white_space(setup.text, 0, o.offset);
+        const EstimateSums& to_trimmed = totals.before[trimmed];
         const bool required = o.kind == BreakKind::Required;
         const bool hyphenation = o.kind == BreakKind::Hyphenation;
         const double hyphen_term = hyphenation ? hyphenation_term(settings, o) : 0;
         const std::size_t count = table.size();
         for (std::size_t i = active; i < count; ++i) {
             if (least_cost >= 0) {
-                while (i < count && least_cost + table[i].total_cost > best_total)
+                while (least_cost + entry_totals[i] > best_total)
                     ++i;
                 if (i == count)
                     break;
@@ -221,12 +234,12 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
             const EstimateCandidate& from = table[i];
             const std::size_t s = from.end;
             const bool single_piece = s == previous;
-            const EstimateSums& to = totals.before[std::max(trimmed, s)];
-            const EstimateSums& from_sums = totals.before[s];
+            const EstimateSums& from_sums = from.sums;
+            const EstimateSums& to = s > trimmed ? from_sums : to_trimmed;
             double line_width = to.width - from_sums.width;
             if (hyphenation)
-                line_width += settings.estimated_hyphen_width.to_raw();
-            const double r = raw_adjustment_ratio(font_size, available, line_width, to.stretch - from_sums.stretch,
+                line_width += hyphen_width;
+            const double r = raw_adjustment_ratio(half_em, available, line_width, to.stretch - from_sums.stretch,
                                                   to.shrink - from_sums.shrink,
                                                   to.justifiable - from_sums.justifiable);
             double base = 0;
@@ -259,8 +272,11 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
         }
         if (required)
             active = table.size();
-        if (best != none)
-            table.push_back(EstimateCandidate{best, best_total, o.offset, o, best_single});
+        if (best != none) {
+            table.push_back(EstimateCandidate{best, best_total, o.offset, o, best_single, totals.before[o.offset]});
+            entry_totals.back() = best_total;
+            entry_totals.push_back(-infinity);
+        }
         previous = o.offset;
     }
 
@@ -443,7 +459,7 @@ LineCostSettings line_cost_settings(const ParagraphConfig& config)
 double adjustment_ratio(const ParagraphConfig& config, AbsLength available, AbsLength line_width,
                         AbsLength stretchability, AbsLength shrinkability, std::size_t justifiable)
 {
-    return raw_adjustment_ratio(config.font_size.to_raw(), available.to_raw(), line_width.to_raw(),
+    return raw_adjustment_ratio(half_em_of(config.font_size.to_raw()), available.to_raw(), line_width.to_raw(),
                                 stretchability.to_raw(), shrinkability.to_raw(), justifiable);
 }
 

@@ -321,8 +321,10 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
             ParagraphLine before;
             before.end_dash = dash;
             std::vector<SliceCursor> cursors(starts.size());
+            // One for all the ends, as the breaker keeps it: what it found of a piece for an
+            // end serves the later ones.
+            SliceEnd at_end;
             for (const BreakOpportunity& o : *opportunities) {
-                SliceEnd at_end;
                 for (std::size_t k = 0; k < starts.size() && starts[k] < o.offset; ++k) {
                     const std::size_t start = starts[k];
                     const auto slice = measure_slice_line(p->setup, start, o.offset, o, dash, cursors[k], at_end);

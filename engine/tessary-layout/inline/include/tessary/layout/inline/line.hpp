@@ -137,7 +137,9 @@ struct SliceCursor {
     GlyphSums sums;
 };
 
-// What measuring a line finds of its end alone, for every start it is tried from.
+// What measuring a line finds of its end alone, for every start it is tried from; the cut
+// and the hyphen found for a piece stay for the ends after it (they depend on the piece and
+// the cut's offset alone).
 struct SliceEnd {
     std::size_t end = SIZE_MAX;  // none yet
     BreakKind kind = BreakKind::Plain;

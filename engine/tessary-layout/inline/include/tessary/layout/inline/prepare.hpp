@@ -53,6 +53,14 @@ struct PieceTerms {
     bool text_order = true;  // no cluster starts before the one of the glyph before it
 };
 
+// What cutting a text piece inside its words asks of it: whether plan_unsafe_join may shape
+// its words apart at all (left-to-right text whose styles shape alike in parts), and whether
+// its visible glyphs are all real glyphs of one font (then so is every stretch of them).
+struct PieceCuts {
+    bool alike = false;
+    bool one_font = false;
+};
+
 // Borrows the text, the configuration and the fonts, which outlive it.
 struct InlineSetup {
     std::vector<SetupPiece> pieces;  // in text order, their ranges contiguous from 0
@@ -68,7 +76,7 @@ struct InlineSetup {
     mutable HyphenShapes hyphens;
     // Per piece, what cutting a text piece inside its words asks of it, found when a line
     // is first measured so.
-    mutable std::vector<std::optional<PieceCutting>> cutting;
+    mutable std::vector<std::optional<PieceCuts>> cutting;
     // Per piece, the terms of its glyphs, found when a line of it is first measured.
     mutable std::vector<std::optional<PieceTerms>> terms;
 };
