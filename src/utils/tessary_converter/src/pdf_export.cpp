@@ -16,6 +16,7 @@
 #include "tessary/text/font_listing.hpp"
 
 #include "platform/pdf/document.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -304,8 +305,9 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
     std::ranges::sort(entries);
     std::erase_if(entries, [](const fs::path& entry) { return !is_font_extension(entry); });
     // Listed on a few threads (the folder is some tens of files, and the first export waits
-    // for them), each from the few kilobytes of it that describe its faces; then taken in
-    // the sorted order, failures reported in it.
+    // for them), no more than the cores the program may run on, each from the few
+    // kilobytes of it that describe its faces; then taken in the sorted order, failures
+    // reported in it. On one core a thread more would only take memory of its own.
     std::vector<std::expected<std::vector<tessary::text::ListedFace>, int>> listed(entries.size(), std::unexpected(0));
     std::atomic<std::size_t> next{0};
     const auto read_some = [&] {
@@ -319,7 +321,9 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
     };
     constexpr std::size_t fonts_read_threads = 4;
     std::vector<std::jthread> readers;
-    for (std::size_t i = 1; i < std::min(fonts_read_threads, entries.size()); ++i) {
+    const std::size_t threads = std::min<std::size_t>(
+        {fonts_read_threads, entries.size(), platform::runtime::shared_data_parallel_pool().concurrency()});
+    for (std::size_t i = 1; i < threads; ++i) {
         try {
             readers.emplace_back(read_some);
         } catch (const std::system_error&) {
