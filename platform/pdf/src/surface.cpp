@@ -877,8 +877,6 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         return at;
     };
     // The glyph at `at`, after the adjustment that moves the viewer's pen from the cursor
-    // to `x`; the pen moves on by the glyph's advance.
-    // The glyph at `at`, after the adjustment that moves the viewer's pen from the cursor
     // to `x`, and where it ends; the pen moves on by the glyph's advance.
     auto place = [&](char* at, const Glyph& g, float x) {
         const float adjust = (cursor - x) / size * 1000;
