@@ -149,13 +149,14 @@ TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
 {
     // Drawn first, most glyphs are new to the document; drawn again, every one is known.
     // Both write the same: adjustments where the pen and the font's advance part, a new
-    // text line for a raised glyph and back, the text of a cluster of two glyphs and of a
-    // glyph standing for other text than before, a glyph beyond the font's count, and
-    // nothing for a glyph that cannot be placed.
+    // text line for a raised glyph and back, the text of a cluster of two glyphs (one of
+    // them led by a glyph known for its own text) and of a glyph standing for other text
+    // than before, a glyph beyond the font's count, and nothing for a glyph that cannot be
+    // placed.
     const Font sans = load_font(dejavu);
     const std::string text = "Typeset, kerned: AVAVA To. x";
     std::vector<Glyph> glyphs = shape(dejavu, text);
-    ASSERT_GT(glyphs.size(), 20U);
+    ASSERT_EQ(glyphs.size(), text.size());
     glyphs[3].y_offset = 0.3F;
     glyphs[5].x_advance += 0.05F;
     glyphs[8].text_start = glyphs[7].text_start;
@@ -163,6 +164,8 @@ TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
     glyphs[12].id = 65000;
     glyphs[15].x_offset = std::numeric_limits<float>::quiet_NaN();
     glyphs[20].id = glyphs[0].id;  // "T" again, standing for other text
+    glyphs[27].text_start = glyphs[26].text_start;  // " x" as one cluster, after " " stood alone
+    glyphs[27].text_end = glyphs[26].text_end;
     Document document(Settings{Version::Pdf17, false, std::nullopt});
     for (int i = 0; i < 2; ++i) {
         Surface page = document.start_page(*PageSettings::make(300, 100));
@@ -174,7 +177,7 @@ TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
     const std::string first = first_text_object(bytes, 0), again = first_text_object(bytes, 1);
     EXPECT_EQ(again, first);
     EXPECT_EQ(count_matches(first, " Tm\n"), 5U) << first;  // the start, the raised glyph and back, around the "T"
-    EXPECT_EQ(count_matches(first, "/ActualText"), 2U) << first;
+    EXPECT_EQ(count_matches(first, "/ActualText"), 3U) << first;
     EXPECT_NE(first.find("<FDE8>"), std::string::npos) << first;
     EXPECT_EQ(count_matches(first, "<[0-9A-F]{4}> "), glyphs.size() - 1) << first;  // one glyph left out
     EXPECT_GT(count_matches(first, "<[0-9A-F]{4}> -"), 0U) << first;               // the gap after the sixth
