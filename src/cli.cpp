@@ -260,9 +260,10 @@ int run_cli(int argc, char** argv)
         return 101;
     }
     auto app = folvane::app::make_application();
-    // Every call waits for the database, so the thread that runs the calls opens it: no
-    // thread is started to do it while that one waits.
-    app.start_database = folvane::commands::db::prepare_database;
+    // Every call waits for the database, so the thread that sets the program up opens it
+    // before the calls start: no thread is started to do it while they wait, and it is
+    // opened in the memory the set-up has touched already.
+    app.start_database = folvane::commands::db::open_database;
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
                                                         {.data_dir = data_dir});
 

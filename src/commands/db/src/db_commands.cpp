@@ -14,7 +14,8 @@ namespace folvane::commands::db {
 
 namespace {
 
-// Whether the start task has ended; registered by start_database or prepare_database.
+// Whether the start task has ended; registered by start_database, prepare_database or
+// open_database.
 struct DbStartStatus {
     std::mutex mutex;
     std::condition_variable cv;
@@ -109,6 +110,8 @@ void start_database(const platform::shell::AppHandle& app)
 }
 
 void prepare_database(const platform::shell::AppHandle& app) { manage_database_start(app); }
+
+void open_database(const platform::shell::AppHandle& app) { take_first_attempt(*manage_database_start(app)); }
 
 void wait_for_database(const platform::shell::AppHandle& app)
 {

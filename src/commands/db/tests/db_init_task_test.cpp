@@ -80,5 +80,29 @@ TEST(DbInitTask, APreparedStartOpensTheDatabaseOnlyWhenAThreadWaitsForIt)
     wait_for_database(app.shell->handle()); // a second wait finds it done
 }
 
+// The set-up runs the first attempt itself; a failed one leaves the later attempts to the
+// runtime instead of holding the set-up for them, and the first wait waits for them.
+TEST(DbInitTask, AnOpenedStartRunsTheFirstAttemptDuringTheSetUp)
+{
+    {
+        platform::sql::testing::TempDir dir;
+        lib::testing::RunningApp app(lib::testing::application_with({commands()}, open_database), dir.path());
+        EXPECT_EQ(app.call("is_db_ready").payload, true);
+        wait_for_database(app.shell->handle()); // finds it done
+    }
+    platform::sql::testing::TempDir dir;
+    ASSERT_NE(testing::start(dir.path()).pool, nullptr);
+    testing::query(dir / "folvane.db",
+                   "INSERT INTO _migrations (version, description, success, checksum, execution_time) "
+                   "VALUES (14, 'future', TRUE, x'00', 0)");
+    const auto started = std::chrono::steady_clock::now();
+    lib::testing::RunningApp app(lib::testing::application_with({commands()}, open_database), dir.path());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, db_init_pause);
+    EXPECT_EQ(app.call("is_db_ready").payload, false);
+    wait_for_database(app.shell->handle());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 2 * db_init_pause);
+    EXPECT_EQ(app.call("is_db_ready").payload, false);
+}
+
 } // namespace
 } // namespace folvane::commands::db

@@ -18,6 +18,13 @@ void start_database(const platform::shell::AppHandle& app);
 // started task's). For a program whose every command waits for the database anyway.
 void prepare_database(const platform::shell::AppHandle& app);
 
+// Readies the database task and runs its first attempt on this thread, now; should it
+// fail, the later attempts run on the runtime, and the first wait_for_database waits for
+// them. For a program whose every command waits for the database: the thread that sets
+// the program up opens it, in the memory it has already touched, and its commands find
+// it open.
+void open_database(const platform::shell::AppHandle& app);
+
 // Blocks until the database task has ended, ready or not. When no thread has taken the
 // task's first attempt yet, it runs on this one.
 void wait_for_database(const platform::shell::AppHandle& app);
