@@ -159,6 +159,39 @@ struct AtPlace {
     }
 };
 
+// The compile loop takes the questions of each round from one constraint: what it is asked
+// after a take is kept, each call once, whether it was handed over before or not.
+TEST(Constraint, ATakenConstraintKeepsEachLaterCallOnce)
+{
+    const auto names = [](const std::vector<Record<FileRead>>& records) {
+        std::vector<std::string> out;
+        for (const auto& record : records)
+            out.push_back(record.call.name);
+        return out;
+    };
+    const std::vector<Record<FileRead>> batch = {{{"b"}, hash128("2")}, {{"c"}, hash128("3")}};
+    Constraint<FilesTracking> constraint;
+    constraint.push({"a"}, hash128("1"));
+    constraint.push({"b"}, hash128("2"));
+    constraint.push({"a"}, hash128("1"));
+    constraint.push_all(batch);
+    EXPECT_EQ(names(constraint.take()), (std::vector<std::string>{"a", "b", "c"}));
+    constraint.push_all(batch);
+    constraint.push({"a"}, hash128("1"));
+    constraint.push({"a"}, hash128("1"));
+    EXPECT_EQ(names(constraint.take()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(constraint.take().empty());
+    // A lone batch is handed over as it came; two batches share their common call.
+    constraint.push_all(batch);
+    EXPECT_EQ(names(constraint.take()), (std::vector<std::string>{"b", "c"}));
+    const std::vector<Record<FileRead>> more = {{{"c"}, hash128("3")}, {{"d"}, hash128("4")}};
+    constraint.push_all(batch);
+    constraint.push_all(more);
+    EXPECT_EQ(names(constraint.take()), (std::vector<std::string>{"b", "c", "d"}));
+    constraint.push({"b"}, hash128("2"));
+    EXPECT_EQ(names(constraint.take()), (std::vector<std::string>{"b"}));
+}
+
 TEST(Cache, ManyEntriesUnderOneKeyAreFoundWithoutCheckingEach)
 {
     Files files{{{"mode", "page"}}};

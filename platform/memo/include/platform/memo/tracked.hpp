@@ -30,6 +30,7 @@
 // read answers a repeated question the same way.
 #pragma once
 
+#include "platform/base/assert.hpp"
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/hash128_set.hpp"
 
@@ -111,17 +112,14 @@ public:
 
     // Pushes each of `records` as push does: a cached result's records are forwarded to
     // the constraint of the computation that reuses it all at once, and many layout tasks
-    // forward theirs into one enclosing constraint at the same time.
+    // forward theirs into one enclosing constraint at the same time. The records are
+    // distinct calls, as those a constraint hands over are.
     void push_all(std::span<const Record<Call>> records)
     {
         if (records.empty())
             return;
         if constexpr (DedupedTracking<T>) {
-            auto made = std::make_unique<Batch>(Batch{{records.begin(), records.end()}, {}, nullptr});
-            made->hashes.reserve(records.size());
-            for (const auto& record : records)
-                made->hashes.push_back(T::call_hash(record.call));
-            Batch* batch = made.release();
+            Batch* batch = new Batch{{records.begin(), records.end()}, nullptr};
             batch->next = m_batches.load(std::memory_order_relaxed);
             while (!m_batches.compare_exchange_weak(batch->next, batch, std::memory_order_release,
                                                     std::memory_order_relaxed)) {
@@ -139,7 +137,9 @@ public:
         std::lock_guard lock(m_mutex);
         if constexpr (DedupedTracking<T>) {
             fold_batches();
-            m_seen.clear();
+            // Mostly taken once, as its computation ends: the set of calls seen is given up
+            // rather than emptied slot by slot, which cost more than filling it had.
+            m_seen = Hash128Set();
         }
         // A cached result keeps its records as long as it is kept: room for the calls a
         // fold found twice is given back.
@@ -151,15 +151,22 @@ public:
 
 private:
     struct Batch {
-        std::vector<Record<Call>> records;
-        std::vector<Hash128> hashes;  // of the records' calls
-        Batch* next;                  // pushed before this one
+        std::vector<Record<Call>> records;  // distinct calls
+        Batch* next;                        // pushed before this one
     };
 
-    // The batches appended so far join the records, oldest first, each call once.
+    // The batches appended so far join the records, oldest first, each call once. A lone
+    // batch (a computation that reused one cached result and asked nothing else) is
+    // taken as it is: its calls are distinct already.
     void fold_batches()
     {
         Batch* newest = m_batches.exchange(nullptr, std::memory_order_acquire);
+        if (newest != nullptr && newest->next == nullptr && m_records.empty()) {
+            FOLVANE_ASSERT(distinct(newest->records), "a batch of records asks each call once");
+            m_records = std::move(newest->records);
+            drop_batches(newest);
+            return;
+        }
         Batch* oldest = nullptr;
         while (newest) {
             Batch* next = newest->next;
@@ -173,10 +180,19 @@ private:
         m_seen.reserve(count);
         m_records.reserve(count);
         for (Batch* batch = oldest; batch; batch = batch->next)
-            for (std::size_t i = 0; i < batch->records.size(); ++i)
-                if (m_seen.insert(batch->hashes[i]))
-                    m_records.push_back(std::move(batch->records[i]));
+            for (Record<Call>& record : batch->records)
+                if (m_seen.insert(T::call_hash(record.call)))
+                    m_records.push_back(std::move(record));
         drop_batches(oldest);
+    }
+
+    [[nodiscard]] static bool distinct(const std::vector<Record<Call>>& records)
+    {
+        Hash128Set calls;
+        for (const Record<Call>& record : records)
+            if (!calls.insert(T::call_hash(record.call)))
+                return false;
+        return true;
     }
 
     static void drop_batches(Batch* batch)
