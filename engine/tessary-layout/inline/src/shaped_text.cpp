@@ -182,38 +182,6 @@ bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
     return scripted;
 }
 
-GlyphTallies::GlyphTallies(std::span<const PositionedGlyph> glyphs) : m_tallies(glyphs.size() + 1)
-{
-    Tally tally;
-    const text::Font* font = glyphs.empty() ? nullptr : glyphs.front().font;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const PositionedGlyph& g = glyphs[i];
-        tally.missing += g.glyph_index == 0 ? 1 : 0;
-        tally.font_changes += g.font != font ? 1 : 0;
-        font = g.font;
-        tally.scripted +=
-            g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED && g.char_script != USCRIPT_UNKNOWN
-                ? 1
-                : 0;
-        m_tallies[i + 1] = tally;
-    }
-}
-
-bool GlyphTallies::one_font_one_script(std::size_t first, std::size_t last) const noexcept
-{
-    if (first >= last || last >= m_tallies.size())
-        return false;
-    const Tally& to = m_tallies[last];
-    return to.missing == m_tallies[first].missing && to.font_changes == m_tallies[first + 1].font_changes &&
-           to.scripted != m_tallies[first].scripted;
-}
-
-PieceCutting::PieceCutting(const ShapingResult& shaped)
-    : tallies(shaped.glyphs.visible()),
-      alike(shaped.direction == Direction::Ltr && shapes_alike_in_parts(shaped.styles))
-{
-}
-
 std::optional<UnsafeJoin> plan_unsafe_join(const ShapingResult& shaped, const FontHost& fonts,
                                            const model::JustificationLimits& limits, std::size_t start,
                                            std::size_t end, GlyphCut left, GlyphCut right, FragmentShapes& fragments)

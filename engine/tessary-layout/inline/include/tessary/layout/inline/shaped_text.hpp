@@ -47,33 +47,6 @@ struct GlyphCut {
 // one run, in that script, with no fallback font.
 [[nodiscard]] bool one_font_one_script(std::span<const PositionedGlyph> glyphs);
 
-// Counts over a result's visible glyphs, for asking one_font_one_script of any stretch of
-// them at once.
-class GlyphTallies {
-public:
-    explicit GlyphTallies(std::span<const PositionedGlyph> glyphs);
-    // one_font_one_script of the visible glyphs [first, last).
-    [[nodiscard]] bool one_font_one_script(std::size_t first, std::size_t last) const noexcept;
-
-private:
-    // The counts of the glyphs before each index, side by side.
-    struct Tally {
-        std::uint32_t missing = 0;       // glyphs missing from their font
-        std::uint32_t font_changes = 0;  // glyphs of another font than the one before
-        std::uint32_t scripted = 0;      // glyphs of a character of a script of its own
-    };
-    std::vector<Tally> m_tallies;
-};
-
-// What cutting a text piece inside its words asks of it: its glyph tallies, and whether
-// plan_unsafe_join may shape its words apart at all (left-to-right text whose styles shape
-// alike in parts).
-struct PieceCutting {
-    explicit PieceCutting(const ShapingResult& shaped);
-    GlyphTallies tallies;
-    bool alike = false;
-};
-
 // How reshape_sub_range shapes bytes [start, end) of left-to-right text whose cut at
 // `start` or at `end` (`left`, `right`) is unsafe, when it shapes only the words at the
 // unsafe ends: the shape of [start, middle_start), then the result's visible glyphs
