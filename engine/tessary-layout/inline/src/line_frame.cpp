@@ -181,8 +181,9 @@ diag::SourceResult<Frame> line_to_frame(fnd::EngineContext& engine, const Inline
     remaining = remaining + overhang(line, true);
 
     // How the glyphs absorb the free space.
-    const double shrink = line_items_shrinkability(line.entries).to_raw();
-    const double stretch = line_items_stretchability(line.entries).to_raw();
+    const LineSlack slack = line_slack(line);
+    const double shrink = slack.shrink.to_raw();
+    const double stretch = slack.stretch.to_raw();
     double fraction = 0;
     for (const LineEntry& entry : line.entries)
         if (const auto* flex = std::get_if<FlexSpace>(&entry.piece()))
@@ -198,7 +199,7 @@ diag::SourceResult<Frame> line_to_frame(fnd::EngineContext& engine, const Inline
             ratio = std::min(remaining.to_raw() / stretch, 1.0);
             remaining = AbsLength::raw(std::max(remaining.to_raw() - stretch, 0.0));
         }
-        const std::size_t n = justifiable_glyph_count(line);
+        const std::size_t n = slack.justifiable;
         if (n > 0 && remaining.to_raw() > 0) {
             extra = AbsLength::raw(remaining.to_raw() / static_cast<double>(n));
             remaining = AbsLength();

@@ -123,7 +123,8 @@ EstimateTables estimate_tables(const InlineSetup& setup)
     };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
-            bool growing = true;
+            // The least width or stretch of the run's glyphs, 0 at most: all are finite here.
+            double least = 0;
             for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
                 if (g.cluster_start >= n)
                     continue;
@@ -131,13 +132,13 @@ EstimateTables estimate_tables(const InlineSetup& setup)
                 const double scale = g.draw_size * AbsLength::units_per_pt;
                 const double width = linebreak_finite_or_zero(g.advance * scale);
                 const double stretch = linebreak_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * scale);
-                growing = growing && width >= 0 && stretch >= 0;
+                least = std::min(least, std::min(width, stretch));
                 sums.width += width;
                 sums.stretch += stretch;
                 sums.shrink += linebreak_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * scale);
                 sums.justifiable += g.expands_on_justify ? 1 : 0;
             }
-            t.growing = t.growing && growing;
+            t.growing = t.growing && least >= 0;
         } else if (const auto* space = std::get_if<FixedSpace>(&piece.piece)) {
             add_growing(&EstimateSums::width, piece.start, space->amount.to_raw());
         } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {

@@ -486,16 +486,17 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         run.region = shaped.region;
         run.text = fnd::Str(shaped.text.substr(lo - shaped.start_offset, hi - lo));
         const std::span<const PositionedGlyph> glyphs = slice->glyphs;
-        run.glyphs.reserve(glyphs.size());
+        // Made in place: the advances and offsets stay 0 until the visible ones are justified.
+        run.glyphs.resize(glyphs.size());
+        text::Glyph* made = run.glyphs.data();
         for (const PositionedGlyph& g : glyphs) {
             const auto [span, within] = sources.at(g.cluster_start);
-            text::Glyph out;
-            out.span = span;
-            out.span_offset = saturate16(within + span_offset);
-            out.text_start = saturate16(g.cluster_start - lo);
-            out.text_end = saturate16(g.cluster_end - lo);
-            out.glyph_index = g.glyph_index;
-            run.glyphs.push_back(out);
+            made->span = span;
+            made->span_offset = saturate16(within + span_offset);
+            made->text_start = saturate16(g.cluster_start - lo);
+            made->text_end = saturate16(g.cluster_end - lo);
+            made->glyph_index = g.glyph_index;
+            ++made;
         }
         // Only the visible glyphs advance: [first, last) of the run's.
         const std::size_t first = std::clamp(visible_start, counter, counter + glyphs.size()) - counter;
