@@ -131,31 +131,41 @@ TEST(RunningHeads, SettleAsWhenLaidOutInFullInEveryAttempt)
          page("header: context [at #str(here().position().y.pt())]") + body, 2,
          {"at 0 Of 3. One.", "at 0 Two.", "at 0 Three."}},
     };
+    // Each page in a run of its own too: the heads of the runs after the first follow a
+    // sample they share.
+    const auto as_runs = [](std::string markup) {
+        for (std::size_t at = markup.find("#colbreak()"); at != std::string::npos; at = markup.find("#colbreak()"))
+            markup.replace(at, 11, "#pagebreak()");
+        return markup;
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Laid full = compile_heads(c.markup, &heads_in_full);
-        const Laid laid = compile_heads(c.markup, &layout_document);
-        ASSERT_TRUE(full.document.has_value());
-        ASSERT_TRUE(laid.document.has_value());
-        EXPECT_EQ(laid.attempts, full.attempts);
-        EXPECT_EQ(laid.attempts, c.attempts);
-        EXPECT_EQ(laid.pages, full.pages);
-        EXPECT_EQ(laid.warnings, full.warnings);
-        EXPECT_EQ(laid.warnings, "");
-        EXPECT_EQ(page_texts(*laid.document), c.pages);
+        for (const std::string& markup : {c.markup, as_runs(c.markup)}) {
+            SCOPED_TRACE(std::string(c.name) + (markup == c.markup ? "" : ", a run for each page"));
+            const Laid full = compile_heads(markup, &heads_in_full);
+            const Laid laid = compile_heads(markup, &layout_document);
+            ASSERT_TRUE(full.document.has_value());
+            ASSERT_TRUE(laid.document.has_value());
+            EXPECT_EQ(laid.attempts, full.attempts);
+            EXPECT_EQ(laid.attempts, c.attempts);
+            EXPECT_EQ(laid.pages, full.pages);
+            EXPECT_EQ(laid.warnings, full.warnings);
+            EXPECT_EQ(laid.warnings, "");
+            EXPECT_EQ(page_texts(*laid.document), c.pages);
+        }
     }
     platform::memo::evict(0);
 }
 
-// Of the heads of the first attempt, one of each kind in a run runs its expression; the
-// others stand where it stands. Under a body that asks nothing the first attempt may be
-// the last, and every head runs.
+// Of the heads of the first attempt, one of each kind in the first run runs its
+// expression, and one more for all the runs after it; the others stand where it stands.
+// Under a body that asks nothing the first attempt may be the last, and every head runs.
 TEST(RunningHeads, TheFirstAttemptRunsOneHeadOfEachKind)
 {
     const std::string heads = "#let side = state(\"side\", \"Recto\")\n"
                               "#set page(width: 160pt, height: 120pt, header: context [#side.get() "
                               "#counter(page).display()])\n";
     const std::string pages = "One.\n#colbreak()\nTwo.\n#colbreak()\nThree.\n#colbreak()\nFour.\n";
+    const std::string runs = "One.\n#pagebreak()\nTwo.\n#pagebreak()\nThree.\n#pagebreak()\nFour.\n";
     struct Case {
         const char* name;
         std::string markup;
@@ -168,6 +178,10 @@ TEST(RunningHeads, TheFirstAttemptRunsOneHeadOfEachKind)
         {"the body asks: the first attempt runs one head of four",
          heads + "#context [Of #counter(page).final().first().]\n\n" + pages, 7, 4},
         {"the body asks nothing: every head runs", heads + pages, 7, 7},
+        // The second attempt runs every head but the first run's first: no other first
+        // head ran where it stands.
+        {"a run for each page: the first attempt runs two heads of four",
+         heads + "#context [Of #counter(page).final().first().]\n\n" + runs, 7, 5},
     };
     const auto heads_run = [](const std::string& markup, DocumentLayout layout) {
         (void)utils::take_timing_events();

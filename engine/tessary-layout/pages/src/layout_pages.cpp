@@ -52,8 +52,11 @@ diag::SourceResult<std::vector<Page>> layout_page_items(fnd::EngineContext& engi
     for (const PageItem& item : items)
         if (item.kind == PageItem::Kind::PageRun)
             runs.push_back(&item);
-    std::vector<RunOutcome> outcomes = pool.map(
-        std::span(runs), [&](const PageItem* run) { return layout_run_task(engine, *run, marginals); });
+    // With wrappers, the first run lays out a sample of its own, the others share theirs.
+    std::vector<RunOutcome> outcomes = pool.map(std::span(runs), [&](const PageItem* run) {
+        const bool later = marginals == MarginalLayout::Wrappers && run != runs.front();
+        return layout_run_task(engine, *run, later ? MarginalLayout::SharedWrappers : marginals);
+    });
     FOLVANE_ASSERT(outcomes.size() == runs.size(), "the pool lays out each page run once");
     // Warnings in run order, whichever run ended first.
     for (RunOutcome& outcome : outcomes)

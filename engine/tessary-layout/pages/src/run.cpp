@@ -32,8 +32,10 @@
 #include "platform/runtime/data_parallel_pool.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace tessary::layout::pages {
 
@@ -200,7 +202,7 @@ namespace {
 
 // One header, footer, background or foreground of a run's page, with what it needs to be
 // laid out on its own; `frame` is where its frame goes. A marginal with `wrappers` is laid
-// out as its wrappers' tags, as the one at `sample` (laid out in full) has them.
+// out as its wrappers' tags, as its run's sample number `sample` has them.
 struct Marginal {
     const fnd::Content* content = nullptr;
     introspection::LocationSource source;
@@ -209,6 +211,16 @@ struct Marginal {
     std::optional<Frame>* frame = nullptr;
     bool wrappers = false;
     std::size_t sample = 0;
+};
+
+// What the marginals laid out as wrappers follow: one of the same content, size and
+// alignment, laid out in full; the run's marginal `laid` (laid out in full at its own
+// place), or one the runs share (layout_marginal_sample).
+struct MarginalSample {
+    const fnd::Content* content = nullptr;
+    Size size;
+    Alignment align;
+    std::optional<std::size_t> laid;
 };
 
 // Whether a show rule with this selector could take an artifact or a context element. A
@@ -335,13 +347,64 @@ Frame layout_marginal_wrappers(const fnd::EngineContext& engine, const introspec
     return frame;
 }
 
+flow::LayoutCache<diag::SourceResult<Frame>>& marginal_sample_cache()
+{
+    static auto& cache = *new flow::LayoutCache<diag::SourceResult<Frame>>();
+    return cache;
+}
+
+// The runs that need the same sample at the same time wait for the first to lay it out,
+// and then take it from the cache; samples of other keys seldom wait on each other.
+std::mutex& marginal_sample_gate(platform::memo::Hash128 key)
+{
+    static std::array<std::mutex, 64> gates;
+    return gates[key.low % gates.size()];
+}
+
+std::uint8_t alignment_code(Alignment align)
+{
+    const auto x = align.x();
+    const auto y = align.y();
+    return static_cast<std::uint8_t>((x ? 1 + static_cast<int>(*x) : 0) * 16 + (y ? 1 + static_cast<int>(*y) : 0));
+}
+
+// A sample, from a location source of its own that no page has: of its frame only where its
+// wrappers' tags stand and their keys are taken, and the empty index answers every
+// location alike. So the runs of a book, which repeat their headers and footers, lay each
+// of them out once between them.
+diag::SourceResult<Frame> layout_marginal_sample(fnd::EngineContext& engine, const fnd::StyleChain& styles,
+                                                 const MarginalSample& sample)
+{
+    platform::memo::SipHasher hasher;
+    flow::hash_content_and_styles(hasher, *sample.content, styles);
+    flow::hash_length(hasher, sample.size.x);
+    flow::hash_length(hasher, sample.size.y);
+    hasher.write_u8(alignment_code(sample.align));
+    const platform::memo::Hash128 key = hasher.finish128();
+    const introspection::LocationSource own{};
+    const std::lock_guard gate(marginal_sample_gate(key));
+    return flow::memo_layout_call(
+        marginal_sample_cache(), key, engine, own,
+        [&](fnd::EngineContext& inner, introspection::LocationSplitter& split) -> diag::SourceResult<Frame> {
+            const Size size = sample.size;
+            const LayoutRegions regions{size, {}, std::nullopt, size.y, fnd::Axes<bool>{true, true}};
+            auto fragment =
+                flow::layout_fragment(inner, aligned_marginal(*sample.content, sample.align), split, styles, regions);
+            if (!fragment)
+                return std::unexpected(std::move(fragment).error());
+            return fragment_into_frame(std::move(*fragment));
+        });
+}
+
 // The run's marginals on the idle threads too (a chapter's running heads are most of a
 // second layout round): their sources are taken in page order first, as a walk of the
 // pages one after the other takes them, so every marginal has the location it would have
 // then; their warnings reach the run's sink in that order, and the first failure in it is
-// the run's. Those laid out as wrappers follow their samples.
+// the run's. Those laid out as wrappers follow their samples, and report what their sample
+// reported before the others; where a sample shows more than its wrappers, or fails, they
+// are laid out in full.
 diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd::StyleChain& styles,
-                                          std::span<const Marginal> marginals)
+                                          std::span<const Marginal> marginals, std::span<const MarginalSample> samples)
 {
     struct Outcome {
         diag::SourceResult<Frame> frame{Frame()};
@@ -360,25 +423,39 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
     };
     auto& pool = platform::runtime::shared_data_parallel_pool();
     pool.for_each_spread(full.size(), [&](std::size_t k) { lay_out(full[k]); });
+    std::vector<Outcome> shared(samples.size());
+    std::vector<std::vector<PlacedTag>> tags(samples.size());
     if (!wrapped.empty()) {
-        std::vector<std::optional<std::vector<PlacedTag>>> tags(marginals.size());
-        for (std::size_t i : wrapped) {
-            const std::size_t sample = marginals[i].sample;
-            if (!tags[sample] && outcomes[sample].frame)
-                tags[sample] = wrapper_tags(*outcomes[sample].frame).value_or(std::vector<PlacedTag>{});
-        }
+        std::vector<std::size_t> used;
+        for (std::size_t i : wrapped)
+            if (std::find(used.begin(), used.end(), marginals[i].sample) == used.end())
+                used.push_back(marginals[i].sample);
+        pool.for_each_spread(used.size(), [&](std::size_t k) {
+            const std::size_t at = used[k];
+            const MarginalSample& sample = samples[at];
+            Outcome* from = sample.laid ? &outcomes[*sample.laid] : &shared[at];
+            if (!sample.laid) {
+                const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
+                fnd::EngineContext task = fnd::task_engine(engine, from->sink, route);
+                from->frame = layout_marginal_sample(task, styles, sample);
+            }
+            if (from->frame)
+                tags[at] = wrapper_tags(*from->frame).value_or(std::vector<PlacedTag>{});
+        });
         pool.for_each_spread(wrapped.size(), [&](std::size_t k) {
             const std::size_t i = wrapped[k];
             const Marginal& m = marginals[i];
-            const auto& sample = tags[m.sample];
-            // A sample that showed more than its wrappers, or failed: this one in full too.
-            if (sample && !sample->empty())
+            const std::vector<PlacedTag>& sample = tags[m.sample];
+            if (!sample.empty())
                 outcomes[i].frame = layout_marginal_wrappers(engine, m.source, *m.content, m.width, m.height, m.align,
-                                                             *sample);
+                                                             sample);
             else
                 lay_out(i);
         });
     }
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        if (!samples[k].laid && !tags[k].empty())
+            engine.sink.extend(std::move(shared[k].sink));
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         engine.sink.extend(std::move(outcomes[i].sink));
         if (!outcomes[i].frame)
@@ -444,18 +521,15 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     std::vector<RunPage> pages(fragment->frames.size());
     std::vector<Marginal> marginals;
     marginals.reserve(4 * pages.size());
-    // With wrappers, the first marginal of each content, size and alignment is laid out in
-    // full as the sample of those after it: in an attempt from the empty index every answer
-    // it gets is the same on every page, so they show what it shows, and when that is
-    // nothing the index records, their wrappers alone stand where its wrappers stand.
-    const bool wrappers = mode == MarginalLayout::Wrappers && !chain_may_show_wrapper(styles);
-    struct Sample {
-        const fnd::Content* content;
-        Size size;
-        Alignment align;
-        std::size_t index;
-    };
-    std::vector<Sample> samples;
+    // With wrappers, each content, size and alignment of a marginal that shows a context
+    // expression is laid out once in full, as the sample of those marginals: in an attempt
+    // from the empty index every answer it gets is the same on every page, so they show
+    // what it shows, and when that is nothing the index records, their wrappers alone
+    // stand where its wrappers stand. The sample is the first of them, or with shared
+    // samples one the runs share, and then they are all laid out as wrappers.
+    const bool shared = mode == MarginalLayout::SharedWrappers;
+    const bool wrappers = (mode == MarginalLayout::Wrappers || shared) && !chain_may_show_wrapper(styles);
+    std::vector<MarginalSample> samples;
     const auto add = [&](const std::optional<fnd::Content>& content, AbsLength width, AbsLength height, Alignment align,
                          std::optional<Frame>& frame) {
         if (!content)
@@ -463,15 +537,14 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
         Marginal m{&*content, locator.next(run_span_key(*content)), width, height, align, &frame};
         if (wrappers && shows_context(*content)) {
             const Size size{width, height};
-            const auto same = std::find_if(samples.begin(), samples.end(), [&](const Sample& sample) {
+            const auto same = std::find_if(samples.begin(), samples.end(), [&](const MarginalSample& sample) {
                 return sample.content == &*content && sample.size == size && sample.align == align;
             });
-            if (same == samples.end()) {
-                samples.push_back({&*content, size, align, marginals.size()});
-            } else {
-                m.wrappers = true;
-                m.sample = same->index;
-            }
+            m.sample = static_cast<std::size_t>(same - samples.begin());
+            m.wrappers = shared || same != samples.end();
+            if (same == samples.end())
+                samples.push_back({&*content, size, align,
+                                   shared ? std::nullopt : std::optional<std::size_t>(marginals.size())});
         }
         marginals.push_back(m);
     };
@@ -494,7 +567,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
         page.numbering = s.numbering;
         page.supplement = s.supplement;
     }
-    if (auto laid = layout_marginals(engine, styles, marginals); !laid)
+    if (auto laid = layout_marginals(engine, styles, marginals, samples); !laid)
         return std::unexpected(std::move(laid).error());
     FOLVANE_ASSERT(!pages.empty(), "a page run has at least one page, also without children");
     return pages;

@@ -30,7 +30,7 @@ template <typename Result>
 using LayoutCache =
     platform::memo::Cache<platform::memo::HashKey, Result, foundations::SinkTracking, diag::RecursionTracking,
                           foundations::WorldTracking, foundations::TracedSpanTracking,
-                          introspection::LayoutIndexTracking, introspection::LocationSourceTracking>;
+                          introspection::LocationSourceTracking, introspection::LayoutIndexTracking>;
 
 // Key parts.
 void hash_regions(platform::memo::SipHasher& hasher, const LayoutRegions& regions);
@@ -62,11 +62,11 @@ template <typename Result, typename Body>
     return cache.call(
         key, engine.sink.tracked(), memo::Tracked<diag::RecursionTracking>(engine.route),
         memo::Tracked<foundations::WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
-        index.tracked(), memo::Tracked<introspection::LocationSourceTracking>(source),
+        memo::Tracked<introspection::LocationSourceTracking>(source), index.tracked(),
         [&](memo::Tracked<foundations::SinkTracking> sink, memo::Tracked<diag::RecursionTracking> route,
             memo::Tracked<foundations::WorldTracking> world, memo::Tracked<foundations::TracedSpanTracking> traced,
-            memo::Tracked<introspection::LayoutIndexTracking> asked_index,
-            memo::Tracked<introspection::LocationSourceTracking> located) -> Result {
+            memo::Tracked<introspection::LocationSourceTracking> located,
+            memo::Tracked<introspection::LayoutIndexTracking> asked_index) -> Result {
             const diag::RecursionTrack inner_route(route);
             const introspection::LayoutIndexHandle inner_index(asked_index);
             foundations::EngineContext inner{foundations::SinkHandle(sink), inner_route,     &world.input(),

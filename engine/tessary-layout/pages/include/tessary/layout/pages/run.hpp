@@ -72,8 +72,12 @@ layout_page_marginal(foundations::EngineContext& engine, introspection::Location
 // that shows a `context` expression is laid out as the tags of its artifact and context
 // elements only, at the locations a full layout gives them, without calling the
 // expression. Every other marginal, and every one under a show rule that could take the
-// artifact or the context element, is laid out in full either way.
-enum class MarginalLayout : std::uint8_t { Full, Wrappers };
+// artifact or the context element, is laid out in full either way. Of the marginals of
+// the same content, size and alignment that are laid out as wrappers, one is laid out in
+// full as their sample: with Wrappers the run's first, with SharedWrappers one the runs
+// share, laid out where no page stands (the runs after a book's first repeat its
+// headers and footers).
+enum class MarginalLayout : std::uint8_t { Full, Wrappers, SharedWrappers };
 
 // The pages of a run; at least one, also without children.
 [[nodiscard]] diag::SourceResult<std::vector<RunPage>>
