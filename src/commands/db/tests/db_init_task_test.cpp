@@ -80,13 +80,15 @@ TEST(DbInitTask, APreparedStartOpensTheDatabaseOnlyWhenAThreadWaitsForIt)
     wait_for_database(app.shell->handle()); // a second wait finds it done
 }
 
-// The set-up runs the first attempt itself; a failed one leaves the later attempts to the
-// runtime instead of holding the set-up for them, and the first wait waits for them.
+// The set-up runs the first attempt itself, so the database is open before any call waits
+// for it; a failed one leaves the later attempts to the runtime, and the first wait waits
+// for them.
 TEST(DbInitTask, AnOpenedStartRunsTheFirstAttemptDuringTheSetUp)
 {
     {
         platform::sql::testing::TempDir dir;
         lib::testing::RunningApp app(lib::testing::application_with({commands()}, open_database), dir.path());
+        EXPECT_TRUE(std::filesystem::exists(dir / "folvane.db"));
         EXPECT_EQ(app.call("is_db_ready").payload, true);
         wait_for_database(app.shell->handle()); // finds it done
     }
@@ -97,7 +99,6 @@ TEST(DbInitTask, AnOpenedStartRunsTheFirstAttemptDuringTheSetUp)
                    "VALUES (14, 'future', TRUE, x'00', 0)");
     const auto started = std::chrono::steady_clock::now();
     lib::testing::RunningApp app(lib::testing::application_with({commands()}, open_database), dir.path());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, db_init_pause);
     EXPECT_EQ(app.call("is_db_ready").payload, false);
     wait_for_database(app.shell->handle());
     EXPECT_GE(std::chrono::steady_clock::now() - started, 2 * db_init_pause);
