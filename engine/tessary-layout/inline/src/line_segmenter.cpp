@@ -6,6 +6,14 @@
 // mutable. The Chinese/Japanese segmenter differs from the default one only in the text it
 // walks: U+201C and U+201D are replaced by U+300C and ")" in a UTF-16 copy. Both are single
 // units, so the copy's indices are those of the paragraph's map.
+//
+// Most paragraphs are ASCII letters, digits, spaces and the punctuation of classes IS and
+// EX alone. Between those classes the rules break only before a letter or digit that follows
+// a space or a character of class EX, and before an IS character that follows a space and
+// comes before a digit (the number rule takes " .5" as a number of its own). Such a text is
+// walked by that rule, without an iterator; the classes come from the library's data, and
+// the tests hold the rule to the iterator's breaks. Neither tailoring of the two segmenters
+// touches these characters.
 #include "tessary/layout/inline/line_segmenter.hpp"
 
 #include "line_iterator_build.hpp"
@@ -15,6 +23,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -72,11 +82,45 @@ LineSegmenterKind select_line_segmenter(std::optional<text::Lang> lang) noexcept
     return LineSegmenterKind::Default;
 }
 
+namespace {
+
+// The characters a plain text holds, by what the rules between them look at.
+enum class PlainKind : std::uint8_t { Other, Letter, Digit, Space, Infix, Exclamation };
+
+// The kind of each ASCII character, from its Line_Break class.
+const std::array<PlainKind, 128>& plain_kinds()
+{
+    static const std::array<PlainKind, 128> kinds = [] {
+        std::array<PlainKind, 128> out{};
+        for (char32_t c = 0; c < out.size(); ++c) {
+            switch (line_break_class(c)) {
+            case LineBreakClass::AL: out[c] = PlainKind::Letter; break;
+            case LineBreakClass::NU: out[c] = PlainKind::Digit; break;
+            case LineBreakClass::SP: out[c] = PlainKind::Space; break;
+            case LineBreakClass::IS: out[c] = PlainKind::Infix; break;
+            case LineBreakClass::EX: out[c] = PlainKind::Exclamation; break;
+            default: out[c] = PlainKind::Other; break;
+            }
+        }
+        return out;
+    }();
+    return kinds;
+}
+
+bool is_plain(std::u16string_view units) noexcept
+{
+    const std::array<PlainKind, 128>& kinds = plain_kinds();
+    return std::ranges::all_of(units, [&](char16_t u) { return u < kinds.size() && kinds[u] != PlainKind::Other; });
+}
+
+} // namespace
+
 struct LineBreakCursor::Impl {
     const Utf16Text* text = nullptr;
     std::u16string reclassified;  // the Chinese/Japanese copy; empty otherwise
-    std::unique_ptr<icu::BreakIterator> iterator;
+    std::unique_ptr<icu::BreakIterator> iterator;  // none for a plain text
     bool started = false;
+    std::size_t plain_at = 0;  // a plain text's last break given
 
     std::optional<std::size_t> position(std::int32_t at) const
     {
@@ -84,10 +128,37 @@ struct LineBreakCursor::Impl {
             return std::nullopt;
         return text->byte_at(static_cast<std::size_t>(at));
     }
+
+    // A plain text's first break after `after` (its units are its bytes), none past its end.
+    std::optional<std::size_t> plain_following(std::size_t after)
+    {
+        const std::u16string_view units = text->units();
+        if (after >= units.size())
+            return std::nullopt;
+        const std::array<PlainKind, 128>& kinds = plain_kinds();
+        std::size_t at = after + 1;
+        for (; at < units.size(); ++at) {
+            const PlainKind before = kinds[units[at - 1]];
+            const PlainKind here = kinds[units[at]];
+            if ((here == PlainKind::Letter || here == PlainKind::Digit) &&
+                (before == PlainKind::Space || before == PlainKind::Exclamation))
+                break;
+            if (here == PlainKind::Infix && before == PlainKind::Space && at + 1 < units.size() &&
+                kinds[units[at + 1]] == PlainKind::Digit)
+                break;
+        }
+        plain_at = at;
+        return at;
+    }
 };
 
 std::expected<LineBreakCursor, diag::HintedString> LineBreakCursor::open(LineSegmenterKind kind, const Utf16Text& text)
 {
+    if (is_plain(text.units())) {
+        auto impl = std::make_unique<Impl>();
+        impl->text = &text;
+        return LineBreakCursor(std::move(impl));
+    }
     const BuiltIterator& built = segmenter(kind);
     if (!built)
         return std::unexpected(built.error());
@@ -127,20 +198,35 @@ LineBreakCursor::~LineBreakCursor() = default;
 
 std::optional<std::size_t> LineBreakCursor::next()
 {
-    if (!m_impl->started) {
-        m_impl->started = true;
-        return m_impl->position(m_impl->iterator->first());
+    Impl& impl = *m_impl;
+    if (!impl.started) {
+        impl.started = true;
+        if (!impl.iterator) {
+            impl.plain_at = 0;
+            return 0;
+        }
+        return impl.position(impl.iterator->first());
     }
-    return m_impl->position(m_impl->iterator->next());
+    if (!impl.iterator)
+        return impl.plain_following(impl.plain_at);
+    return impl.position(impl.iterator->next());
 }
 
 std::optional<std::size_t> LineBreakCursor::next_from(std::size_t byte_offset)
 {
-    m_impl->started = true;
-    const std::size_t unit = m_impl->text->unit_at(byte_offset);
+    Impl& impl = *m_impl;
+    impl.started = true;
+    const std::size_t unit = impl.text->unit_at(byte_offset);
+    if (!impl.iterator) {
+        if (unit == 0) {
+            impl.plain_at = 0;
+            return 0;
+        }
+        return impl.plain_following(unit - 1);
+    }
     if (unit == 0)
-        return m_impl->position(m_impl->iterator->first());
-    return m_impl->position(m_impl->iterator->following(static_cast<std::int32_t>(unit - 1)));
+        return impl.position(impl.iterator->first());
+    return impl.position(impl.iterator->following(static_cast<std::int32_t>(unit - 1)));
 }
 
 // Our numbering is the library's; a later library that renumbers fails to build here.

@@ -4,7 +4,9 @@
 #include "line_iterator_build.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/utext.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +87,113 @@ TEST(LineSegmenter, NextFromSkipsEarlierPositions)
     EXPECT_EQ(cursor->next_from(0), 0u);
 }
 
+// The breaks of the strict root iterator itself, for texts of ASCII alone.
+class IteratorBreaks {
+public:
+    IteratorBreaks() : m_iterator(std::move(*detail::build_line_iterator())) {}
+
+    std::vector<std::size_t> of(const std::string& text)
+    {
+        set_text(text);
+        std::vector<std::size_t> out;
+        for (std::int32_t at = m_iterator->first(); at != icu::BreakIterator::DONE; at = m_iterator->next())
+            out.push_back(static_cast<std::size_t>(at));
+        return out;
+    }
+    std::optional<std::size_t> following(const std::string& text, std::size_t offset)
+    {
+        set_text(text);
+        const std::int32_t at = offset == 0 ? m_iterator->first()
+                                            : m_iterator->following(static_cast<std::int32_t>(offset - 1));
+        if (at == icu::BreakIterator::DONE)
+            return std::nullopt;
+        return static_cast<std::size_t>(at);
+    }
+
+private:
+    void set_text(const std::string& text)
+    {
+        m_units.assign(text.begin(), text.end());
+        UErrorCode status = U_ZERO_ERROR;
+        UText view = UTEXT_INITIALIZER;
+        utext_openUChars(&view, reinterpret_cast<const UChar*>(m_units.data()),
+                         static_cast<std::int64_t>(m_units.size()), &status);
+        m_iterator->setText(&view, status);
+        utext_close(&view);
+        ASSERT_TRUE(U_SUCCESS(status));
+    }
+
+    std::unique_ptr<icu::BreakIterator> m_iterator;
+    std::u16string m_units;
+};
+
+// Each text, from both segmenters, breaks where the iterator does.
+void expect_iterator_breaks(IteratorBreaks& reference, const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) {
+        const std::vector<std::size_t> expected = reference.of(text);
+        for (LineSegmenterKind kind : {Default, Cjk})
+            ASSERT_EQ(positions(kind, text), expected) << '"' << text << '"';
+    }
+}
+
+// Text of ASCII letters, digits, spaces and the classes IS and EX is broken without the
+// iterator, by its rule: every text of up to six characters of one of each kind (" .1"
+// breaks before the point, " .a" does not), every pair of such characters, and longer
+// mixes, at every start too.
+TEST(LineSegmenter, PlainTextBreaksAsTheIterator)
+{
+    IteratorBreaks reference;
+    std::string plain;
+    for (char32_t c = 1; c < 128; ++c)
+        if (const LineBreakClass k = line_break_class(c); k == LineBreakClass::AL || k == LineBreakClass::NU ||
+                                                          k == LineBreakClass::SP || k == LineBreakClass::IS ||
+                                                          k == LineBreakClass::EX)
+            plain.push_back(static_cast<char>(c));
+    for (const char c : std::string("aZ7 ,.:;!?"))
+        ASSERT_NE(plain.find(c), std::string::npos) << c;
+
+    std::vector<std::string> texts;
+    const std::string kinds = "a1 .!";
+    std::vector<std::string> shorter{""};
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : shorter)
+            for (const char c : kinds)
+                longer.push_back(text + c);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+        shorter = std::move(longer);
+    }
+    for (const char a : plain)
+        for (const char b : plain) {
+            texts.push_back({a, b});
+            texts.push_back(std::string("x") + a + b + "y");
+        }
+    texts.push_back("The, and river understanding the slowly walked wind.  Burned where: orchard grey; 42 homes!");
+    texts.push_back("Wait!What?No.. 3.14, 1,000 , ;x !  !a  ?b #1 @home a*b=c ~ `q` $5 100%");
+    expect_iterator_breaks(reference, texts);
+
+    // From every start: the first break after it, then the ones after that.
+    for (const std::string& text : {texts[texts.size() - 2], texts.back()}) {
+        const Utf16Text units(text);
+        const std::vector<std::size_t> all = reference.of(text);
+        for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+            auto cursor = LineBreakCursor::open(Default, units);
+            ASSERT_TRUE(cursor.has_value());
+            const std::optional<std::size_t> first = cursor->next_from(offset);
+            ASSERT_EQ(first, reference.following(text, offset)) << offset;
+            std::vector<std::size_t> rest;
+            while (auto at = cursor->next())
+                rest.push_back(*at);
+            std::vector<std::size_t> expected;
+            for (const std::size_t at : all)
+                if (first && at > *first)
+                    expected.push_back(at);
+            ASSERT_EQ(rest, expected) << offset;
+        }
+    }
+}
+
 TEST(LineSegmenter, SelectedByExactTwoLetterCode)
 {
     const std::pair<const char*, LineSegmenterKind> cases[] = {
@@ -115,8 +224,9 @@ TEST(LineSegmenter, ABuildFailureIsAnInternalError)
 TEST(LineSegmenter, ConcurrentFirstUsesBuildEachSegmenterOnce)
 {
     auto work = [] {
+        // A line feed: plain text would be broken without the segmenter.
         for (LineSegmenterKind kind : {Cjk, Default})
-            EXPECT_EQ(positions(kind, "ab cd"), (std::vector<std::size_t>{0, 3, 5}));
+            EXPECT_EQ(positions(kind, "ab\ncd"), (std::vector<std::size_t>{0, 3, 5}));
     };
     std::thread first(work);
     std::thread second(work);
