@@ -158,7 +158,7 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
 {
     const detail::FontUse& use = fonts[index];
     GlyphKnowledge out;
-    out.known = id < use.known.size() && use.known[id];
+    out.known = id < use.known.size() && use.known[id] != 0;
     if (id < use.known_text.size())
         out.known_text = use.known_text[id];
     if (const auto found = use.glyph_text.find(id); found != use.glyph_text.end())
@@ -171,7 +171,7 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
 bool DocumentState::glyph_known_as(std::size_t index, std::uint16_t id, const GlyphKnowledge& knowledge) const
 {
     const detail::FontUse& use = fonts[index];
-    if ((id < use.known.size() && use.known[id]) != knowledge.known)
+    if ((id < use.known.size() && use.known[id] != 0) != knowledge.known)
         return false;
     if ((id < use.known_text.size() ? std::string_view(use.known_text[id]) : std::string_view()) != knowledge.known_text)
         return false;
@@ -192,8 +192,7 @@ void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKn
     const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
     if (use.known.size() < count)
         detail::size_glyph_knowledge(use, count);
-    use.known[id] = knowledge.known;
-    use.known_text[id] = knowledge.known_text;
+    detail::set_glyph_known(use, id, knowledge.known, knowledge.known_text);
     if (knowledge.text)
         use.glyph_text.insert_or_assign(id, *knowledge.text);
     else
@@ -232,8 +231,7 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
         if (settled(known)) {
             if (use.known.size() <= id)
                 detail::size_glyph_knowledge(use, std::max<std::size_t>(id + 1U, use.font.record().glyph_count));
-            use.known[id] = true;
-            use.known_text[id] = known.known_text;
+            detail::set_glyph_known(use, id, true, known.known_text);
         } else {
             apply_glyph_knowledge(use, id, known);
         }
@@ -403,7 +401,7 @@ Document Document::snapshot(Document&& earlier) const
         if (to.known.size() < from.known.size())
             detail::size_glyph_knowledge(to, from.known.size());
         if (id < from.known.size()) {
-            to.known[id] = from.known[id];
+            to.known[id] = from.known[id];  // with its text, as it stands there
             to.known_text[id] = from.known_text[id];
             to.glyph_location[id] = from.glyph_location[id];
         }

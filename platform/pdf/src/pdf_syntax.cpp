@@ -42,107 +42,22 @@ std::optional<std::uint64_t> number_scaled_exactly(double magnitude) noexcept
     return scaled;
 }
 
-// The integer nearest to the value (of two as near, either): below 2^51 in magnitude the
-// sum with 1.5 * 2^52 keeps no fraction, so it rounds there, without a call, the halfway
-// case to even.
-double nearest_integer(double value) noexcept
-{
-    if (!(std::abs(value) < 0x1p51))
-        return std::round(value);
-    constexpr double shifter = 0x1.8p52;
-    return (value + shifter) - shifter;
-}
-
-// The value times 10^5 rounded as number_scaled_exactly rounds it, when the product is
-// exact in a double: a significand of at most 36 bits (every float's) times 10^5 fits in
-// 53, and below 2^34 the product stays below 2^51, where nearest_integer rounds it.
-std::optional<std::uint64_t> number_scaled(double magnitude) noexcept
-{
-    constexpr std::uint64_t low_bits = (std::uint64_t{1} << 17) - 1;
-    if (magnitude < 0x1p34 && (std::bit_cast<std::uint64_t>(magnitude) & low_bits) == 0)
-        return static_cast<std::uint64_t>(nearest_integer(magnitude * 100000.0));
-    return number_scaled_exactly(magnitude);
-}
-
-// "00" to "99", two characters each.
-constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
-char* put_pair(char* out, std::uint64_t pair) noexcept
-{
-    std::memcpy(out, digit_pairs + 2 * pair, 2);
-    return out + 2;
-}
-
-// The decimal digits of `value` at `out`; gives where they end. A page's numbers are
-// mostly below 10^4.
-[[gnu::always_inline]] inline char* write_digits(char* out, std::uint64_t value) noexcept
-{
-    if (value < 10) {
-        *out = static_cast<char>('0' + value);
-        return out + 1;
-    }
-    if (value < 100)
-        return put_pair(out, value);
-    if (value < 1000) {
-        *out = static_cast<char>('0' + value / 100);
-        return put_pair(out + 1, value % 100);
-    }
-    if (value < 10000)
-        return put_pair(put_pair(out, value / 100), value % 100);
-    std::size_t count = 5;
-    for (std::uint64_t rest = value / 100000; rest != 0; rest /= 10)
-        ++count;
-    char* const end = out + count;
-    char* at = end;
-    for (; value >= 100; value /= 100)
-        put_pair(at -= 2, value % 100);
-    if (value >= 10)
-        put_pair(at - 2, value);
-    else
-        at[-1] = static_cast<char>('0' + value);
-    return end;
-}
-
 } // namespace
 
 char* write_short_number(char* out, double value) noexcept
 {
+    if (char* end = write_common_number(out, value))
+        return end;
     if (!std::isfinite(value))
         return nullptr;
-    const double rounded = nearest_integer(value);
-    if (std::abs(value - rounded) < 5e-6 && std::abs(rounded) < 9e15) {
-        const auto whole = static_cast<std::int64_t>(rounded);
-        if (whole < 0)
-            *out++ = '-';
-        return write_digits(out, whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole));
-    }
-    // Content streams are mostly numbers: the common ones are rounded to five decimals
-    // exactly in integers, as the formatter would round them (the halfway case to even),
-    // without its general arbitrary-precision road.
-    const auto scaled = number_scaled(std::abs(value));
+    if (const double rounded = nearest_integer(value); std::abs(value - rounded) < 5e-6 && std::abs(rounded) < 9e15)
+        return write_whole_number(out, rounded);
+    // Rounded to five decimals exactly in integers, as the formatter would round them
+    // (the halfway case to even), without its general arbitrary-precision road.
+    const auto scaled = number_scaled_exactly(std::abs(value));
     if (!scaled)
         return nullptr;
-    const std::uint64_t whole = *scaled / 100000U;
-    const auto fraction = static_cast<std::uint32_t>(*scaled % 100000U);
-    if (whole == 0 && fraction == 0) {
-        *out = '0';
-        return out + 1;
-    }
-    if (value < 0)
-        *out++ = '-';
-    out = write_digits(out, whole);
-    if (fraction == 0)
-        return out;
-    // The five decimals, then without their trailing zeros (one of them is not a zero).
-    out[0] = '.';
-    out[1] = static_cast<char>('0' + fraction / 10000);
-    const std::uint32_t rest = fraction % 10000;
-    char* end = put_pair(put_pair(out + 2, rest / 100), rest % 100);
-    while (end[-1] == '0')
-        --end;
-    return end;
+    return write_scaled_number(out, value < 0, *scaled);
 }
 
 void write_number(std::string& out, double value)

@@ -792,6 +792,88 @@ bool same_text(std::string_view a, std::string_view b) noexcept
     return true;
 }
 
+// The bytes of the run's text the glyph stands for, within the text.
+std::string_view glyph_cluster(const Glyph& g, const char* text, std::size_t text_size) noexcept
+{
+    const std::size_t a = std::min<std::size_t>(g.text_start, text_size);
+    const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text_size);
+    return {text + a, b - a};
+}
+
+// What writing a run's known glyphs reads of the run and of its font.
+struct KnownGlyphs {
+    const Glyph* all = nullptr;
+    std::size_t count = 0;
+    const char* text = nullptr;
+    std::size_t text_size = 0;
+    float size = 0;
+    const std::uint16_t* known = nullptr;  // FontUse::known
+    const std::string* known_text = nullptr;
+    std::uint32_t glyph_count = 0;
+    const float* em_advances = nullptr;
+    std::size_t advance_count = 0;
+};
+
+// Where a run's pen stands on an open line: the next glyph's origin (x, y), the viewer's
+// pen (cursor) and the line's baseline, y-down.
+struct RunPen {
+    float x = 0, y = 0, cursor = 0, line_y = 0;
+};
+
+// Writes the glyphs from `i` on that stand alone on the open line for text they are known
+// to stand for, on its baseline, each as its adjustment (the move of the viewer's pen from
+// the cursor to the glyph) and its id, from `at` as long as one more fits below `last`;
+// gives the first glyph not written and moves `at` and the pen past those written. It
+// calls nothing, so that the pen stays in registers: a glyph it would have to call for
+// (an adjustment off the common road of numbers) is left to the caller's general road.
+[[gnu::noinline]] std::size_t write_known_glyphs(const KnownGlyphs& run, std::size_t i, RunPen& pen, char*& out,
+                                                 const char* last) noexcept
+{
+    const Glyph* const all = run.all;
+    const std::size_t count = run.count;
+    const float size = run.size;
+    const float line_y = pen.line_y;
+    float x_at = pen.x, y_at = pen.y, cursor = pen.cursor;
+    char* at = out;
+    for (; i < count && at <= last; ++i) {
+        const Glyph& g = all[i];
+        const std::uint16_t drawn = g.id < run.glyph_count ? run.known[g.id] : 0;
+        if (drawn == 0)
+            break;
+        if (i + 1 < count && all[i + 1].text_start == g.text_start && all[i + 1].text_end == g.text_end)
+            break;
+        // Standing for its one byte, as most glyphs do, it is known to stand for it without
+        // a look at the text it is known for.
+        const bool one_byte = g.text_end - g.text_start == 1 && g.text_end <= run.text_size &&
+                              drawn == (detail::glyph_one_byte | static_cast<unsigned char>(run.text[g.text_start]));
+        if (!one_byte)
+            if (const std::string_view cluster = glyph_cluster(g, run.text, run.text_size);
+                !cluster.empty() && !same_text(run.known_text[g.id], cluster))
+                break;
+        const float x = x_at + g.x_offset * size;
+        const float y = y_at - g.y_offset * size;
+        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(line_y - y) > 1e-4F)
+            break;
+        const float adjust = (cursor - x) / size * 1000;
+        char* next = at;
+        if (std::abs(adjust) > 1e-3F) {
+            next = detail::write_common_number(at, adjust);
+            if (next == nullptr)
+                break;
+            *next++ = ' ';
+        }
+        at = put_glyph_id(next, g.id);
+        cursor = x + (g.id < run.advance_count ? run.em_advances[g.id] : 0.0F) * size;
+        x_at += g.x_advance * size;
+        y_at -= g.y_advance * size;
+    }
+    pen.x = x_at;
+    pen.y = y_at;
+    pen.cursor = cursor;
+    out = at;
+    return i;
+}
+
 } // namespace
 
 void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font& font, std::string_view text,
@@ -852,18 +934,15 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     // otherwise be anything it reads.
     const char* const text_data = text.data();
     const std::size_t text_size = text.size();
-    auto slice = [text_data, text_size](const Glyph& g) {
-        const std::size_t a = std::min<std::size_t>(g.text_start, text_size);
-        const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text_size);
-        return std::string_view(text_data + a, b - a);
-    };
     const Glyph* const all = glyphs.data();
     const std::size_t count = glyphs.size();
     const std::uint32_t glyph_count = record.glyph_count;
     const float* const em_advances = record.em_advances.data();
     const std::size_t advance_count = record.em_advances.size();
-    const std::vector<bool>::iterator known = use.known.begin();
+    std::uint16_t* const known = use.known.data();
     std::string* const known_text = use.known_text.data();
+    const KnownGlyphs known_glyphs{all, count, text_data, text_size, size, known, known_text, glyph_count, em_advances,
+                                   advance_count};
 
     float pen_x = start.x, pen_y = start.y;
     bool on_line = false;  // whether a text line is open: line_y is its baseline, y-down
@@ -892,29 +971,15 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     };
     for (std::size_t i = 0; i < count;) {
         // On an open line, most glyphs stand alone for text they are known to stand for,
-        // on the line's baseline: they take the adjustment and the glyph alone, as below,
-        // written where a local of the loop's own says (the bytes it writes cannot be it).
+        // on the line's baseline: they take the adjustment and the glyph alone, as place
+        // writes them; what that road leaves goes the general road below.
         if (on_line && open) {
+            RunPen pen{pen_x, pen_y, cursor, line_y};
             char* at = out.room(glyph_room);
-            const char* const last = out.last_room(glyph_room);
-            for (; i < count; ++i) {
-                const Glyph& g = all[i];
-                if (g.id >= glyph_count || !known[g.id])
-                    break;
-                if (i + 1 < count && all[i + 1].text_start == g.text_start && all[i + 1].text_end == g.text_end)
-                    break;
-                if (const std::string_view cluster = slice(g); !cluster.empty() && !same_text(known_text[g.id], cluster))
-                    break;
-                const float x = pen_x + g.x_offset * size;
-                const float y = pen_y - g.y_offset * size;
-                if (!std::isfinite(x) || !std::isfinite(y) || std::abs(line_y - y) > 1e-4F)
-                    break;
-                if (at > last) {
-                    out.wrote(at);
-                    at = out.room(glyph_room);
-                }
-                at = place(at, g, x);
-            }
+            i = write_known_glyphs(known_glyphs, i, pen, at, out.last_room(glyph_room));
+            pen_x = pen.x;
+            pen_y = pen.y;
+            cursor = pen.cursor;
             out.wrote(at);
             if (i == count)
                 break;
@@ -923,16 +988,16 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         std::size_t end = i + 1;
         while (end < count && all[end].text_start == all[i].text_start && all[end].text_end == all[i].text_end)
             ++end;
-        const std::string_view cluster = slice(all[i]);
+        const std::string_view cluster = glyph_cluster(all[i], text_data, text_size);
         bool actual = end - i > 1 && !cluster.empty();
         if (!actual && all[i].id < glyph_count) {
             const std::uint16_t id = all[i].id;
             std::string& text_known = known_text[id];
-            if (!known[id] || (text_known.empty() && !cluster.empty())) {
+            if (known[id] == 0 || (text_known.empty() && !cluster.empty())) {
                 auto [it, inserted] = use.glyph_text.try_emplace(id, std::string(cluster));
                 if (!inserted && it->second.empty() && !cluster.empty())
                     it->second = std::string(cluster);
-                text_known = it->second;
+                detail::set_glyph_known(use, id, known[id] != 0, it->second);
                 doc.learn(index, id);
             }
             // A glyph already standing for other text keeps it; this use says its own.
@@ -945,11 +1010,11 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         }
         for (std::size_t k = i; k < end; ++k) {
             const Glyph& g = all[k];
-            if (g.id < glyph_count && !known[g.id]) {
+            if (g.id < glyph_count && known[g.id] == 0) {
                 use.glyph_text.try_emplace(g.id, std::string());
                 if (!use.glyph_location[g.id])
                     use.glyph_location[g.id] = g.location != 0 ? g.location : s.location;
-                known[g.id] = true;
+                known[g.id] = detail::glyph_known_code(known_text[g.id]);
                 doc.learn(index, g.id);
             }
             const float x = pen_x + g.x_offset * size;

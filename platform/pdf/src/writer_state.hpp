@@ -19,10 +19,12 @@
 #include "syntax_extremes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -91,11 +93,25 @@ struct FontUse {
     std::map<std::uint16_t, std::string> glyph_text;  // each glyph's first text; "" when none
     // By glyph id, for drawing, which looks every glyph up (all three at least as long as
     // the font's glyph count, size_glyph_knowledge): its text as glyph_text holds it,
-    // whether it was drawn already, and where it was first drawn (0: unknown).
+    // whether it was drawn already and what it stands for then (glyph_drawn), and where
+    // it was first drawn (0: unknown). known_text and known change together, through
+    // set_glyph_known.
     std::vector<std::string> known_text;
-    std::vector<bool> known;
+    std::vector<std::uint16_t> known;
     std::vector<std::optional<std::uint64_t>> glyph_location;
 };
+
+// What FontUse::known holds of a glyph drawn already: glyph_one_byte with the byte when
+// its known text is that one byte (a drawing of it standing for that byte need not look
+// at the text), else glyph_drawn; 0 for a glyph not drawn yet.
+inline constexpr std::uint16_t glyph_drawn = 1;
+inline constexpr std::uint16_t glyph_one_byte = 0x100;
+
+[[nodiscard]] inline std::uint16_t glyph_known_code(std::string_view text) noexcept
+{
+    return text.size() == 1 ? static_cast<std::uint16_t>(glyph_one_byte | static_cast<unsigned char>(text[0]))
+                            : glyph_drawn;
+}
 
 // Makes the by-id vectors of the use `count` long.
 inline void size_glyph_knowledge(FontUse& use, std::size_t count)
@@ -103,6 +119,13 @@ inline void size_glyph_knowledge(FontUse& use, std::size_t count)
     use.known.resize(count);
     use.known_text.resize(count);
     use.glyph_location.resize(count);
+}
+
+// Says whether the glyph (below the vectors' size) was drawn, and its known text.
+inline void set_glyph_known(FontUse& use, std::size_t id, bool known, std::string text)
+{
+    use.known_text[id] = std::move(text);
+    use.known[id] = known ? glyph_known_code(use.known_text[id]) : 0;
 }
 
 // An image drawn somewhere in the document, and its object.

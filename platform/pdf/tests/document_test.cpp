@@ -184,6 +184,67 @@ TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
     expect_qpdf_clean(write_temp_pdf(bytes));
 }
 
+TEST(PdfDocument, KnownGlyphsWriteAsNewOnesDo)
+{
+    // Each run is drawn twice: first most of its glyphs are new to the document, then all
+    // are known and go the short road of known glyphs wherever they can. Both must write
+    // the same operators, also where that road hands a glyph back to the general one,
+    // and give the glyphs that stand for other text than they are known for that text.
+    struct Case {
+        const char* name;
+        std::string text;
+        void (*change)(std::vector<Glyph>&);
+        std::size_t actual_texts;
+    };
+    std::string long_text;
+    while (long_text.size() < 6000)
+        long_text += "AVAVA Typeset To. ";
+    const Case cases[] = {
+        {"a run longer than the chunk it is gathered in", long_text,
+         [](std::vector<Glyph>& glyphs) {
+             for (std::size_t i = 5; i < glyphs.size(); i += 18)
+                 glyphs[i].x_advance += 0.125F;  // a justified space
+         },
+         0},
+        {"an adjustment beyond the common numbers", "Wide gap",
+         [](std::vector<Glyph>& glyphs) { glyphs[3].x_advance = 3e7F; }, 0},
+        {"a glyph standing for nothing, then for its letter", "ee e",
+         [](std::vector<Glyph>& glyphs) { glyphs[0].text_end = glyphs[0].text_start; }, 0},
+        {"a glyph standing for its letter, then for nothing", "ee e",
+         [](std::vector<Glyph>& glyphs) { glyphs[3].text_start = glyphs[3].text_end; }, 0},
+        {"a glyph standing for its letter, then for two", "a ab",
+         [](std::vector<Glyph>& glyphs) {
+             glyphs[2].text_end = 4;
+             glyphs[3].text_start = glyphs[3].text_end = 4;
+         },
+         1},
+        {"a glyph standing for two letters, then for one", "ab a",
+         [](std::vector<Glyph>& glyphs) {
+             glyphs[0].text_end = 2;
+             glyphs[1].text_start = glyphs[1].text_end = 2;
+         },
+         1},
+    };
+    const Font sans = load_font(dejavu);
+    for (const Case& c : cases) {
+        std::vector<Glyph> glyphs = shape(dejavu, c.text);
+        ASSERT_EQ(glyphs.size(), c.text.size()) << c.name;
+        c.change(glyphs);
+        Document document(Settings{Version::Pdf17, false, std::nullopt});
+        for (int i = 0; i < 2; ++i) {
+            Surface page = document.start_page(*PageSettings::make(300, 100));
+            page.set_fill(Fill{Color{Grey{0}}});
+            page.draw_glyphs({10, 30}, glyphs, sans, c.text, 12, false);
+            document.finish_page(std::move(page));
+        }
+        const auto bytes = finish(std::move(document));
+        const std::string first = first_text_object(bytes, 0), again = first_text_object(bytes, 1);
+        EXPECT_FALSE(first.empty()) << c.name;
+        EXPECT_EQ(again, first) << c.name;
+        EXPECT_EQ(count_matches(first, "/ActualText"), c.actual_texts) << c.name << "\n" << first;
+    }
+}
+
 TEST(PdfDocument, PaintsRenderWhereTheyAreDrawn)
 {
     Document document({});

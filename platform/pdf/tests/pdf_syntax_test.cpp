@@ -56,7 +56,7 @@ std::string spelt_as_ever(double value)
 // The writer's own roads (whole numbers, floats, other doubles, the formatter's) spell
 // every value as above: halfway cases, the layout's floats and the doubles computed from
 // them, tiny and large values, and the edges of each road, with either sign. The short
-// writer spells them the same where it takes them.
+// writer, and its common road written inline, spell them the same where they take them.
 TEST(PdfSyntax, NumbersAsTheyHaveAlwaysBeenSpelt)
 {
     std::vector<double> values;
@@ -102,6 +102,9 @@ TEST(PdfSyntax, NumbersAsTheyHaveAlwaysBeenSpelt)
         ASSERT_EQ(out, spelt_as_ever(v)) << fmt::format("{:.17g}", v);
         char text[short_number_room];
         if (const char* end = write_short_number(text, v)) {
+            ASSERT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)), out) << fmt::format("{:.17g}", v);
+        }
+        if (const char* end = write_common_number(text, v)) {
             ASSERT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)), out) << fmt::format("{:.17g}", v);
         }
     }
