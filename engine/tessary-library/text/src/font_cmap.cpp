@@ -36,6 +36,20 @@ public:
         m_open = true;
     }
 
+    // Adds the code points [first, last] of the 16-bit range, joined to the open range
+    // when they follow it.
+    void add_run(std::uint32_t first, std::uint32_t last)
+    {
+        if (m_open && m_last + 1 == first) {
+            m_last = last;
+            return;
+        }
+        close();
+        m_first = first;
+        m_last = last;
+        m_open = true;
+    }
+
     void add_range(std::uint64_t first, std::uint64_t last)
     {
         close();
@@ -72,8 +86,13 @@ void read_format0(const FontBytes& map, RangeSink& sink)
     }
 }
 
+// A big-endian 16-bit value at `p`, which the caller has checked lies in the table.
+std::uint16_t be16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
 // Format 4: segments of 16-bit code points, each mapped by a delta or through the glyph
-// array. A code point belongs to the first segment whose end is not below it.
+// array. A code point belongs to the first segment whose end is not below it. The
+// segments read are those whose four fields the table holds (the last array's field is
+// the furthest); at the first it cuts short the map ends.
 void read_format4(const FontBytes& map, RangeSink& sink)
 {
     const auto doubled_count = map.u16(6);
@@ -84,44 +103,61 @@ void read_format4(const FontBytes& map, RangeSink& sink)
     const std::size_t starts = ends + segments * 2 + 2; // after the reserved pad
     const std::size_t deltas = starts + segments * 2;
     const std::size_t range_offsets = deltas + segments * 2;
+    const std::size_t held_segments =
+        map.size() >= range_offsets + 2 ? std::min(segments, (map.size() - range_offsets) / 2) : 0;
+    const std::uint8_t* const table = map.bytes().data();
 
     std::uint32_t next = 0; // the lowest code point that no earlier segment decided
-    for (std::size_t i = 0; i < segments && next <= 0xFFFF; ++i) {
-        const auto end = map.u16(ends + i * 2);
-        const auto start = map.u16(starts + i * 2);
-        const auto delta = map.u16(deltas + i * 2);
-        const auto range_offset = map.u16(range_offsets + i * 2);
-        if (!end || !start || !delta || !range_offset)
-            return;
-        if (*end < next)
+    for (std::size_t i = 0; i < held_segments && next <= 0xFFFF; ++i) {
+        const std::uint16_t end = be16(table + ends + i * 2);
+        const std::uint16_t start = be16(table + starts + i * 2);
+        const std::uint16_t delta = be16(table + deltas + i * 2);
+        const std::uint16_t range_offset = be16(table + range_offsets + i * 2);
+        if (end < next)
             continue;
-        const std::uint32_t first = std::max<std::uint32_t>(*start, next);
-        if (*range_offset == 0) {
+        const std::uint32_t first = std::max<std::uint32_t>(start, next);
+        next = std::uint32_t{end} + 1;
+        if (range_offset == 0) {
             // A delta maps one code point of the 65,536 to glyph 0: the segment less that.
-            const std::uint32_t unmapped = (0x10000 - *delta) & 0xFFFF;
-            if (unmapped < first || unmapped > *end) {
-                sink.add_range(first, *end);  // nothing when the segment was decided before
+            const std::uint32_t unmapped = (0x10000 - delta) & 0xFFFF;
+            if (unmapped < first || unmapped > end) {
+                sink.add_range(first, end);  // nothing when the segment was decided before
             } else {
                 if (unmapped > first)
                     sink.add_range(first, unmapped - 1);
-                sink.add_range(std::uint64_t{unmapped} + 1, *end);
+                sink.add_range(std::uint64_t{unmapped} + 1, end);
             }
-            next = std::uint32_t{*end} + 1;
             continue;
         }
         // The glyph ids of the segment's code points from `first`, as far as the table
         // holds them; the offset counts from the segment's own idRangeOffset entry.
-        const std::size_t from = range_offsets + i * 2 + *range_offset + (first - *start) * 2;
+        if (first > end)
+            continue;
+        const std::size_t from = range_offsets + i * 2 + range_offset + (first - start) * 2;
         const std::size_t held = from < map.size() ? (map.size() - from) / 2 : 0;
-        const auto last
-            = static_cast<std::uint32_t>(std::min<std::uint64_t>(*end, std::uint64_t{first} + held - 1));
-        const std::uint8_t* glyph = map.bytes().data() + (held ? from : 0);
-        for (std::uint32_t c = first; held && c <= last; ++c, glyph += 2) {
-            const auto raw = static_cast<std::uint16_t>(glyph[0] << 8 | glyph[1]);
-            if (raw != 0 && ((raw + *delta) & 0xFFFF) != 0)
-                sink.add(c);
+        if (held == 0)
+            continue;
+        const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::uint64_t{first} + held - 1));
+        // A code point is covered when its glyph id, and that id moved by the delta, are
+        // both other than 0; taken a run of covered ones at a time.
+        const std::uint8_t* glyph = table + from;
+        const auto covered = [delta](const std::uint8_t* at) {
+            const std::uint16_t raw = be16(at);
+            return raw != 0 && ((raw + delta) & 0xFFFF) != 0;
+        };
+        for (std::uint32_t c = first; c <= last;) {
+            if (!covered(glyph)) {
+                ++c;
+                glyph += 2;
+                continue;
+            }
+            const std::uint32_t run_first = c;
+            do {
+                ++c;
+                glyph += 2;
+            } while (c <= last && covered(glyph));
+            sink.add_run(run_first, c - 1);
         }
-        next = std::uint32_t{*end} + 1;
     }
 }
 
@@ -165,19 +201,24 @@ void read_groups(const FontBytes& map, bool many_to_one, RangeSink& sink)
     const auto count = map.u32(12);
     if (!count)
         return;
-    for (std::uint64_t i = 0; i < *count; ++i) {
-        const std::size_t group = 16 + i * 12;
-        const auto first = map.u32(group);
-        const auto last = map.u32(group + 4);
-        const auto glyph = map.u32(group + 8);
-        if (!first || !last || !glyph)
-            return;
+    // The groups the table holds whole; at the first it cuts short the map ends.
+    constexpr std::size_t group_size = 12;
+    const std::size_t held = map.size() >= 16 ? (map.size() - 16) / group_size : 0;
+    const std::size_t groups = std::min<std::size_t>(*count, held);
+    const std::uint8_t* group = map.bytes().data() + 16;
+    const auto be32 = [](const std::uint8_t* p) {
+        return static_cast<std::uint32_t>(be16(p)) << 16 | be16(p + 2);
+    };
+    for (std::size_t i = 0; i < groups; ++i, group += group_size) {
+        const std::uint32_t first = be32(group);
+        const std::uint32_t last = be32(group + 4);
+        const std::uint32_t glyph = be32(group + 8);
         if (many_to_one) {
-            if (*glyph != 0)
-                sink.add_range(*first, *last);
+            if (glyph != 0)
+                sink.add_range(first, last);
             continue;
         }
-        sink.add_range(std::uint64_t{*first} + (*glyph == 0 ? 1 : 0), *last);
+        sink.add_range(std::uint64_t{first} + (glyph == 0 ? 1 : 0), last);
     }
 }
 
@@ -229,6 +270,9 @@ CodepointRuns unicode_cmap_coverage(std::span<const std::uint8_t> bytes)
     const auto count = cmap.u16(2);
     if (!count)
         return {};
+    // Records often share a subtable (the Unicode and the Windows platform name the same
+    // map): one read gives its code points for all of them.
+    std::vector<std::uint32_t> read_offsets;
     for (std::size_t i = 0; i < *count; ++i) {
         const std::size_t record = 4 + i * 8;
         const auto platform = cmap.u16(record);
@@ -241,6 +285,9 @@ CodepointRuns unicode_cmap_coverage(std::span<const std::uint8_t> bytes)
         const auto format = map.u16(0);
         if (!format || !is_unicode_map(*platform, *encoding, *format))
             continue;
+        if (std::ranges::find(read_offsets, *offset) != read_offsets.end())
+            continue;
+        read_offsets.push_back(*offset);
         RangeSink sink(ranges);
         read_subtable(map, *format, sink);
         sink.close();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -309,6 +310,53 @@ TEST(DescribeFontFace, GathersCoverageFromTheUnicodeMaps)
 
     // No cmap at all: nothing covered.
     EXPECT_TRUE(describe(plain_face().without("cmap")).coverage.counts().empty());
+}
+
+// Records that share one subtable, and maps the table cuts short: a shared subtable is named
+// by the second record's offset (bytes 16 to 19) copied from the first's (bytes 8 to 11).
+TEST(DescribeFontFace, ReadsSharedAndCutShortMapsAsTheyStand)
+{
+    struct Case {
+        const char* name;
+        std::vector<CmapSubtable> subtables;
+        bool second_record_shares_first = false;
+        std::size_t cut_to = 0; // the cmap's length; 0: as built
+        std::vector<std::uint32_t> expected;
+    };
+    const ByteList letters = cmap_format4({{0x41, 0x43, 1}});
+    const ByteList digits = cmap_format4({{0x30, 0x31, 1}});
+    // Two segments and the closing one: the header, then four arrays of three entries
+    // (and the pad), the idRangeOffset array from byte 34 of the subtable on.
+    const ByteList two_segments = cmap_format4({{0x41, 0x42, 1}, {0x50, 0x51, 1}});
+    const std::size_t header = 4 + 8; // of a one-record cmap
+    const ByteList two_groups = cmap_groups(12, {{0x41, 0x42, 5}, {0x50, 0x50, 6}});
+    const std::vector<Case> cases = {
+        {"two Unicode records, one subtable", {{0, 3, letters}, {3, 1, digits}}, true, 0, {0x41, 3}},
+        {"a subtable a symbol record names first is read for the Unicode one",
+         {{3, 0, letters}, {3, 1, digits}}, true, 0, {0x41, 3}},
+        {"two Unicode records, two subtables", {{0, 3, letters}, {3, 1, digits}}, false, 0,
+         {0x30, 2, 0x41 - 0x32, 3}},
+        {"format 4 cut within the second segment's idRangeOffset", {{3, 1, two_segments}}, false, header + 37,
+         {0x41, 2}},
+        {"format 4 holding the second segment's idRangeOffset", {{3, 1, two_segments}}, false, header + 38,
+         {0x41, 2, 0x50 - 0x43, 2}},
+        {"format 4 cut before its first idRangeOffset", {{3, 1, two_segments}}, false, header + 35, {}},
+        {"format 12 cut within its second group", {{3, 10, two_groups}}, false, header + 16 + 12 + 11, {0x41, 2}},
+        {"format 12 holding both groups", {{3, 10, two_groups}}, false, header + 16 + 24, {0x41, 2, 0x50 - 0x43, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteList cmap = cmap_table(c.subtables);
+        if (c.second_record_shares_first)
+            std::copy_n(cmap.begin() + 8, 4, cmap.begin() + 16);
+        if (c.cut_to != 0)
+            cmap.resize(c.cut_to);
+        SfntBuilder face = plain_face();
+        face.table("cmap", cmap);
+        const FontDescription description = describe(face);
+        const auto counts = description.coverage.counts();
+        EXPECT_EQ(std::vector<std::uint32_t>(counts.begin(), counts.end()), c.expected);
+    }
 }
 
 TEST(FontFace, ParsesFilesAndCollections)
