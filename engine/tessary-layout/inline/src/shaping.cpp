@@ -24,7 +24,9 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tessary::layout::inline_ {
 
@@ -433,6 +435,33 @@ template <typename Good>
                                     : push_stamped_glyphs<true>(output, stamp, infos, i, count, text, good);
 }
 
+// The face of a family for a variant, kept per thread for the book that chose it: every
+// piece of text asks for its families, a book's pieces ask for a few, and the choice weighs
+// every face of the family. A book's families hash takes in all the choice reads (each
+// face's family, variant and traits, in the order they were added), so equal hashes give
+// equal choices. The kept choices are let go when they grow many.
+std::optional<text::FontId> family_face(const text::FontIndex& book, std::string_view name,
+                                        const text::FontVariant& variant)
+{
+    struct Kept {
+        platform::memo::Hash128 book;
+        std::string name;
+        text::FontVariant variant;
+        std::optional<text::FontId> face;
+    };
+    constexpr std::size_t kept_limit = 64;
+    thread_local std::vector<Kept> kept;
+    const platform::memo::Hash128 book_hash = book.families_hash();
+    for (const Kept& k : kept)
+        if (k.book == book_hash && k.variant == variant && k.name == name)
+            return k.face;
+    const std::optional<text::FontId> face = text::font_book_select_family(book, name, variant);
+    if (kept.size() >= kept_limit)
+        kept.clear();
+    kept.push_back({book_hash, std::string(name), variant, face});
+    return face;
+}
+
 void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,
                              std::string_view text, std::size_t start_offset)
 {
@@ -453,7 +482,7 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     const text::FontFamily* family = nullptr;
     while (!font && next_family < families.size()) {
         const text::FontFamily& candidate = families[next_family++];
-        const auto id = text::font_book_select_family(book, candidate.name, state.variant);
+        const auto id = family_face(book, candidate.name, state.variant);
         if (!id)
             continue;
         auto loaded = state.fonts.font(*id);

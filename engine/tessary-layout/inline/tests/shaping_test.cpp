@@ -8,6 +8,7 @@
 
 #include "bundled_fonts.hpp"
 #include "tessary/text/font_family.hpp"
+#include "tessary/text/text_weight.hpp"
 #include "tessary/text_elements/text_props.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
@@ -91,6 +92,51 @@ TEST(Shaping, FontChoiceFallbackAndOrder)
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         EXPECT_EQ(glyph_runs(shape_text_piece(fonts(), t.text, 0, *t.styles, t.dir, {})), t.glyphs);
+    }
+}
+
+// The face a family gives is kept for the book that chose it: another book, another
+// variant or another family asks afresh. The cases run in this order so that a choice
+// kept for a case before would give another face: DejaVu Sans Mono is the book's second
+// face in the first book and its first in the second, where its bold face follows.
+TEST(Shaping, AFamilysFaceIsChosenForItsBookVariantAndName)
+{
+    static const BundledFont mono_faces[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "fonts-dejavu-core"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", "fonts-dejavu-core"},
+        {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", "fonts-linuxlibertine"},
+    };
+    const BundledFonts mono_first(mono_faces);
+    Chains c;
+    auto chain = [&](text::FontFamily family, std::uint16_t weight) -> const fnd::StyleChain& {
+        return c.make([family, weight](fnd::Styles& s) {
+            families(s, {family});
+            fnd::set_field<fnd::TextElem, "weight">(s, text::TextWeight{weight});
+        });
+    };
+    const struct {
+        const char* name;
+        const FontHost* book;
+        const fnd::StyleChain* styles;
+        const char* family;
+        std::uint16_t weight;
+    } cases[] = {
+        {"regular mono, the first book", &fonts(), &chain(mono(), 400), "DejaVu Sans Mono", 400},
+        {"regular mono, the second book", &mono_first, &chain(mono(), 400), "DejaVu Sans Mono", 400},
+        {"bold mono, the second book", &mono_first, &chain(mono(), 700), "DejaVu Sans Mono", 700},
+        {"bold mono, the first book: its one face", &fonts(), &chain(mono(), 700), "DejaVu Sans Mono", 400},
+        {"Libertine, the second book", &mono_first, &chain(libertine_family(), 400), "Linux Libertine O", 400},
+        {"Libertine, the first book", &fonts(), &chain(libertine_family(), 400), "Linux Libertine O", 400},
+        {"mono after Libertine: the same book and variant", &fonts(), &chain(mono(), 400), "DejaVu Sans Mono", 400},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ShapingResult shaped = shape_text_piece(*t.book, "ab", 0, *t.styles, Direction::Ltr, {});
+        ASSERT_EQ(shaped.glyphs.size(), 2u);
+        for (const PositionedGlyph& g : shaped.glyphs) {
+            EXPECT_EQ(g.font->description().family, t.family);
+            EXPECT_EQ(g.font->description().variant.weight, t.weight);
+        }
     }
 }
 
