@@ -391,8 +391,10 @@ bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t
 // --- the kept shapes of words ---
 
 struct WordShape {
-    RawGlyphs glyphs;     // shaped alone
-    bool apart = false;   // shapes the same between spaces: may be cut out of a text
+    RawGlyphs glyphs;  // shaped alone
+    // Whether it shapes the same between spaces (may be cut out of a text): found when a
+    // text of more words than one first meets it, as a word taken alone never asks.
+    std::optional<bool> apart;
 };
 
 struct Setting {
@@ -474,24 +476,29 @@ bool shapes_alike_framed(const RawGlyphs& framed, const RawGlyphs& alone, const 
     return first_safe && trail_safe;
 }
 
-const WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font, std::string_view word)
+WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font, std::string_view word)
 {
     if (const auto found = setting.words.find(word); found != setting.words.end())
         return found->second;
     WordShape shape;
     shape_whole(font, word, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, shape.glyphs);
-    // Where the setting never cuts at spaces the word is only ever taken whole.
-    if (setting.apart) {
-        std::string framed_text;
-        framed_text.reserve(word.size() + 2);
-        framed_text.append(" ").append(word).append(" ");
-        RawGlyphs framed;
-        shape_whole(font, framed_text, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0,
-                    framed);
-        shape.apart = shapes_alike_framed(framed, shape.glyphs, setting.space, word.size());
-    }
     cache.note_kept(shape.glyphs.size());
     return setting.words.emplace(std::string(word), std::move(shape)).first->second;
+}
+
+// Whether `word`, of `shape`, may be cut out of a text in the setting (one that cuts at
+// spaces): shaped between two spaces once, the first time it is asked.
+bool shapes_apart(const Setting& setting, hb_font_t* font, std::string_view word, WordShape& shape)
+{
+    if (shape.apart)
+        return *shape.apart;
+    std::string framed_text;
+    framed_text.reserve(word.size() + 2);
+    framed_text.append(" ").append(word).append(" ");
+    RawGlyphs framed;
+    shape_whole(font, framed_text, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, framed);
+    shape.apart = shapes_alike_framed(framed, shape.glyphs, setting.space, word.size());
+    return *shape.apart;
 }
 
 // Appends the glyphs with their clusters moved on by `base`; copied as they are, then moved,
@@ -550,8 +557,9 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
             continue;
         }
         const std::size_t end = std::min(text.find(' ', at), text.size());
-        const WordShape& shape = word_shape(cache, setting, font.hb_font(), text.substr(at, end - at));
-        if (!shape.apart)
+        const std::string_view word = text.substr(at, end - at);
+        WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
+        if (!shapes_apart(setting, font.hb_font(), word, shape))
             return shape_raw_whole(font, text, direction, script, language, features);
         append_moved(out, shape.glyphs, base);
         at = end;

@@ -78,5 +78,38 @@ TEST(RawShaping, WordsShapedApartGiveTheWholeTextsGlyphs)
     EXPECT_GE(by_words, 4);
 }
 
+// A word met alone first (a heading's word, a part of a word cut at a line's end) is kept
+// without being shaped between spaces; a text that holds it later must still find out
+// whether it may be cut there. The words met alone kern with the space in Liberation Serif,
+// the words around them do not, so that the text is cut unless the word's own check stops
+// it. A language of this test's own gives the words a setting no other test has filled.
+TEST(RawShaping, AWordMetAloneIsTriedBetweenSpacesWhenATextHoldsIt)
+{
+    const hb_language_t language = hb_language_from_string("x-met-alone", -1);
+    const struct {
+        const char* alone;
+        const char* text;
+    } cases[] = {
+        {"A", "see A is"},
+        {"T", "so T is"},
+        {"AVA", "said AVA once"},
+        {"Yes,", "she Yes, said"},
+        {"river", "the river walked"},
+    };
+    const std::vector<text::ShapingFeature> no_features;
+    for (const Face& face : faces) {
+        const std::optional<text::Font> font = load_font_file(face.path, face.package);
+        if (!font)
+            continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(face.path) + ": \"" + c.text + "\"");
+            EXPECT_EQ(shown(shape_raw(*font, c.alone, Direction::Ltr, HB_SCRIPT_LATIN, language, no_features)),
+                      shown(shape_raw_whole(*font, c.alone, Direction::Ltr, HB_SCRIPT_LATIN, language, no_features)));
+            EXPECT_EQ(shown(shape_raw(*font, c.text, Direction::Ltr, HB_SCRIPT_LATIN, language, no_features)),
+                      shown(shape_raw_whole(*font, c.text, Direction::Ltr, HB_SCRIPT_LATIN, language, no_features)));
+        }
+    }
+}
+
 } // namespace
 } // namespace tessary::layout::inline_
