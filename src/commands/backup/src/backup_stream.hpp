@@ -1,12 +1,12 @@
-// backup_stream.hpp - a book's outline in reading order, read in one statement.
+// backup_stream.hpp - a book's outline in reading order, each node with its text.
 //
 // The writer's order is the outline depth first from the root level, siblings by
 // position (then by age: the order of their rows), each node with its stored text.
-// One recursive query yields it: its queue, ordered deepest first, pops the next node of
-// a depth-first walk, so the rows arrive in the order they are written and the texts
-// never wait in memory. Each node has one parent, so the walk meets no node twice; nodes
-// that no root leads to (a parent of another book, a cycle) are not reached; and the
-// walk stops with an error below the outline's depth limit.
+// The book's nodes are read in one statement in sibling order and walked here; each
+// node's text is read as the walk meets it and handed on at once, so the texts never
+// wait in memory. Each node has one parent, so the walk meets no node twice; nodes that
+// no root leads to (a parent of another book, a cycle) are not reached; and the walk
+// stops with an error below the outline's depth limit.
 #pragma once
 
 #include "platform/sql/connection.hpp"

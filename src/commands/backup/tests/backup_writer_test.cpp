@@ -2,6 +2,7 @@
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
 #include "folvane/records/backup_rows.hpp"
+#include "folvane/store/store_checks.hpp"
 
 #include "store_app.hpp"
 
@@ -103,6 +104,65 @@ TEST(BackupWriter, AStreamedBackupOfALongBookIsTheRenderedOne)
         ++sections;
     EXPECT_EQ(sections, 3u * 4u * 10u + 1u); // every section, the trashed chapter's too
     EXPECT_EQ(saved, 3 * 4 * 9);
+}
+
+// What the walk from the root level reaches, and no more: a node whose parent is in
+// another book, and nodes whose parents form a cycle, are left out; siblings of one
+// position follow the age of their rows; the texts are the nodes' own.
+TEST(BackupWriter, TheBackupHoldsWhatTheOutlineReaches)
+{
+    StoreApp s;
+    s.create_book("b1", "Reached");
+    s.create_book("b2", "Elsewhere");
+    s.add_node("b2", "x", "chapter", "Of b2", nullptr, 0);
+    s.add_node("b1", "c", "chapter", "Chapter", nullptr, 1);
+    s.add_node("b1", "late", "section", "Late", "c", 0);
+    s.add_node("b1", "first", "section", "First", "c", 1);
+    s.add_node("b1", "second", "section", "Second", "c", 2);
+    s.add_node("b1", "root", "part", "Root", nullptr, 0);
+    // The oldest of the three last; the two younger ones at one position.
+    ok(s.pool().execute("UPDATE nodes SET position = CASE id WHEN 'late' THEN 5 ELSE 2 END WHERE parent_id = 'c'"));
+    const auto insert = [&](const std::string& id, const std::string& parent) {
+        ok(s.pool().execute("INSERT INTO nodes (id, type, title, parent_id, position, created_at, updated_at, book_id) "
+                            "VALUES (?, 'section', ?, ?, 0, ?, ?, 'b1')",
+                            {id, "Stray " + id, parent, fixture_now, fixture_now}));
+    };
+    insert("stray", "x");
+    insert("loop-a", "c");
+    insert("loop-b", "loop-a");
+    ok(s.pool().execute("UPDATE nodes SET parent_id = 'loop-b' WHERE id = 'loop-a'"));
+    for (const auto* id : {"late", "first", "second", "stray", "loop-a", "loop-b"})
+        s.save(id, std::string("<p>text of ") + id + "</p>", 3);
+    s.save("c", "", 0); // an empty text writes no text lines
+
+    const auto written = read_file(backup(s, "b1", "manual"));
+    const auto body = written.substr(written.find("\n# Reached\n\n") + 12);
+    EXPECT_EQ(body, "## Root\n\n### Chapter\n\n#### First\n\n<p>text of first</p>\n\n#### Second\n\n<p>text of "
+                    "second</p>\n\n#### Late\n\n<p>text of late</p>\n\n");
+}
+
+// An outline deeper than the store's limit is refused whole; one at the limit is
+// written to its last level.
+TEST(BackupWriter, AnOutlineBelowTheDepthLimitIsRefused)
+{
+    const auto limit = static_cast<std::int64_t>(commands::backup::max_walk_depth);
+    for (const auto depth : {limit, limit + 1}) {
+        SCOPED_TRACE(depth);
+        StoreApp s;
+        s.create_book("b1", "Deep");
+        ok(s.pool().execute("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?1) "
+                            "INSERT INTO nodes (id, type, title, parent_id, position, created_at, updated_at, book_id) "
+                            "SELECT 'd' || n, 'section', 'L' || n, CASE WHEN n > 1 THEN 'd' || (n - 1) END, 0, ?2, ?2, "
+                            "'b1' FROM k",
+                            {depth, fixture_now}));
+        if (depth > limit) {
+            EXPECT_EQ(s.fail("create_backup", {{"bookId", "b1"}, {"triggeredBy", "manual"}}), commands::db::too_deep("b1"));
+            EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log"), "0\n");
+            continue;
+        }
+        const auto written = read_file(backup(s, "b1", "manual"));
+        EXPECT_TRUE(written.ends_with("#### L" + std::to_string(limit) + "\n\n")) << written.substr(written.size() - 40);
+    }
 }
 
 TEST(BackupWriter, TheFileFormOfTheWorkedExample)
