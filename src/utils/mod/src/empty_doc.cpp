@@ -7,6 +7,7 @@
 
 #include "folvane/utils/json_events.hpp"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,93 @@ private:
 };
 
 
+// Whether the text, read as the JSON it must be to be an empty document, is a document
+// whose last "content" member is an array of two or more nodes: then it is no empty
+// document, and neither is it when it is not JSON at all. One pass that finds only the
+// strings, the nesting and the commas, so that a document the writer filled costs no
+// reading of its events. False whenever it cannot tell (a member of the document whose
+// key is written with escapes may be "content"): the whole reading then decides.
+bool surely_filled(std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t depth = 0;
+    bool key_next = false;      // in the document (depth 1), a key comes next
+    bool content_next = false;  // the value of the document's "content" comes next
+    bool first_next = false;    // the first node of that array comes next
+    bool in_content = false;    // in that array
+    bool filled = false;        // the document's latest "content" is an array of 2 or more
+    std::size_t nodes = 0;
+    while (p != end) {
+        const char c = *p++;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':')
+            continue;
+        // A value begins where one is awaited.
+        if (content_next) {
+            content_next = false;
+            in_content = c == '[';
+            first_next = in_content;
+            nodes = 0;
+            filled = false;
+        } else if (first_next) {
+            first_next = false;
+            if (c != ']')
+                nodes = 1;
+        }
+        switch (c) {
+        case '"': {
+            const char* const from = p;
+            bool escaped = false;
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (quote == nullptr)
+                    return false;
+                const auto* backslash = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(quote - p)));
+                if (backslash == nullptr) {
+                    p = quote + 1;
+                    break;
+                }
+                escaped = true;
+                p = backslash + 2;
+                if (p > end)
+                    return false;
+            }
+            if (key_next && depth == 1) {
+                key_next = false;
+                const std::string_view key(from, static_cast<std::size_t>(p - 1 - from));
+                if (escaped)
+                    return false;
+                content_next = key == "content";
+            }
+            break;
+        }
+        case '{':
+        case '[':
+            if (++depth == 1)
+                key_next = c == '{';
+            break;
+        case '}':
+        case ']':
+            if (depth == 2 && in_content) {
+                in_content = false;
+                filled = nodes >= 2;
+            }
+            if (depth-- == 0)
+                return false;
+            break;
+        case ',':
+            if (depth == 1)
+                key_next = true;
+            else if (depth == 2 && in_content)
+                ++nodes;
+            break;
+        default:
+            break;
+        }
+    }
+    return filled;
+}
+
 } // namespace
 
 bool is_empty_doc_json(std::string_view text)
@@ -128,6 +216,8 @@ bool is_empty_doc_json(std::string_view text)
     // What does not open an object is no document (and most saved texts are HTML).
     const auto start = text.find_first_not_of(" \t\n\r");
     if (start == std::string_view::npos || text[start] != '{')
+        return false;
+    if (surely_filled(text))
         return false;
     EmptyDocSax sax;
     return read_json(text, sax).has_value() && sax.empty_document();

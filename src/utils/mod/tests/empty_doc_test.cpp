@@ -74,6 +74,19 @@ std::vector<Case> cases()
         {R"({"type":"doc","content":[[{"type":"paragraph"}]]})", false},
         {R"({"type":"doc","content":[{"type":"paragraph","content":{}}]})", true}, // not an array
         {long_doc, false},
+        // what a document of two nodes or more leaves to the last "content" and to the strings
+        {long_doc.substr(0, long_doc.size() - 1) + R"(,"content":[]})", true},
+        {long_doc.substr(0, long_doc.size() - 1) + R"(,"cont\u0065nt":[]})", true},
+        {long_doc.substr(0, long_doc.size() - 1) + R"(,"content":"x"})", true},
+        {long_doc.substr(0, long_doc.size() - 1) + R"(,"content":[{"type":"paragraph"}]})", true},
+        {long_doc.substr(0, long_doc.size() - 1) + R"(,"content":[1,2],"x":1})", false},
+        {R"({"type":"doc","attrs":{"content":[1,2]}})", true},
+        {R"({"type":"doc","content":[{"type":"paragraph","x":"a,b],[\"c,d"}]})", true},
+        {R"({"type":"doc","content":[{"type":"paragraph","x":[1,2,{"y":[3,4]}]}]})", true},
+        {R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}]} x)", false},
+        {R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}])", false},
+        {R"({"type":"doc","content":[{"type":"paragraph"} , {"type":"paragraph"}]]})", false},
+        {R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}],"s":"\q"})", false},
         // not documents
         {R"({"type":"Doc"})", false},
         {R"({"type":["doc"]})", false},
