@@ -285,6 +285,13 @@ private:
                 if (out)
                     out->append(m_text.substr(run, m_at - run));
                 ++m_at;
+                // An escaped quote, backslash or slash stands for itself: it begins the
+                // next run (a document's text in a string has an escaped quote at each of
+                // its own strings' ends).
+                if (!at_end() && (peek() == '"' || peek() == '\\' || peek() == '/')) {
+                    run = m_at++;
+                    continue;
+                }
                 if (!escape(out))
                     return false;
                 run = m_at;

@@ -176,12 +176,15 @@ TEST(ParseJson, BuildsTheTreeTheLibraryBuilds)
         R"("only a string")",
         "12",
         R"({"nodeId":"n","content":)" + nlohmann::ordered_json(document.dump()).dump() + "}",
+        R"({"s":"\\","t":"\"","u":"\/","v":"\\\"\/\\"})",
+        R"({"s":"\"})",
     };
     for (const auto& c : cases())
         texts.push_back(c.text);
     // Each kind of byte a string treats apart, at every place of a long run of plain ones
     // (which are read several at a time): refused, ending the string or taken as it is.
-    for (const std::string special : {"\t", "\x01", "\x1f", " ", "\x7f", "\"", "\\n", "\\", "\xc3\xa9", "\xff"})
+    for (const std::string special :
+         {"\t", "\x01", "\x1f", " ", "\x7f", "\"", "\\n", "\\", "\\\"", "\\\\", "\\/", "\xc3\xa9", "\xff"})
         for (std::size_t at = 0; at < 17; ++at)
             texts.push_back(R"({"s":")" + std::string(at, 'a') + special + std::string(24, 'b') + R"("})");
     for (const auto& text : texts) {
