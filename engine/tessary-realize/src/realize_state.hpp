@@ -15,6 +15,7 @@
 
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/realize/realize.hpp"
 #include "tessary/utils/small_vec.hpp"
@@ -82,6 +83,20 @@ public:
         utils::SmallVec<Rule, 8> rules;
         foundations::Target target = foundations::Target::Paged;
         bool regex_rules = false;  // whether a rule shows matches of a regular expression
+        // Whether a rule's selector may match elements of any kind (it names none).
+        bool any_kind = false;
+        // A bit for each kind of element a rule names (kind_bit): an element whose bit is
+        // missing, while no rule may match any kind, is matched by no rule.
+        std::uint64_t named_kinds = 0;
+
+        [[nodiscard]] static std::uint64_t kind_bit(const foundations::ElementTable& element) noexcept
+        {
+            return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(&element) * 0x9E3779B97F4A7C15ULL) >> 58);
+        }
+        [[nodiscard]] bool may_match(const foundations::ElementTable& element) const noexcept
+        {
+            return any_kind || (named_kinds & kind_bit(element)) != 0;
+        }
     };
     // The facts of the chain, which stay where they are for the whole realization. A
     // chain is known by its first link's list and outer link: the lists and links a
@@ -102,6 +117,11 @@ private:
         Key key;
         Facts facts;
     };
+    [[nodiscard]] static Key key_of(const foundations::StyleChain& link) noexcept;
+    // The facts of a chain met before whose first link is this one's, if kept inline.
+    [[nodiscard]] const Facts* known(const foundations::StyleChain& link) const noexcept;
+    [[nodiscard]] Facts find(const foundations::StyleChain& chain) const;
+
     static constexpr std::size_t inline_capacity = 4;
     std::array<Entry, inline_capacity> m_first{};  // the first chains met, without allocating
     std::size_t m_first_count = 0;
@@ -109,6 +129,24 @@ private:
     Key m_last_key;
     const Facts* m_last_facts = nullptr;
 };
+
+// What realization asks of an element's kind: its capabilities, read once per kind and
+// thread rather than through the element's table at each element.
+struct KindFacts {
+    const foundations::FieldCompletionOps* completion = nullptr;
+    const foundations::DefaultStylesOps* defaults = nullptr;
+    bool locatable = false;
+    bool taggable = false;
+    bool list_item = false;  // located and tagged by its list's closer, never while loose
+    bool math_only = false;
+
+    // Whether an element of this kind is prepared although no rule shows it.
+    [[nodiscard]] bool prepared_anyway() const noexcept
+    {
+        return defaults != nullptr || locatable || (taggable && !list_item) || completion != nullptr;
+    }
+};
+[[nodiscard]] KindFacts kind_facts(const foundations::ElementTable& element);
 
 struct RealizeState {
     const RealizeMode& mode;
@@ -157,9 +195,9 @@ struct RealizeState {
 // --- visiting ---
 [[nodiscard]] diag::SourceResult<void> visit_content(RealizeState& state, const foundations::Content& content,
                                                      const foundations::StyleChain& styles);
-// The first three phases of showing one element; true when it was handled.
+// The first three phases of showing one element of that kind; true when it was handled.
 [[nodiscard]] diag::SourceResult<bool> realize_visit(RealizeState& state, const foundations::Content& content,
-                                                     const foundations::StyleChain& styles);
+                                                     const foundations::StyleChain& styles, const KindFacts& kind);
 // The 128-bit key of a content: its whole hash, as location assignment and end tags use it.
 [[nodiscard]] platform::memo::Hash128 content_key(const foundations::Content& content);
 

@@ -87,6 +87,7 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
         state.push(content, styles);
         return {};
     }
+    const KindFacts kind = kind_facts(content.element());
     if (state.is(RealizeModeKind::MathBody)) {
         if (content.is(EquationElem::table)) {
             const fnd::Content& body = fnd::content_fields<EquationElem>(content).body;
@@ -97,7 +98,7 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
             if (TESSARY_TRY(realize_math_text(state, content, styles)))
                 return {};
         }
-    } else if (fnd::element_can(content.element(), fnd::MathOnly::id) && !content.is(EquationElem::table)) {
+    } else if (kind.math_only && !content.is(EquationElem::table)) {
         fnd::Content equation = fnd::content_new<EquationElem>(
             {.body = content});
         equation.set_span(content.span());
@@ -110,7 +111,7 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
         return visit_one(state, state.arenas->store(std::move(text)), styles, frames);
     }
 
-    if (TESSARY_TRY(realize_visit(state, content, styles)))
+    if (TESSARY_TRY(realize_visit(state, content, styles, kind)))
         return {};
 
     if (content.is(fnd::SequenceElem::table)) {
@@ -156,16 +157,6 @@ private:
     diag::RecursionTrack& m_track;
 };
 
-bool needs_preparation(const fnd::Content& content)
-{
-    const fnd::ElementTable& element = content.element();
-    // A loose list item is tagged only by its list's closer.
-    const bool taggable = fnd::element_can(element, fnd::Taggable::id) && !is_list_item(element);
-    return content.label() || content.location() || fnd::element_can(element, fnd::DefaultStyles::id) ||
-           fnd::element_can(element, fnd::Locatable::id) || taggable ||
-           fnd::element_can(element, fnd::FieldCompletion::id);
-}
-
 // A failing show step does not stop realization: its errors are delayed and nothing is
 // shown in the element's place.
 fnd::Content delay_show_errors(fnd::EngineContext& engine, diag::SourceResult<fnd::Content> shown)
@@ -176,7 +167,32 @@ fnd::Content delay_show_errors(fnd::EngineContext& engine, diag::SourceResult<fn
     return fnd::content_empty();
 }
 
+// A kind as last seen at its table's address; the table's capability entry is kept with it,
+// so that another table at that address (one made for a while) is never taken for it.
+struct KindSlot {
+    const fnd::ElementTable* element = nullptr;
+    const void* (*capability)(fnd::CapabilityId) = nullptr;
+    KindFacts facts;
+};
+
 } // namespace
+
+KindFacts kind_facts(const fnd::ElementTable& element)
+{
+    thread_local std::array<KindSlot, 32> slots{};
+    KindSlot& slot = slots[(reinterpret_cast<std::uintptr_t>(&element) >> 4) % slots.size()];
+    if (slot.element == &element && slot.capability == element.element_capability)
+        return slot.facts;
+    KindFacts facts;
+    facts.completion = fnd::element_capability<fnd::FieldCompletion>(element);
+    facts.defaults = fnd::element_capability<fnd::DefaultStyles>(element);
+    facts.locatable = fnd::element_can(element, fnd::Locatable::id);
+    facts.taggable = fnd::element_can(element, fnd::Taggable::id);
+    facts.list_item = is_list_item(element);
+    facts.math_only = fnd::element_can(element, fnd::MathOnly::id);
+    slot = KindSlot{&element, element.element_capability, facts};
+    return facts;
+}
 
 std::size_t ChainFacts::KeyHash::operator()(const Key& key) const noexcept
 {
@@ -187,28 +203,84 @@ std::size_t ChainFacts::KeyHash::operator()(const Key& key) const noexcept
 
 namespace {
 
-void find_facts(ChainFacts::Facts& facts, const fnd::StyleChain& chain)
+// The show rules of one link, from its last entry, after those found so far.
+void add_link_rules(ChainFacts::Facts& facts, const fnd::StyleChain& link)
 {
-    for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer()) {
-        const auto entries = link->entries();
-        for (std::size_t i = entries.size(); i-- > 0;)
-            if (const fnd::ShowRule* rule = entries[i].entry.show_rule()) {
-                const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
-                const bool names_element =
-                    recipe != nullptr && recipe->selector && recipe->selector->kind() == fnd::Selector::Kind::Elem;
-                facts.rules.push_back({rule, recipe, names_element ? &recipe->selector->element() : nullptr});
-                facts.regex_rules = facts.regex_rules || (recipe != nullptr && recipe->selector &&
-                                                          recipe->selector->kind() == fnd::Selector::Kind::Regex);
-            }
-    }
-    facts.target = fnd::target_from_styles(chain);
+    const auto entries = link.entries();
+    for (std::size_t i = entries.size(); i-- > 0;)
+        if (const fnd::ShowRule* rule = entries[i].entry.show_rule()) {
+            const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
+            const bool names_element =
+                recipe != nullptr && recipe->selector && recipe->selector->kind() == fnd::Selector::Kind::Elem;
+            const fnd::ElementTable* only = names_element ? &recipe->selector->element() : nullptr;
+            facts.rules.push_back({rule, recipe, only});
+            facts.regex_rules = facts.regex_rules || (recipe != nullptr && recipe->selector &&
+                                                      recipe->selector->kind() == fnd::Selector::Kind::Regex);
+            // A rule without a recipe or a selector matches nothing.
+            if (only != nullptr)
+                facts.named_kinds |= ChainFacts::Facts::kind_bit(*only);
+            else if (recipe != nullptr && recipe->selector)
+                facts.any_kind = true;
+        }
+}
+
+// The target a link's own entries set, if any.
+std::optional<fnd::Target> link_target(const fnd::StyleChain& link)
+{
+    if (!link.may_set(fnd::StyleChain::field_bit(fnd::TargetElem::table, fnd::TargetElem::target_field)))
+        return std::nullopt;
+    const fnd::StyleChain alone = fnd::StyleChain::joined(link.entries(), nullptr);
+    if (const auto* target =
+            fnd::style_chain_find<fnd::Target>(alone, fnd::TargetElem::table, fnd::TargetElem::target_field))
+        return *target;
+    return std::nullopt;
 }
 
 } // namespace
 
+ChainFacts::Key ChainFacts::key_of(const fnd::StyleChain& link) noexcept
+{
+    return Key{link.entries().data(), link.entries().size(), link.outer()};
+}
+
+const ChainFacts::Facts* ChainFacts::known(const fnd::StyleChain& link) const noexcept
+{
+    const Key key = key_of(link);
+    for (std::size_t i = 0; i < m_first_count; ++i)
+        if (m_first[i].key == key)
+            return &m_first[i].facts;
+    return nullptr;
+}
+
+// The links are walked inwards out until one that starts a chain already known (most
+// chains a realization meets lie over the one it was called with), whose facts then
+// stand for the rest of the walk.
+ChainFacts::Facts ChainFacts::find(const fnd::StyleChain& chain) const
+{
+    Facts facts;
+    std::optional<fnd::Target> target;
+    const Facts* rest = nullptr;
+    for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer()) {
+        if (link != &chain && (rest = known(*link)) != nullptr)
+            break;
+        add_link_rules(facts, *link);
+        if (!target)
+            target = link_target(*link);
+    }
+    if (rest != nullptr) {
+        for (const Rule& rule : rest->rules)
+            facts.rules.push_back(rule);
+        facts.regex_rules = facts.regex_rules || rest->regex_rules;
+        facts.any_kind = facts.any_kind || rest->any_kind;
+        facts.named_kinds |= rest->named_kinds;
+    }
+    facts.target = target ? *target : rest != nullptr ? rest->target : fnd::Target::Paged;
+    return facts;
+}
+
 const ChainFacts::Facts& ChainFacts::of(const fnd::StyleChain& chain)
 {
-    const Key key{chain.entries().data(), chain.entries().size(), chain.outer()};
+    const Key key = key_of(chain);
     if (m_last_facts != nullptr && m_last_key == key)
         return *m_last_facts;
     const Facts* facts = nullptr;
@@ -216,16 +288,17 @@ const ChainFacts::Facts& ChainFacts::of(const fnd::StyleChain& chain)
         if (m_first[i].key == key)
             facts = &m_first[i].facts;
     if (facts == nullptr && m_first_count < inline_capacity) {
-        Entry& entry = m_first[m_first_count++];
+        Entry& entry = m_first[m_first_count];
+        entry.facts = find(chain);
         entry.key = key;
-        find_facts(entry.facts, chain);
+        ++m_first_count;
         facts = &entry.facts;
     }
     if (facts == nullptr) {
-        auto [it, added] = m_more.try_emplace(key);
-        if (added)
-            find_facts(it->second, chain);
-        facts = &it->second;
+        auto found = m_more.find(key);
+        if (found == m_more.end())
+            found = m_more.emplace(key, find(chain)).first;
+        facts = &found->second;
     }
     m_last_key = key;
     m_last_facts = facts;
@@ -259,7 +332,8 @@ diag::SourceResult<void> visit_content(RealizeState& state, const fnd::Content& 
     return {};
 }
 
-diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles)
+diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles,
+                                       const KindFacts& kind)
 {
     // Phase A: choose the step. A selector may test fields that only completion fills,
     // so an unprepared element that completes itself is matched on a completed copy.
@@ -267,7 +341,7 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     const fnd::ElementTable& element = content.element();
     std::optional<fnd::Content> completed;
     if (!prepared) {
-        if (const auto* completion = fnd::element_capability<fnd::FieldCompletion>(element)) {
+        if (const auto* completion = kind.completion) {
             completed = content;
             // Errors are ignored here: preparation runs the completion again and reports them.
             (void)completion->complete(*completed, state.engine, styles);
@@ -278,7 +352,10 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     ShowStep step;
     fnd::Styles map;
     const ChainFacts::Facts& facts = state.chains.of(styles);
-    const std::span<const ChainFacts::Rule> rules = facts.rules;
+    // Rules that name other kinds of element than this one's are passed by unread.
+    const bool may_match = facts.may_match(element);
+    const std::span<const ChainFacts::Rule> rules =
+        may_match ? std::span<const ChainFacts::Rule>(facts.rules) : std::span<const ChainFacts::Rule>();
     for (std::size_t position = 0; position < rules.size(); ++position) {
         const auto [rule, recipe, only] = rules[position];
         if (only != nullptr && !target.is(*only))
@@ -303,7 +380,8 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     }
     if (!step.chosen() && state.engine.routines != nullptr)
         step.native = native_rule_get(state.engine.routines->native_rules, element, facts.target);
-    if (!step.chosen() && map.empty() && (prepared || !needs_preparation(content)))
+    if (!step.chosen() && map.empty() &&
+        (prepared || !(content.label() || content.location() || kind.prepared_anyway())))
         return false;
 
     // Phase B: prepare a fresh copy of the element for introspection.
@@ -313,20 +391,20 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
         elem = content;
         const platform::memo::Hash128 key = content_key(*elem);
         // A list item is located and tagged once it is grouped into its list.
-        const bool loose_item = is_list_item(element);
-        const bool locatable = fnd::element_can(element, fnd::Locatable::id);
-        const bool taggable = fnd::element_can(element, fnd::Taggable::id);
+        const bool loose_item = kind.list_item;
+        const bool locatable = kind.locatable;
+        const bool taggable = kind.taggable;
         const bool had_location = elem->location().has_value();
         if (!loose_item && !had_location && (locatable || elem->label() || taggable))
             fnd::content_set_location(
                 *elem, state.locator.next_location(introspection::introspector_of(state.engine), key));
         const bool indexed = locatable || elem->label() || had_location;
-        if (const auto* defaults = fnd::element_capability<fnd::DefaultStyles>(element)) {
+        if (const auto* defaults = kind.defaults) {
             // User show-set rules override the element's own styles.
             map.prepend(defaults->default_styles(*elem, styles));
         }
         const fnd::StyleChain local = styles.chain(map);
-        if (const auto* completion = fnd::element_capability<fnd::FieldCompletion>(element))
+        if (const auto* completion = kind.completion)
             TESSARY_TRY(completion->complete(*elem, state.engine, local));
         fnd::content_materialize(*elem, local);
         if (auto location = elem->location(); location && !loose_item) {
@@ -340,19 +418,23 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     // Phase C: apply the step.
     const fnd::Styles* stored_map = map.empty() ? nullptr : &state.arenas->store(std::move(map));
     const fnd::StyleChain& chain = stored_map ? state.arenas->link_over(*stored_map, styles) : styles;
-    const fnd::Content& shown = elem ? state.arenas->store(std::move(*elem)) : content;
-    const fnd::Content* realized = &shown;
-    if (step.native != nullptr) {
-        std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled(element.name.data());
-        fnd::Content output = delay_show_errors(state.engine, step.native(shown, state.engine, chain));
-        if (output.span().is_detached())
-            output.set_span(shown.span());
-        realized = &state.arenas->store(std::move(output));
-    } else if (step.rule != nullptr) {
-        const fnd::ContextInfo context{shown.location(), chain};
-        fnd::Content guarded = fnd::content_guarded(shown, step.index);
+    const fnd::Content* realized = nullptr;
+    if (step.rule != nullptr) {
+        // The rule is handed the element: the copy prepared above goes to it whole.
+        const fnd::ContextInfo context{(elem ? *elem : content).location(), chain};
+        fnd::Content guarded = fnd::content_guarded(elem ? std::move(*elem) : content, step.index);
         realized = &state.arenas->store(delay_show_errors(
             state.engine, show_rule_apply(*step.rule, state.engine, context, std::move(guarded))));
+    } else {
+        const fnd::Content& shown = elem ? state.arenas->store(std::move(*elem)) : content;
+        realized = &shown;
+        if (step.native != nullptr) {
+            std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled(element.name.data());
+            fnd::Content output = delay_show_errors(state.engine, step.native(shown, state.engine, chain));
+            if (output.span().is_detached())
+                output.set_span(shown.span());
+            realized = &state.arenas->store(std::move(output));
+        }
     }
 
     // Phase D: emit, between the tags, one show level deeper.

@@ -106,6 +106,39 @@ TEST(Realize, ShowRules)
          ") @ | Set(equation.#size: Text) Set(text.weight: TextWeight(450)) "
          "Set(text.font: FontList(\"new computer modern math\"))\n"
          "end(indexed)\n"},
+        {"rules naming other kinds pass an element by; a rule of two kinds still shows it",
+         "#show tint: [t]\n#show selector(located).or(marked): it => [m]\n#located[x]#tint[y]#marked[z]#dressed[w]",
+         Mode::ParagraphBody,
+         "start(located, indexed) | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "[m] | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "end(indexed) | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "[t] | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "start(marked, marked) | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "[m] | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "end(marked) | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..)\n"
+         "[w] | Show(Elem(tint, None), [t]) Show(Or([Elem(located, None), Elem(marked, None)]), (..) => ..) Set(tint.n: 1)\n"},
+        {"an inner block's rule comes before the outer rules, which still apply to its output",
+         "#show located: it => [(#it)]\n#[#show located: it => [<#it>]\n#located[x]]\n#located[y]", Mode::ParagraphBody,
+         "start(located, indexed) | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[<] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[(] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[x] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[)] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[>] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "end(indexed) | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[ ] | Show(Elem(located, None), (..) => ..)\n"
+         "start(located, indexed) | Show(Elem(located, None), (..) => ..)\n"
+         "[(] | Show(Elem(located, None), (..) => ..)\n"
+         "[y] | Show(Elem(located, None), (..) => ..)\n"
+         "[)] | Show(Elem(located, None), (..) => ..)\n"
+         "end(indexed) | Show(Elem(located, None), (..) => ..)\n"},
+        {"an inner block's rule of its own kind leaves the outer rules of other kinds in force",
+         "#show tint: [t]\n#[#show marked: [m]\n#tint[x]#marked[y]]#tint[z]", Mode::ParagraphBody,
+         "[t] | Show(Elem(tint, None), [t]) Show(Elem(marked, None), [m])\n"
+         "start(marked, marked) | Show(Elem(tint, None), [t]) Show(Elem(marked, None), [m])\n"
+         "[m] | Show(Elem(tint, None), [t]) Show(Elem(marked, None), [m])\n"
+         "end(marked) | Show(Elem(tint, None), [t]) Show(Elem(marked, None), [m])\n"
+         "[t] | Show(Elem(tint, None), [t])\n"},
         {"symbol outside math becomes text with its label", "#sym.alpha <s>", Mode::ParagraphBody,
          "start(text, indexed)\n"
          "[α] @\n"
