@@ -197,7 +197,9 @@ std::expected<void, diag::HintedString> enumerate_break_opportunities(const Brea
     for (;;) {
         std::optional<std::size_t> candidate;
         bool after_link = false;
-        const bool link_start = (last >= 3 && text.substr(last - 3, 3) == "://") || text.substr(last).starts_with("www.");
+        // Each test looks at one byte first: most opportunities follow a space.
+        const bool link_start = (last >= 3 && text[last - 1] == '/' && text.substr(last - 3, 3) == "://") ||
+                                (last < text.size() && text[last] == 'w' && text.substr(last).starts_with("www."));
         if (link_start) {
             const std::size_t length = syntax::link_prefix_balanced(text.substr(last)).first;
             if (length > 0) {

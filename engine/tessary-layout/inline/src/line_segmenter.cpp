@@ -84,8 +84,9 @@ LineSegmenterKind select_line_segmenter(std::optional<text::Lang> lang) noexcept
 
 namespace {
 
-// The characters a plain text holds, by what the rules between them look at.
-enum class PlainKind : std::uint8_t { Other, Letter, Digit, Space, Infix, Exclamation };
+// The characters a plain text holds, by what the rules between them look at; a break
+// follows only those from Space on.
+enum class PlainKind : std::uint8_t { Other, Letter, Digit, Infix, Space, Exclamation };
 
 // The kind of each ASCII character, from its Line_Break class.
 const std::array<PlainKind, 128>& plain_kinds()
@@ -139,9 +140,10 @@ struct LineBreakCursor::Impl {
         std::size_t at = after + 1;
         for (; at < units.size(); ++at) {
             const PlainKind before = kinds[units[at - 1]];
+            if (before < PlainKind::Space)
+                continue;
             const PlainKind here = kinds[units[at]];
-            if ((here == PlainKind::Letter || here == PlainKind::Digit) &&
-                (before == PlainKind::Space || before == PlainKind::Exclamation))
+            if (here == PlainKind::Letter || here == PlainKind::Digit)
                 break;
             if (here == PlainKind::Infix && before == PlainKind::Space && at + 1 < units.size() &&
                 kinds[units[at + 1]] == PlainKind::Digit)
@@ -239,12 +241,28 @@ static_assert(static_cast<int>(LineBreakClass::CP) == U_LB_CLOSE_PARENTHESIS);
 static_assert(static_cast<int>(LineBreakClass::CJ) == U_LB_CONDITIONAL_JAPANESE_STARTER);
 static_assert(static_cast<int>(LineBreakClass::ZWJ) == U_LB_ZWJ);
 
-LineBreakClass line_break_class(char32_t c) noexcept
+namespace {
+
+LineBreakClass library_line_break_class(char32_t c) noexcept
 {
     const int value = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK);
     if (value < 0 || value > static_cast<int>(LineBreakClass::ZWJ))
         return LineBreakClass::XX;
     return static_cast<LineBreakClass>(value);
+}
+
+} // namespace
+
+LineBreakClass line_break_class(char32_t c) noexcept
+{
+    // The ASCII classes are looked up once: most characters asked about are ASCII.
+    static const std::array<LineBreakClass, 128> ascii = [] {
+        std::array<LineBreakClass, 128> out{};
+        for (char32_t a = 0; a < out.size(); ++a)
+            out[a] = library_line_break_class(a);
+        return out;
+    }();
+    return c < ascii.size() ? ascii[c] : library_line_break_class(c);
 }
 
 } // namespace tessary::layout::inline_

@@ -4,6 +4,7 @@
 #include "line_iterator_build.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 
 #include <optional>
@@ -248,6 +249,11 @@ TEST(LineSegmenter, LineBreakClasses)
         SCOPED_TRACE(static_cast<unsigned>(c));
         EXPECT_EQ(line_break_class(c), expected);
     }
+    // The ASCII ones, kept in a table, are the library's, and so is the first one above.
+    for (char32_t c = 0; c <= 128; ++c)
+        EXPECT_EQ(static_cast<int>(line_break_class(c)),
+                  u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK))
+            << static_cast<unsigned>(c);
 }
 
 } // namespace
