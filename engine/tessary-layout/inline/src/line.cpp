@@ -536,28 +536,46 @@ bool ends_opportunity(const PositionedGlyph& g) noexcept
     return g.first_char >= U'\u00B7' && (is_cj_glyph(g) || is_compressible_cjk_mark(g));
 }
 
-} // namespace
-
-LineSlack line_slack(const ParagraphLine& line)
+// The sums of the entries; with `spacing`, the widths of their spaces and frames too.
+template <bool spacing>
+GlyphSums entry_sums(std::span<const LineEntry> entries) noexcept
 {
     GlyphSums sums;
-    for (const LineEntry& entry : line.entries) {
+    for (const LineEntry& entry : entries) {
         GlyphSums part;
-        if (const auto* run = std::get_if<TextRun>(&entry.piece()))
+        const InlinePiece& piece = entry.piece();
+        if (const auto* run = std::get_if<TextRun>(&piece)) {
             for (const PositionedGlyph& g : run->shaped.glyphs.visible())
                 add_glyph(part, g);
+        } else if constexpr (spacing) {
+            if (const auto* space = std::get_if<FixedSpace>(&piece))
+                part.width = space->amount.to_pt();
+            else if (const auto* frame = std::get_if<FrameBox>(&piece))
+                part.width = frame->frame.size().x.to_pt();
+        }
         add_entry(sums, part);
     }
-    const ShapingResult* last = text_of(last_non_tag(line.entries));
-    if (last != nullptr && !last->glyphs.visible().empty() && ends_opportunity(last->glyphs.visible().back()) &&
-        sums.justifiable > 0)
-        --sums.justifiable;
-    return {AbsLength::pt(sums.stretch), AbsLength::pt(sums.shrink), sums.justifiable};
+    return sums;
 }
+
+// The slack of the sums, less the opportunity the line's last glyph takes away.
+LineSlack slack_of(std::span<const LineEntry> entries, const GlyphSums& sums) noexcept
+{
+    std::size_t justifiable = sums.justifiable;
+    const ShapingResult* last = text_of(last_non_tag(entries));
+    if (last != nullptr && !last->glyphs.visible().empty() && ends_opportunity(last->glyphs.visible().back()) &&
+        justifiable > 0)
+        --justifiable;
+    return {AbsLength::pt(sums.stretch), AbsLength::pt(sums.shrink), justifiable};
+}
+
+} // namespace
+
+LineSlack line_slack(const ParagraphLine& line) { return slack_of(line.entries, entry_sums<false>(line.entries)); }
 
 LineMeasure measure_line(const ParagraphLine& line)
 {
-    return {line.natural_width, line_slack(line), line.justified, line.end_dash};
+    return {line.natural_width, line.slack, line.justified, line.end_dash};
 }
 
 namespace {
@@ -1187,7 +1205,9 @@ ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_
             if (const ShapingResult* run = text_of(entry); run && !run->glyphs.visible().empty())
                 entry->own_text()->glyphs.visible_mut().back().slack = GlyphSlack{};
 
-    line.natural_width = line_items_width(line.entries);
+    const GlyphSums sums = entry_sums<true>(line.entries);
+    line.natural_width = AbsLength::pt(sums.width);
+    line.slack = slack_of(line.entries, sums);
     return line;
 }
 

@@ -181,7 +181,7 @@ diag::SourceResult<Frame> line_to_frame(fnd::EngineContext& engine, const Inline
     remaining = remaining + overhang(line, true);
 
     // How the glyphs absorb the free space.
-    const LineSlack slack = line_slack(line);
+    const LineSlack& slack = line.slack;
     const double shrink = slack.shrink.to_raw();
     const double stretch = slack.stretch.to_raw();
     double fraction = 0;

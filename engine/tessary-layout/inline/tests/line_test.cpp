@@ -207,8 +207,9 @@ TEST(Line, WhiteSpaceIsTheProperty)
         ASSERT_EQ(is_white_space(static_cast<char32_t>(c)), u_isUWhiteSpace(c) != 0) << "U+" << std::hex << c;
 }
 
-// The breaker rates lines by line_slack's one walk; it must agree with the three measures
-// to the last bit, also over several pieces, trimmed space, a hyphen and CJK marks.
+// A built line keeps the width and slack of one walk, and line_slack makes that walk too;
+// both must agree with each measure to the last bit, also over several pieces, trimmed
+// space, a hyphen and CJK marks.
 TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
 {
     Chains c;
@@ -228,10 +229,12 @@ TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
                 continue;
             for (const BreakKind kind : {BreakKind::Plain, BreakKind::Hyphenation, BreakKind::Required}) {
                 const ParagraphLine line = line_of(*p, start, end, kind);
-                const LineSlack slack = line_slack(line);
-                ASSERT_EQ(slack.stretch, line_items_stretchability(line.entries)) << start << ".." << end;
-                ASSERT_EQ(slack.shrink, line_items_shrinkability(line.entries)) << start << ".." << end;
-                ASSERT_EQ(slack.justifiable, justifiable_glyph_count(line)) << start << ".." << end;
+                ASSERT_EQ(line.natural_width, line_items_width(line.entries)) << start << ".." << end;
+                for (const LineSlack& slack : {line_slack(line), line.slack}) {
+                    ASSERT_EQ(slack.stretch, line_items_stretchability(line.entries)) << start << ".." << end;
+                    ASSERT_EQ(slack.shrink, line_items_shrinkability(line.entries)) << start << ".." << end;
+                    ASSERT_EQ(slack.justifiable, justifiable_glyph_count(line)) << start << ".." << end;
+                }
             }
         }
     }

@@ -25,6 +25,7 @@ ParagraphLine one_glyph_line(const fnd::StyleChain& styles, LineEndDash dash, bo
     ParagraphLine line;
     line.entries.push_back(LineEntry::owned(1, TextRun{std::move(r)}));
     line.natural_width = AbsLength::pt(10);
+    line.slack = line_slack(line);
     line.justified = justified;
     line.end_dash = dash;
     return line;

@@ -60,9 +60,18 @@ private:
     std::unique_ptr<InlinePiece> m_owned;
 };
 
+// How far a line's glyphs can stretch and shrink, and its justification opportunities.
+struct LineSlack {
+    AbsLength stretch;
+    AbsLength shrink;
+    std::size_t justifiable = 0;
+};
+
 struct ParagraphLine {
     std::vector<LineEntry> entries;  // in visual order, left to right
+    // Summed once the entries are final, in the walk that sums the width.
     AbsLength natural_width;
+    LineSlack slack;
     bool justified = false;
     LineEndDash end_dash = LineEndDash::None;
 };
@@ -85,11 +94,6 @@ struct ParagraphLine {
 // How far the line's glyphs can stretch and shrink, and its justification opportunities,
 // in one walk: as line_items_stretchability, line_items_shrinkability and
 // justifiable_glyph_count give them, to the last bit.
-struct LineSlack {
-    AbsLength stretch;
-    AbsLength shrink;
-    std::size_t justifiable = 0;
-};
 [[nodiscard]] LineSlack line_slack(const ParagraphLine& line);
 
 // What rating a line takes of it: its natural width and slack, whether it is justified
