@@ -32,13 +32,18 @@ inline constexpr std::size_t short_number_room = 32;
 
 // The integer nearest to the value (of two as near, either): below 2^51 in magnitude the
 // sum with 1.5 * 2^52 keeps no fraction, so it rounds there, without a call, the halfway
-// case to even.
+// case to even (nearest_small_integer, for a value known to be below that).
+[[gnu::always_inline]] inline double nearest_small_integer(double value) noexcept
+{
+    constexpr double shifter = 0x1.8p52;
+    return (value + shifter) - shifter;
+}
+
 [[gnu::always_inline]] inline double nearest_integer(double value) noexcept
 {
     if (!(std::abs(value) < 0x1p51))
         return std::round(value);
-    constexpr double shifter = 0x1.8p52;
-    return (value + shifter) - shifter;
+    return nearest_small_integer(value);
 }
 
 // "00" to "99", two characters each.
@@ -128,9 +133,10 @@ inline constexpr char number_digit_pairs[] =
     constexpr std::uint64_t low_bits = (std::uint64_t{1} << 17) - 1;
     if (!(magnitude < 0x1p34) || (std::bit_cast<std::uint64_t>(magnitude) & low_bits) != 0)
         return nullptr;
-    if (const double rounded = nearest_integer(value); std::abs(value - rounded) < 5e-6)
+    // Below 2^34, the value and its product with 10^5 are below 2^51.
+    if (const double rounded = nearest_small_integer(value); std::abs(value - rounded) < 5e-6)
         return write_whole_number(out, rounded);
-    return write_scaled_number(out, value < 0, static_cast<std::uint64_t>(nearest_integer(magnitude * 100000.0)));
+    return write_scaled_number(out, value < 0, static_cast<std::uint64_t>(nearest_small_integer(magnitude * 100000.0)));
 }
 void write_int(std::string& out, std::int64_t value);
 // "/Name" with every byte outside the regular characters as "#xx".

@@ -22,8 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string_view>
 
 namespace platform::pdf {
+
+using namespace std::string_view_literals;
 
 std::string struct_type_name(StructType type, std::uint16_t heading_level, bool pdf20)
 {
@@ -100,7 +103,7 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
         const Rect& r = a.bbox->rect;
         const float height = doc.pages[a.bbox->page].settings.height;
         if (std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1)) {
-            layout += " /BBox [";
+            layout += " /BBox ["sv;
             write_number(layout, r.x0);
             layout += ' ';
             write_number(layout, height - r.y1);
@@ -112,38 +115,38 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
         }
     }
     if (a.line_height_auto) {
-        layout += " /LineHeight /Auto";
+        layout += " /LineHeight /Auto"sv;
     } else if (a.line_height && std::isfinite(*a.line_height)) {
-        layout += " /LineHeight ";
+        layout += " /LineHeight "sv;
         write_number(layout, *a.line_height);
     }
     if (a.baseline_shift && std::isfinite(*a.baseline_shift)) {
-        layout += " /BaselineShift ";
+        layout += " /BaselineShift "sv;
         write_number(layout, *a.baseline_shift);
     }
     if (a.background_color) {
-        layout += " /BackgroundColor ";
+        layout += " /BackgroundColor "sv;
         structure_write_color(layout, *a.background_color);
     }
     if (a.text_decoration)
         layout += fmt::format(" /TextDecorationType /{}", decorations[static_cast<int>(*a.text_decoration)]);
     if (a.text_decoration_color) {
-        layout += " /TextDecorationColor ";
+        layout += " /TextDecorationColor "sv;
         structure_write_color(layout, *a.text_decoration_color);
     }
     if (a.text_decoration_thickness && std::isfinite(*a.text_decoration_thickness)) {
-        layout += " /TextDecorationThickness ";
+        layout += " /TextDecorationThickness "sv;
         write_number(layout, *a.text_decoration_thickness);
     }
     if (a.border_style) {
         static constexpr const char* borders[] = {"None", "Solid", "Dashed"};
-        layout += " /BorderStyle [";
+        layout += " /BorderStyle ["sv;
         for (std::size_t i = 0; i < 4; ++i)
             layout += fmt::format("{}/{}", i == 0 ? "" : " ", borders[static_cast<int>((*a.border_style)[i])]);
         layout += ']';
     }
     if (a.border_thickness) {
-        layout += " /BorderThickness [";
+        layout += " /BorderThickness ["sv;
         for (std::size_t i = 0; i < 4; ++i) {
             if (i > 0)
                 layout += ' ';
@@ -153,7 +156,7 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
         layout += ']';
     }
     if (a.border_color) {
-        layout += " /BorderColor [";
+        layout += " /BorderColor ["sv;
         for (std::size_t i = 0; i < 4; ++i) {
             if (i > 0)
                 layout += ' ';
@@ -169,15 +172,15 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
     if (a.col_span > 1)
         table += fmt::format(" /ColSpan {}", a.col_span);
     if (a.headers) {
-        table += " /Headers [";
+        table += " /Headers ["sv;
         for (const std::string& id : *a.headers) {
             table += ' ';
             write_literal_string(table, id);
         }
-        table += " ]";
+        table += " ]"sv;
     }
     if (a.summary) {
-        table += " /Summary ";
+        table += " /Summary "sv;
         write_text_string(table, *a.summary);
     }
     std::string list;
@@ -301,9 +304,9 @@ std::string element_dict(const DocumentState& doc, const StructurePlan& plan, st
     const StructElement& e = doc.structure->elements[index];
     std::string body = "<< /Type /StructElem /S ";
     write_name(body, struct_type_name(e.type, e.heading_level, pdf20));
-    body += " /P ";
+    body += " /P "sv;
     write_ref(body, plan.parents[index] ? plan.refs[*plan.parents[index]] : root_ref);
-    body += " /K [";
+    body += " /K ["sv;
     // Each child element once: marked, by element, while the dictionary is written, and
     // unmarked after however it ends. An element of a book's text can own thousands.
     thread_local std::vector<std::uint8_t> listed;
@@ -331,25 +334,25 @@ std::string element_dict(const DocumentState& doc, const StructurePlan& plan, st
                 continue;
             if (plan.content_owner.find(content->page, content->mcid) != index)
                 continue;
-            body += " << /Type /MCR /Pg ";
+            body += " << /Type /MCR /Pg "sv;
             write_ref(body, doc.pages[content->page].ref);
-            body += " /MCID ";
+            body += " /MCID "sv;
             write_int(body, content->mcid);
-            body += " >>";
+            body += " >>"sv;
         } else {
             const auto& annot = std::get<AnnotationRef>(child);
             const auto ref = plan.annotation_refs.find({annot.page, annot.index});
             const auto owner = plan.annotation_owner.find({annot.page, annot.index});
             if (ref == plan.annotation_refs.end() || owner == plan.annotation_owner.end() || owner->second != index)
                 continue;
-            body += " << /Type /OBJR /Pg ";
+            body += " << /Type /OBJR /Pg "sv;
             write_ref(body, doc.pages[annot.page].ref);
-            body += " /Obj ";
+            body += " /Obj "sv;
             write_ref(body, ref->second);
-            body += " >>";
+            body += " >>"sv;
         }
     }
-    body += " ]";
+    body += " ]"sv;
     auto text_entry = [&body](const char* key, const std::optional<std::string>& value) {
         if (!value)
             return;
@@ -361,13 +364,13 @@ std::string element_dict(const DocumentState& doc, const StructurePlan& plan, st
     text_entry("ActualText", e.actual_text);
     text_entry("Lang", e.lang);
     if (id != nullptr) {
-        body += " /ID ";
+        body += " /ID "sv;
         write_literal_string(body, *id);
     }
     const std::string attributes = structure_attributes(doc, e.attributes);
     if (!attributes.empty())
         body += " /A " + attributes;
-    body += " >>";
+    body += " >>"sv;
     return body;
 }
 
@@ -415,16 +418,16 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
             continue;
         nums += ' ';
         write_int(nums, *plan.page_keys[page]);
-        nums += " [";
+        nums += " ["sv;
         for (std::uint32_t mcid = 0; mcid < doc.pages[page].mcid_count; ++mcid) {
             const auto owner = plan.content_owner.find(static_cast<std::uint32_t>(page), mcid);
             nums += ' ';
             if (!owner)
-                nums += "null";
+                nums += "null"sv;
             else
                 write_ref(nums, plan.refs[*owner]);
         }
-        nums += " ]";
+        nums += " ]"sv;
     }
     for (const auto& [key, number] : plan.annotation_keys) {
         if (!plan.annotation_refs.contains(key))
@@ -432,7 +435,7 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
         fmt::format_to(std::back_inserter(nums), " {} ", number);
         write_ref(nums, plan.refs[plan.annotation_owner.at(key)]);
     }
-    nums += " ] >>";
+    nums += " ] >>"sv;
     const std::uint32_t parent_tree = doc.add({std::move(nums), std::nullopt});
 
     std::string root = "<< /Type /StructTreeRoot /K [";
@@ -441,7 +444,7 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
             root += ' ';
             write_ref(root, plan.refs[index]);
         }
-    root += " ] /ParentTree ";
+    root += " ] /ParentTree "sv;
     write_ref(root, parent_tree);
     root += fmt::format(" /ParentTreeNextKey {}", plan.next_key);
     std::string role_map;
@@ -455,23 +458,23 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
                 continue;
             role_map += ' ';
             write_name(role_map, name);
-            role_map += " /H6";
+            role_map += " /H6"sv;
         }
     if (title_used && !pdf20)
-        role_map += " /Title /P";
+        role_map += " /Title /P"sv;
     root += " /RoleMap <<" + role_map + " >>";
     if (!ids.empty()) {
         // Name trees are sorted by the names' bytes, which the map's order is.
-        root += " /IDTree << /Names [";
+        root += " /IDTree << /Names ["sv;
         for (const auto& [id, ref] : ids) {
             root += ' ';
             write_literal_string(root, id);
             root += ' ';
             write_ref(root, ref);
         }
-        root += " ] >>";
+        root += " ] >>"sv;
     }
-    root += " >>";
+    root += " >>"sv;
     doc.set(root_ref, {std::move(root), std::nullopt});
     return root_ref;
 }

@@ -25,8 +25,11 @@
 #include <iterator>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform::pdf {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -49,7 +52,10 @@ void write_numbers(std::string& out, std::initializer_list<double> values)
         if (!first)
             *at++ = ' ';
         first = false;
-        if (char* end = detail::write_short_number(at, v)) {
+        char* end = detail::write_common_number(at, v);
+        if (end == nullptr)
+            end = detail::write_short_number(at, v);
+        if (end != nullptr) {
             at = end;
             continue;
         }
@@ -71,19 +77,19 @@ void write_path(std::string& out, const Path& path)
         switch (s.kind) {
         case PathSegment::Kind::Move:
             write_numbers(out, {s.points[0].x, s.points[0].y});
-            out += " m\n";
+            out += " m\n"sv;
             break;
         case PathSegment::Kind::Line:
             write_numbers(out, {s.points[0].x, s.points[0].y});
-            out += " l\n";
+            out += " l\n"sv;
             break;
         case PathSegment::Kind::Cubic:
             write_numbers(out, {s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y, s.points[2].x,
                                 s.points[2].y});
-            out += " c\n";
+            out += " c\n"sv;
             break;
         case PathSegment::Kind::Close:
-            out += "h\n";
+            out += "h\n"sv;
             break;
         }
     }
@@ -155,12 +161,12 @@ std::string exponential(const std::vector<double>& c0, const std::vector<double>
         out += i > 0 ? " " : "";
         write_number(out, c0[i]);
     }
-    out += "] /C1 [";
+    out += "] /C1 ["sv;
     for (std::size_t i = 0; i < c1.size(); ++i) {
         out += i > 0 ? " " : "";
         write_number(out, c1[i]);
     }
-    out += "] >>";
+    out += "] >>"sv;
     return out;
 }
 
@@ -191,15 +197,15 @@ std::string stops_function(const std::vector<Stop>& stops, const Channel& channe
     std::string out = "<< /FunctionType 3 /Domain [0 1] /Functions [";
     for (const auto& s : segments)
         out += exponential(s.c0, s.c1) + " ";
-    out += "] /Bounds [";
+    out += "] /Bounds ["sv;
     for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
         out += i > 0 ? " " : "";
         write_number(out, segments[i].t1);
     }
-    out += "] /Encode [";
+    out += "] /Encode ["sv;
     for (std::size_t i = 0; i < segments.size(); ++i)
         out += i > 0 ? " 0 1" : "0 1";
-    out += "] >>";
+    out += "] >>"sv;
     return out;
 }
 
@@ -243,7 +249,7 @@ std::string axial_or_radial(DocumentState& doc, const std::variant<LinearGradien
         out += "] /Function " + stops_function(r.stops, channel);
         out += r.anti_alias ? " /AntiAlias true" : "";
     }
-    out += " /Extend [true true] >>";
+    out += " /Extend [true true] >>"sv;
     return out;
 }
 
@@ -288,8 +294,8 @@ std::uint32_t sweep_shading(DocumentState& doc, const SweepGradient& g, const Ch
                           " /BitsPerCoordinate 32 /BitsPerComponent 16 /BitsPerFlag 8 /Decode [";
     write_numbers(entries, {x0, x1, y0, y1});
     for (std::size_t k = 0; k < n; ++k)
-        entries += " 0 1";
-    entries += "]";
+        entries += " 0 1"sv;
+    entries += "]"sv;
     entries += g.anti_alias ? " /AntiAlias true" : "";
     return doc.add(doc.stream(entries, data, true));
 }
@@ -457,9 +463,9 @@ void Surface::push_transform(const Transform& transform)
     SurfaceState& s = *m_state;
     if (s.draws_nothing())
         return;
-    s.content += "q ";
+    s.content += "q "sv;
     write_matrix(s.content, transform);
-    s.content += " cm\n";
+    s.content += " cm\n"sv;
     s.saved.push_back(s.ctm);
     s.ctm = concat(s.ctm, transform);
     note_nesting(m_document->state(), s.saved.size());
@@ -470,7 +476,7 @@ void Surface::push_clip(const Path& path, FillRule rule)
     SurfaceState& s = *m_state;
     if (s.draws_nothing())
         return;
-    s.content += "q\n";
+    s.content += "q\n"sv;
     write_path(s.content, path);
     s.content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
     s.saved.push_back(s.ctm);
@@ -482,7 +488,7 @@ void Surface::pop()
     SurfaceState& s = *m_state;
     if (s.saved.empty())
         return;
-    s.content += "Q\n";
+    s.content += "Q\n"sv;
     s.ctm = s.saved.back();
     s.saved.pop_back();
 }
@@ -541,11 +547,11 @@ PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, 
         const detail::StreamRecord& cell = doc.streams.at(tiling->stream.index);
         std::string entries = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 ";
         write_numbers(entries, {std::max(0.0F, tiling->width), std::max(0.0F, tiling->height)});
-        entries += "] /XStep ";
+        entries += "] /XStep "sv;
         write_number(entries, tiling->x_step);
-        entries += " /YStep ";
+        entries += " /YStep "sv;
         write_number(entries, tiling->y_step);
-        entries += " /Matrix [";
+        entries += " /Matrix ["sv;
         write_matrix(entries, concat(s.ctm, tiling->transform));
         entries += "] /Resources " + detail::resources_dict(cell.resources);
         pattern = doc.add(doc.stream(entries, cell.content, true));
@@ -554,9 +560,9 @@ PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, 
         const std::uint32_t shading = shading_ref(doc, paint, channel, area);
         std::string body = "<< /Type /Pattern /PatternType 2 /Shading ";
         write_ref(body, shading);
-        body += " /Matrix [";
+        body += " /Matrix ["sv;
         write_matrix(body, concat(s.ctm, *gradient_transform(paint)));
-        body += "] >>";
+        body += "] >>"sv;
         pattern = doc.add({body, std::nullopt});
         const auto& stops = *gradient_stops(paint);
         out.opacity = uniform_opacity(stops);
@@ -585,41 +591,41 @@ void set_opacity(DocumentState& doc, SurfaceState& s, float fill, float stroke, 
         doc.transparency.push_back(s.location);
     std::string dict = "<< /Type /ExtGState /ca ";
     write_number(dict, fill);
-    dict += " /CA ";
+    dict += " /CA "sv;
     write_number(dict, stroke);
     if (masked != nullptr) {
         std::string entries = "/Type /XObject /Subtype /Form /BBox [";
         write_numbers(entries, {area.x0, area.y0, area.x1, area.y1});
-        entries += "] /Group << /Type /Group /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /Sh ";
+        entries += "] /Group << /Type /Group /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /Sh "sv;
         write_ref(entries, *masked->mask_shading);
-        entries += " >> >>";
+        entries += " >> >>"sv;
         std::string content = "q ";
         write_matrix(content, *masked->mask_transform);
-        content += " cm /Sh sh Q\n";
+        content += " cm /Sh sh Q\n"sv;
         doc.measure(content);
         const std::uint32_t form = doc.add(doc.stream(entries, content, true));
-        dict += " /SMask << /Type /Mask /S /Luminosity /G ";
+        dict += " /SMask << /Type /Mask /S /Luminosity /G "sv;
         write_ref(dict, form);
-        dict += " >>";
+        dict += " >>"sv;
     }
-    dict += " >>";
+    dict += " >>"sv;
     const std::uint32_t ref = doc.ext_gstate_ref(dict);
     const std::string name = fmt::format("G{}", ref);
     s.resources.ext_gstates[name] = ref;
     write_name(s.content, name);
-    s.content += " gs\n";
+    s.content += " gs\n"sv;
 }
 
 void write_stroke_params(std::string& out, const Stroke& stroke)
 {
     write_number(out, std::max(0.0F, stroke.width));
-    out += " w ";
+    out += " w "sv;
     write_int(out, static_cast<int>(stroke.cap));
-    out += " J ";
+    out += " J "sv;
     write_int(out, static_cast<int>(stroke.join));
-    out += " j ";
+    out += " j "sv;
     write_number(out, std::max(1.0F, std::isfinite(stroke.miter_limit) ? stroke.miter_limit : 4.0F));
-    out += " M\n";
+    out += " M\n"sv;
     if (!stroke.dash)
         return;
     // A pattern with a negative length, or of no length at all, cannot be drawn: solid.
@@ -636,9 +642,9 @@ void write_stroke_params(std::string& out, const Stroke& stroke)
         out += i > 0 ? " " : "";
         write_number(out, stroke.dash->array[i]);
     }
-    out += "] ";
+    out += "] "sv;
     write_number(out, std::isfinite(stroke.dash->offset) ? stroke.dash->offset : 0);
-    out += " d\n";
+    out += " d\n"sv;
 }
 
 // Sets fill and stroke for one drawing inside its q/Q; false when neither is set.
@@ -648,7 +654,7 @@ bool begin_paint(DocumentState& doc, SurfaceState& s, const Rect& area, bool use
     const Stroke* stroke = s.stroke ? &*s.stroke : nullptr;
     if (fill == nullptr && stroke == nullptr)
         return false;
-    s.content += "q\n";
+    s.content += "q\n"sv;
     float fill_opacity = fill != nullptr ? fill->opacity : 1;
     float stroke_opacity = stroke != nullptr ? stroke->opacity : 1;
     std::optional<PaintSetup> masked;
@@ -688,18 +694,18 @@ void Surface::draw_path(const Path& path)
     else if (s.fill)
         s.content += even_odd ? "f*\n" : "f\n";
     else
-        s.content += "S\n";
-    s.content += "Q\n";
+        s.content += "S\n"sv;
+    s.content += "Q\n"sv;
 }
 
 namespace {
 
 void write_actual_text(std::string& out, std::string_view text)
 {
-    out += "/Span << /ActualText ";
+    out += "/Span << /ActualText "sv;
     const std::string units = "\xFE\xFF" + detail::utf16be(text);
     detail::write_hex(out, std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size()));
-    out += " >> BDC\n";
+    out += " >> BDC\n"sv;
 }
 
 // A glyph run's operators, gathered a chunk at a time and appended to the content in one
@@ -896,17 +902,27 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     if (use.known.size() < record.glyph_count)
         detail::size_glyph_knowledge(use, record.glyph_count);
 
-    float width = 0;
-    for (const Glyph& g : glyphs)
-        width += g.x_advance * size;
-    const float reach = std::abs(size) * 2;
-    const Rect area{std::min(start.x, start.x + width) - reach, start.y - reach, std::max(start.x, start.x + width) + reach,
-                    start.y + reach};
-    const std::optional<Fill> fill = s.fill;
-    if (outline)
+    // The area the run covers matters to paints other than colours alone (gradients and
+    // their masks); most runs are of one colour and need not add up their advances.
+    Rect area{};
+    if ((!outline && s.fill && !std::holds_alternative<Color>(s.fill->paint)) ||
+        (s.stroke && !std::holds_alternative<Color>(s.stroke->paint))) {
+        float width = 0;
+        for (const Glyph& g : glyphs)
+            width += g.x_advance * size;
+        const float reach = std::abs(size) * 2;
+        area = {std::min(start.x, start.x + width) - reach, start.y - reach, std::max(start.x, start.x + width) + reach,
+                start.y + reach};
+    }
+    bool drawn = false;
+    if (outline) {
+        std::optional<Fill> fill = std::move(s.fill);
         s.fill.reset();
-    const bool drawn = begin_paint(doc, s, area, !outline);
-    s.fill = fill;
+        drawn = begin_paint(doc, s, area, false);
+        s.fill = std::move(fill);
+    } else {
+        drawn = begin_paint(doc, s, area, true);
+    }
     if (!drawn)
         return;
     const int mode = outline || !s.fill ? 1 : s.stroke ? 2 : 0;
@@ -1061,13 +1077,13 @@ std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> 
     }
     const ContentRef ref{static_cast<std::uint32_t>(*s.page), (*count)++};
     const std::size_t start = s.content.size();
-    s.content += "/Span << /MCID ";
+    s.content += "/Span << /MCID "sv;
     write_int(s.content, ref.mcid);
     if (lang) {
-        s.content += " /Lang ";
+        s.content += " /Lang "sv;
         detail::write_text_string(s.content, *lang);
     }
-    s.content += " >> BDC\n";
+    s.content += " >> BDC\n"sv;
     note_marked(s, start);
     ++s.marked_depth;
     return ref;

@@ -6,6 +6,7 @@
 #include "platform/pdf/testing/checkers.hpp"
 #include "platform/pdf/testing/shaping.hpp"
 
+#include "pdf_syntax.hpp"
 #include "writer_fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,58 @@ TEST(PdfDocument, KnownGlyphsWriteAsNewOnesDo)
         EXPECT_FALSE(first.empty()) << c.name;
         EXPECT_EQ(again, first) << c.name;
         EXPECT_EQ(count_matches(first, "/ActualText"), c.actual_texts) << c.name << "\n" << first;
+    }
+}
+
+TEST(PdfDocument, RunsPaintedWithMaskedGradientsMaskTheirArea)
+{
+    // A gradient whose stops' opacities differ is masked over the area the drawing covers:
+    // for a run, its advances and twice its size around them, whether the gradient fills
+    // it or strokes it, outlined or not; a colour alone needs no area.
+    const LinearGradient fading{0, 0, 1, 0, Transform{50, 0, 0, 50, 0, 0},
+                                {{0, Color{Srgb{0, 0, 255}}, 1}, {1, Color{Srgb{0, 0, 255}}, 0.5F}}, true};
+    struct Case {
+        const char* name;
+        std::optional<Paint> fill, stroke;
+        bool outline;
+        bool masked;
+    };
+    const Case cases[] = {
+        {"filled with the gradient", fading, std::nullopt, false, true},
+        {"stroked with the gradient", Paint{Color{Grey{0}}}, fading, false, true},
+        {"outlined with the gradient", Paint{Color{Grey{0}}}, fading, true, true},
+        {"filled with the gradient but outlined in a colour", fading, Paint{Color{Grey{0}}}, true, false},
+        {"in colours alone", Paint{Color{Grey{0}}}, Paint{Color{Grey{0}}}, false, false},
+    };
+    const Font sans = load_font(dejavu);
+    const std::string text = "Fade";
+    const std::vector<Glyph> glyphs = shape(dejavu, text);
+    const float size = 12;
+    float width = 0;
+    for (const Glyph& g : glyphs)
+        width += g.x_advance * size;
+    std::string area;
+    detail::write_number(area, 10 - 2 * size);
+    area += ' ';
+    detail::write_number(area, 30 - 2 * size);
+    area += ' ';
+    detail::write_number(area, 10 + width + 2 * size);
+    area += ' ';
+    detail::write_number(area, 30 + 2 * size);
+    for (const Case& c : cases) {
+        Document document(Settings{Version::Pdf17, false, std::nullopt});
+        Surface page = document.start_page(*PageSettings::make(300, 100));
+        if (c.fill)
+            page.set_fill(Fill{*c.fill});
+        if (c.stroke)
+            page.set_stroke(Stroke{*c.stroke});
+        page.draw_glyphs({10, 30}, glyphs, sans, text, size, c.outline);
+        document.finish_page(std::move(page));
+        const auto bytes = finish(std::move(document));
+        const std::string raw(bytes.begin(), bytes.end());
+        const std::string mask = "/Subtype /Form /BBox [" + area + "]";
+        EXPECT_EQ(raw.find(mask) != std::string::npos, c.masked) << c.name << ": " << mask;
+        EXPECT_EQ(raw.find("/SMask") != std::string::npos, c.masked) << c.name;
     }
 }
 
