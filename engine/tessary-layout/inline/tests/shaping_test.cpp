@@ -140,6 +140,63 @@ TEST(Shaping, AFamilysFaceIsChosenForItsBookVariantAndName)
     }
 }
 
+// A short piece shaped again under equal styles takes what its first shaping gave, and a
+// piece that differs in any input shaping reads is shaped for itself: each case follows
+// one that a kept piece would answer wrongly. A host whose first family face is another
+// one (here Libertine is missing) is asked, not the kept piece's face taken.
+TEST(Shaping, APieceShapedAgainIsShapedForItsOwnInputs)
+{
+    static const BundledFont mono_only_faces[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "fonts-dejavu-core"},
+    };
+    const BundledFonts mono_only(mono_only_faces);
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family(), mono()}); });
+    const fnd::StyleChain& large = c.make([](fnd::Styles& s) {
+        families(s, {libertine_family(), mono()});
+        fnd::set_field<fnd::TextElem, "size">(s, text::TextSize{Length::from_pt(20)});
+    });
+    model::JustificationLimits tracked;
+    tracked.tracking = model::BoundPair<Length>{Length{AbsLength(), Em(-0.02)}, Length::from_pt(1.1)};
+    const char* const hebrew = "אבג";
+    const struct {
+        const char* name;
+        const FontHost* host;
+        const char* text;
+        std::size_t offset;
+        const fnd::StyleChain* styles;
+        Direction dir;
+        model::JustificationLimits limits;
+        const char* glyphs;  // glyph_runs
+        double size;         // pt
+        double stretch;      // the first glyph's, em
+    } cases[] = {
+        {"first shaped", &fonts(), "Tav", 0, &lib, Direction::Ltr, {}, "L0 L1 L2", 11, 0},
+        {"the same again", &fonts(), "Tav", 0, &lib, Direction::Ltr, {}, "L0 L1 L2", 11, 0},
+        {"at another byte", &fonts(), "Tav", 7, &lib, Direction::Ltr, {}, "L7 L8 L9", 11, 0},
+        {"another text", &fonts(), "Tavs", 7, &lib, Direction::Ltr, {}, "L7 L8 L9 L10", 11, 0},
+        {"a larger size", &fonts(), "Tav", 0, &large, Direction::Ltr, {}, "L0 L1 L2", 20, 0},
+        {"other limits", &fonts(), "Tav", 0, &lib, Direction::Ltr, tracked, "L0 L1 L2", 11, 0.1},
+        {"a host whose first face is another", &mono_only, "Tav", 0, &lib, Direction::Ltr, {}, "D0 D1 D2", 11, 0},
+        {"left to right", &fonts(), hebrew, 0, &lib, Direction::Ltr, {}, "L0 L2 L4", 11, 0},
+        {"right to left", &fonts(), hebrew, 0, &lib, Direction::Rtl, {}, "L4 L2 L0", 11, 0},
+    };
+    std::vector<ShapingResult> kept;  // alive, so that no piece's memory is taken for the next
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const std::string text = t.text;  // a copy of its own, as each paragraph's text is
+        kept.push_back(shape_text_piece(*t.host, text, t.offset, *t.styles, t.dir, t.limits));
+        const ShapingResult& shaped = kept.back();
+        EXPECT_EQ(glyph_runs(shaped), t.glyphs);
+        ASSERT_FALSE(shaped.glyphs.empty());
+        EXPECT_EQ(shaped.glyphs[0].draw_size, t.size);
+        EXPECT_NEAR(shaped.glyphs[0].slack.stretch_right, t.stretch, 1e-9);
+        EXPECT_EQ(shaped.start_offset, t.offset);
+        EXPECT_EQ(shaped.text, text);
+        EXPECT_TRUE(shaped.styles == *t.styles);
+    }
+}
+
 // A style read for a chain serves every equal chain, after the lists it was read from are
 // gone; a chain that differs in what a family covers alone is read for itself.
 TEST(Shaping, EqualChainsShareTheirStyle)
