@@ -1,12 +1,14 @@
 // backup_stream.cpp - a book's outline in reading order: the book's nodes read in one
-// pass in sibling order, walked depth first here, and each node's text read as the walk
-// meets it, so that no text waits in memory.
+// pass in sibling order, walked depth first here, and each node read again with its
+// text as the walk meets it, so that no text waits in memory.
 
 #include "backup_stream.hpp"
 
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/store/store_checks.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,8 +20,10 @@ namespace {
 // The book's nodes in sibling order: by position, then by age (the order of their rows).
 // The table has no index on the book or the parent, so one pass over it gathers them all.
 constexpr std::string_view book_nodes
-    = "SELECT id, type, title, parent_id FROM nodes WHERE book_id = ?1 ORDER BY position, rowid";
-constexpr std::string_view node_text = "SELECT content FROM contents WHERE node_id = ?1";
+    = "SELECT rowid, id, parent_id FROM nodes WHERE book_id = ?1 ORDER BY position, rowid";
+// One node by its row, with its stored text.
+constexpr std::string_view node_with_text = "SELECT n.id, n.type, n.title, c.content FROM nodes n "
+                                            "LEFT JOIN contents c ON c.node_id = n.id WHERE n.rowid = ?1";
 
 // A node id as the statements compare it: its storage class and its bytes (an id is a
 // text, as the column makes it, unless a blob was stored). None for NULL, which equals
@@ -37,54 +41,28 @@ std::optional<std::string> id_key(const platform::sql::CellView& cell)
         key.append(cell.bytes);
         return key;
     case platform::sql::StorageClass::Integer:
-        return 'i' + std::to_string(cell.integer);
+        key.push_back('i');
+        key.append(std::to_string(cell.integer));
+        return key;
     case platform::sql::StorageClass::Real:
-        return 'r' + std::to_string(cell.real);
+        key.push_back('r');
+        key.append(std::to_string(cell.real));
+        return key;
     case platform::sql::StorageClass::Null:
         break;
     }
     return std::nullopt;
 }
 
-// The id again as a value to look its text up by: the same storage class and bytes.
-platform::sql::Value id_value(const platform::sql::CellView& cell)
-{
-    switch (cell.storage) {
-    case platform::sql::StorageClass::Text:
-        return platform::sql::Value(std::string(cell.bytes));
-    case platform::sql::StorageClass::Blob: {
-        const auto* data = reinterpret_cast<const std::byte*>(cell.bytes.data());
-        return platform::sql::Value::blob(platform::sql::Blob(data, data + cell.bytes.size()));
-    }
-    case platform::sql::StorageClass::Integer:
-        return platform::sql::Value(cell.integer);
-    case platform::sql::StorageClass::Real:
-        return platform::sql::Value(cell.real);
-    case platform::sql::StorageClass::Null:
-        break;
-    }
-    return platform::sql::Value();
-}
+constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
-// One node as read: its cells decoded (or the error a visit reports), its id to look
-// its text up by, and its children in sibling order.
+// One node of the book while it is walked: its row, and its place among its siblings.
 struct BookNode {
-    platform::sql::Result<std::string> id;
-    platform::sql::Result<std::string> type;
-    platform::sql::Result<std::string> title;
-    platform::sql::Value lookup;
-    std::optional<std::string> key;
-    std::optional<std::string> parent; // none at the root level
-    const std::vector<std::size_t>* children = nullptr;
+    std::int64_t row = 0;
+    std::size_t first_child = none;
+    std::size_t last_child = none;
+    std::size_t next_sibling = none;
 };
-
-template <class T>
-platform::sql::Result<std::string> owned(const platform::sql::Result<T>& cell)
-{
-    if (!cell)
-        return std::unexpected(cell.error());
-    return std::string(*cell);
-}
 
 } // namespace
 
@@ -93,74 +71,81 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
 {
     static_assert(max_walk_depth == db::max_outline_depth);
     std::vector<BookNode> nodes;
-    std::vector<std::size_t> roots;
-    auto read = db.each_row(book_nodes, {book_id}, [&](const platform::sql::RowView& row) {
-        const auto id = row.cell(0);
-        const auto parent = row.cell(3);
-        if (parent.storage == platform::sql::StorageClass::Null)
-            roots.push_back(nodes.size());
-        nodes.push_back({owned(row.get_named<std::string_view>(0)), owned(row.get_named<std::string_view>(1)),
-                         owned(row.get_named<std::string_view>(2)), id_value(id), id_key(id), id_key(parent)});
-        return true;
-    });
-    if (!read)
-        return std::unexpected(read.error().text());
-    // The children of each of the book's nodes, in the order read: a parent of another
-    // book, or none, leads nowhere.
-    std::unordered_map<std::string, std::vector<std::size_t>> children;
-    for (const auto& node : nodes)
-        if (node.key)
-            children.try_emplace(*node.key);
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i].parent)
-            if (auto found = children.find(*nodes[i].parent); found != children.end())
-                found->second.push_back(i);
-    for (auto& node : nodes)
-        if (node.key)
-            node.children = &children.at(*node.key);
+    std::size_t first_root = none;
+    std::size_t last_root = none;
+    {
+        // The ids and the parents' ids are kept only to link the nodes.
+        std::vector<std::optional<std::string>> ids;
+        std::vector<std::optional<std::string>> parents; // none: at the root level
+        auto read = db.each_row(book_nodes, {book_id}, [&](const platform::sql::RowView& row) {
+            nodes.push_back({row.cell(0).integer});
+            ids.push_back(id_key(row.cell(1)));
+            parents.push_back(id_key(row.cell(2)));
+            return true;
+        });
+        if (!read)
+            return std::unexpected(read.error().text());
+        std::unordered_map<std::string_view, std::size_t> by_id;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (ids[i])
+                by_id.emplace(*ids[i], i);
+        // Each node after its elder siblings; a parent of another book, or none, leads
+        // nowhere.
+        const auto append = [&](std::size_t& first, std::size_t& last, std::size_t node) {
+            (first == none ? first : nodes[last].next_sibling) = node;
+            last = node;
+        };
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (!parents[i])
+                append(first_root, last_root, i);
+            else if (const auto found = by_id.find(*parents[i]); found != by_id.end())
+                append(nodes[found->second].first_child, nodes[found->second].last_child, i);
+        }
+    }
 
-    // Depth first from the root level: one frame per level, each at its next sibling.
-    // Each node has one parent, so the walk meets no node twice, and nodes that no root
-    // leads to (a cycle) are not reached. A node below the depth limit ends the walk.
-    struct Frame {
-        const std::vector<std::size_t>* siblings;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack = {{&roots}};
+    // Depth first from the root level: the next node of each level open, the innermost
+    // last. Each node has one parent, so the walk meets no node twice, and nodes that no
+    // root leads to (a cycle) are not reached. A node below the depth limit ends the walk.
+    std::vector<std::size_t> stack = {first_root};
     while (!stack.empty()) {
-        auto& frame = stack.back();
-        if (frame.next == frame.siblings->size()) {
+        const auto at = stack.back();
+        if (at == none) {
             stack.pop_back();
             continue;
         }
         const auto level = stack.size();
-        const auto& node = nodes[(*frame.siblings)[frame.next++]];
-        if (!node.id)
-            return std::unexpected(node.id.error().text());
-        if (!node.type)
-            return std::unexpected(node.type.error().text());
-        if (!node.title)
-            return std::unexpected(node.title.error().text());
-        if (level > max_walk_depth)
-            return std::unexpected(db::too_deep(book_id));
-        // The visit is made while the text's row is at hand, or without a text when the
-        // node has none. A text that does not read, or is empty, is no text.
-        OutlineRow row{*node.id, *node.type, *node.title, static_cast<int>(level), std::nullopt};
+        const auto& node = nodes[at];
+        stack.back() = node.next_sibling;
         std::optional<std::expected<void, std::string>> visited;
-        auto looked = db.each_row(node_text, {node.lookup}, [&](const platform::sql::RowView& content) {
-            if (auto text = content.get_named<std::string_view>(0); text && !text->empty())
-                row.text = *text;
-            visited = visit(row);
+        auto read = db.each_row(node_with_text, {node.row}, [&](const platform::sql::RowView& row) {
+            auto id = row.get_named<std::string_view>(0);
+            auto type = row.get_named<std::string_view>(1);
+            auto title = row.get_named<std::string_view>(2);
+            if (!id)
+                visited = std::unexpected(id.error().text());
+            else if (!type)
+                visited = std::unexpected(type.error().text());
+            else if (!title)
+                visited = std::unexpected(title.error().text());
+            else if (level > max_walk_depth)
+                visited = std::unexpected(db::too_deep(book_id));
+            if (visited)
+                return false;
+            OutlineRow outline{*id, *type, *title, static_cast<int>(level), std::nullopt};
+            // A text that does not read, or is empty, is no text.
+            if (auto text = row.get_named<std::string_view>(3); text && !text->empty())
+                outline.text = *text;
+            visited = visit(outline);
             return false;
         });
-        if (!looked)
-            return std::unexpected(looked.error().text());
+        if (!read)
+            return std::unexpected(read.error().text());
         if (!visited)
-            visited = visit(row);
+            continue; // gone from the book's snapshot: it cannot be, the walk reads one
         if (!*visited)
             return std::unexpected(std::move(visited->error()));
-        if (node.children && !node.children->empty())
-            stack.push_back({node.children});
+        if (node.first_child != none)
+            stack.push_back(node.first_child);
     }
     return {};
 }
