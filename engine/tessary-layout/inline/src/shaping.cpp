@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -963,8 +964,31 @@ namespace {
                                              std::uint8_t level, std::uint8_t& script)
 {
     std::uint8_t last = script;
+    const bool one_level = levels.empty();
     for (std::size_t next = at; at < end; at = next) {
         char32_t c = bytes[at];
+        // ASCII cuts no piece of one level that is Latin or has no script yet (nor one cut
+        // by level alone): its letters are Latin, its other characters Common. Passed over
+        // without decoding, up to the next character beyond it: a byte at a time up to the
+        // first letter of a piece of no script yet, then eight at a time.
+        if (c < 0x80 && one_level && (!by_script || last == USCRIPT_LATIN || last == USCRIPT_UNKNOWN)) {
+            if (by_script && last == USCRIPT_UNKNOWN) {
+                for (; next < end && bytes[next] < 0x80 && last == USCRIPT_UNKNOWN; ++next)
+                    if (static_cast<std::uint8_t>((bytes[next] | 0x20) - 'a') < 26)
+                        last = USCRIPT_LATIN;
+                if (last == USCRIPT_UNKNOWN)
+                    continue;
+            }
+            constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+            for (std::uint64_t eight = 0; next + 8 <= end; next += 8) {
+                std::memcpy(&eight, bytes + next, sizeof eight);
+                if ((eight & high_bits) != 0)
+                    break;
+            }
+            while (next < end && bytes[next] < 0x80)
+                ++next;
+            continue;
+        }
         if (c < 0x80) {
             ++next;
         } else {

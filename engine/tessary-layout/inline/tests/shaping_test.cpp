@@ -319,6 +319,13 @@ TEST(Shaping, ParagraphSpanCutByLevelAndScript)
         {"a1-b", &lib, Direction::Ltr, "0-4L"},
         {"1 \u043F", &lib, Direction::Ltr, "0-4L"},
         {"", &lib, Direction::Ltr, "0-0L"},
+        // ASCII after a piece of another script: its letters cut, its digits and spaces join.
+        {"\u043F\u0440 ab", &lib, Direction::Ltr, "0-5L 5-7L"},
+        {"\u043F 12 ab", &lib, Direction::Ltr, "0-6L 6-8L"},
+        {"ab 12 \u043F", &lib, Direction::Ltr, "0-6L 6-8L"},
+        {"12 ab", &lib, Direction::Ltr, "0-5L"},
+        {"\u043F ab", &latin_script, Direction::Ltr, "0-5L"},
+        {"ab\u0301c \u043F", &lib, Direction::Ltr, "0-6L 6-8L"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.text);
