@@ -73,6 +73,8 @@ bool fill_locale(DocumentProperties& document, const fnd::Styles& local)
 // Closes the groups each element of the list interrupts, each element once in a row.
 diag::SourceResult<void> interrupt_groups(RealizeState& state, const fnd::Styles& local)
 {
+    if (state.open_groups == 0)  // nothing to interrupt
+        return {};
     const fnd::ElementTable* last = nullptr;
     for (const fnd::StyleSlot& slot : local.slots()) {
         const fnd::ElementTable* element = entry_element(slot.entry);

@@ -101,7 +101,14 @@ public:
     // The facts of the chain, which stay where they are for the whole realization. A
     // chain is known by its first link's list and outer link: the lists and links a
     // realization meets live as long as it does.
-    [[nodiscard]] const Facts& of(const foundations::StyleChain& chain);
+    [[nodiscard]] const Facts& of(const foundations::StyleChain& chain)
+    {
+        // Elements in a row mostly share their chain.
+        if (m_last_facts != nullptr && m_last_key.entries == chain.entries().data() &&
+            m_last_key.size == chain.entries().size() && m_last_key.outer == chain.outer())
+            return *m_last_facts;
+        return of_other(chain);
+    }
 
 private:
     struct Key {
@@ -117,6 +124,7 @@ private:
         Key key;
         Facts facts;
     };
+    [[nodiscard]] const Facts& of_other(const foundations::StyleChain& chain);
     [[nodiscard]] static Key key_of(const foundations::StyleChain& link) noexcept;
     // The facts of a chain met before whose first link is this one's, if kept inline.
     [[nodiscard]] const Facts* known(const foundations::StyleChain& link) const noexcept;

@@ -257,6 +257,7 @@ std::vector<introspection::LocationKeyUse> key_uses(const std::vector<introspect
 {
     std::vector<introspection::LocationKeyUse> keys;
     platform::memo::Hash128Map<std::size_t> index;  // one past the key's place in `keys`
+    index.reserve(log.size());
     for (const introspection::LocationKeyUse& use : log) {
         std::size_t& at = index[use.key];
         if (at == 0) {
@@ -354,11 +355,19 @@ diag::SourceResult<std::shared_ptr<KeptUnit>> record_unit(RealizeState& state, c
         return nullptr;
     ChainCoder coder(styles);
     unit->items.reserve(state.sink.size() - start);
+    const fnd::StyleChain* last = nullptr;  // the chain of the item before, coded as `last_code`
+    KeptChain last_code;
     for (std::size_t i = start; i < state.sink.size(); ++i) {
-        const std::optional<KeptChain> chain = coder.code(state.sink[i].styles);
-        if (!chain)
-            return nullptr;
-        unit->items.push_back(KeptItem{state.sink[i].content, *chain});
+        const fnd::StyleChain& styles_here = state.sink[i].styles;
+        // Neighbours mostly carry the same link: its code is the one just made.
+        if (last == nullptr || !(*last == styles_here)) {
+            const std::optional<KeptChain> chain = coder.code(styles_here);
+            if (!chain)
+                return nullptr;
+            last = &styles_here;
+            last_code = *chain;
+        }
+        unit->items.push_back(KeptItem{state.sink[i].content, last_code});
     }
     unit->sequence = sequence;
     unit->arenas = std::move(arenas);

@@ -51,7 +51,8 @@ struct VisitFrame {
     std::optional<StyledVisit> styled;  // the steps after a styled element's child
 };
 
-using Frames = std::vector<VisitFrame>;
+// Most walks hold a few frames at a time: a sequence in a styled element in a sequence.
+using Frames = utils::SmallVec<VisitFrame, 4>;
 
 // Spaces and paragraph breaks vanish at block level, and so does spacing attached to
 // what comes before it (a tight list's leading) unless a paragraph came right before.
@@ -278,11 +279,9 @@ ChainFacts::Facts ChainFacts::find(const fnd::StyleChain& chain) const
     return facts;
 }
 
-const ChainFacts::Facts& ChainFacts::of(const fnd::StyleChain& chain)
+const ChainFacts::Facts& ChainFacts::of_other(const fnd::StyleChain& chain)
 {
     const Key key = key_of(chain);
-    if (m_last_facts != nullptr && m_last_key == key)
-        return *m_last_facts;
     const Facts* facts = nullptr;
     for (std::size_t i = 0; i < m_first_count && facts == nullptr; ++i)
         if (m_first[i].key == key)
@@ -332,8 +331,42 @@ diag::SourceResult<void> visit_content(RealizeState& state, const fnd::Content& 
     return {};
 }
 
+namespace {
+
+// Whether the element goes on unshown and unprepared, as most do: no rule names its kind
+// and none matches every kind, it has no native rule, and it is prepared already or
+// needs no preparation (then it completes no fields either). Told before the work of a
+// show step is set up; the full path gives the same answer for these elements.
+bool passes_unshown(const RealizeState& state, const fnd::Content& content, const KindFacts& kind,
+                    const ChainFacts::Facts& facts)
+{
+    if (facts.may_match(content.element()))
+        return false;
+    if (!fnd::content_is_prepared(content) && (content.label() || content.location() || kind.prepared_anyway()))
+        return false;
+    return state.engine.routines == nullptr ||
+           native_rule_get(state.engine.routines->native_rules, content.element(), facts.target) == nullptr;
+}
+
+// The four phases of showing the element.
+diag::SourceResult<bool> show_element(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles,
+                                      const KindFacts& kind, const ChainFacts::Facts& facts);
+
+} // namespace
+
 diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles,
                                        const KindFacts& kind)
+{
+    const ChainFacts::Facts& facts = state.chains.of(styles);
+    if (passes_unshown(state, content, kind, facts))
+        return false;
+    return show_element(state, content, styles, kind, facts);
+}
+
+namespace {
+
+diag::SourceResult<bool> show_element(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles,
+                                      const KindFacts& kind, const ChainFacts::Facts& facts)
 {
     // Phase A: choose the step. A selector may test fields that only completion fills,
     // so an unprepared element that completes itself is matched on a completed copy.
@@ -351,7 +384,6 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
 
     ShowStep step;
     fnd::Styles map;
-    const ChainFacts::Facts& facts = state.chains.of(styles);
     // Rules that name other kinds of element than this one's are passed by unread.
     const bool may_match = facts.may_match(element);
     const std::span<const ChainFacts::Rule> rules =
@@ -455,5 +487,7 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
         state.push(state.arenas->store(introspection::tag_content_new(std::move(*end_tag))), styles);
     return true;
 }
+
+} // namespace
 
 } // namespace tessary::realize

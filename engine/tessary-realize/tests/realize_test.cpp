@@ -139,6 +139,13 @@ TEST(Realize, ShowRules)
          "[m] | Show(Elem(tint, None), [t]) Show(Elem(marked, None), [m])\n"
          "end(marked) | Show(Elem(tint, None), [t]) Show(Elem(marked, None), [m])\n"
          "[t] | Show(Elem(tint, None), [t])\n"},
+        {"with no rule in force an element of no capability passes on unshown, unless labelled",
+         "#tint[x]#attached[y]#tint[z] <l>", Mode::ParagraphBody,
+         "[x]\n"
+         "v(amount: 3pt)\n"
+         "start(tint, indexed)\n"
+         "[z]\n"
+         "end(indexed)\n"},
         {"symbol outside math becomes text with its label", "#sym.alpha <s>", Mode::ParagraphBody,
          "start(text, indexed)\n"
          "[α] @\n"
