@@ -493,15 +493,34 @@ std::size_t justifiable_glyph_count(const ParagraphLine& line)
 
 namespace {
 
-// What one glyph adds to the sums, as glyph_sum and justifiable_glyph_count take it.
-GlyphTerm glyph_term(const PositionedGlyph& g) noexcept
+// One glyph's products before the finite test.
+GlyphTerm glyph_products(const PositionedGlyph& g) noexcept
 {
-    return {line_finite_or_zero(g.advance * g.draw_size),
-            line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size),
-            line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size),
+    return {g.advance * g.draw_size,
+            (g.slack.stretch_left + g.slack.stretch_right) * g.draw_size,
+            (g.slack.shrink_left + g.slack.shrink_right) * g.draw_size,
             g.cluster_start,
             g.cluster_end,
             g.expands_on_justify};
+}
+
+// What one glyph adds to the sums, as glyph_sum and justifiable_glyph_count take it.
+GlyphTerm glyph_term(const PositionedGlyph& g) noexcept
+{
+    GlyphTerm t = glyph_products(g);
+    t.width = line_finite_or_zero(t.width);
+    t.stretch = line_finite_or_zero(t.stretch);
+    t.shrink = line_finite_or_zero(t.shrink);
+    return t;
+}
+
+// 0 for products that are all finite, NaN otherwise (v - v is NaN for an infinite or NaN v,
+// and a NaN stays in any sum). A walk of many glyphs sums these and tests the sum once at its
+// end: where it is 0, the products as they are were the terms, since the finite test keeps a
+// finite product; else the walk is made again with glyph_term.
+double finite_probe(const GlyphTerm& t) noexcept
+{
+    return (t.width - t.width) + (t.stretch - t.stretch) + (t.shrink - t.shrink);
 }
 
 void add_term(GlyphSums& sums, const GlyphTerm& t) noexcept
@@ -545,8 +564,17 @@ GlyphSums entry_sums(std::span<const LineEntry> entries) noexcept
         GlyphSums part;
         const InlinePiece& piece = entry.piece();
         if (const auto* run = std::get_if<TextRun>(&piece)) {
-            for (const PositionedGlyph& g : run->shaped.glyphs.visible())
-                add_glyph(part, g);
+            double probe = 0;
+            for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
+                const GlyphTerm t = glyph_products(g);
+                probe += finite_probe(t);
+                add_term(part, t);
+            }
+            if (probe != 0) {
+                part = GlyphSums{};
+                for (const PositionedGlyph& g : run->shaped.glyphs.visible())
+                    add_glyph(part, g);
+            }
         } else if constexpr (spacing) {
             if (const auto* space = std::get_if<FixedSpace>(&piece))
                 part.width = space->amount.to_pt();
@@ -630,11 +658,15 @@ const PieceTerms& piece_terms(const InlineSetup& setup, std::size_t index, const
         terms.emplace();
         const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
         terms->glyphs.reserve(glyphs.size());
+        double probe = 0;
         for (const PositionedGlyph& g : glyphs) {
             if (!terms->glyphs.empty() && g.cluster_start < terms->glyphs.back().cluster_start)
                 terms->text_order = false;
-            terms->glyphs.push_back(glyph_term(g));
+            probe += finite_probe(terms->glyphs.emplace_back(glyph_products(g)));
         }
+        if (probe != 0)
+            for (std::size_t i = 0; i < glyphs.size(); ++i)
+                terms->glyphs[i] = glyph_term(glyphs[i]);
     }
     return *terms;
 }

@@ -109,11 +109,15 @@ struct EstimateTables {
     bool growing = true;
 };
 
-EstimateTables estimate_tables(const InlineSetup& setup)
+// What the pieces add to the entry after the byte each contribution begins at. `checked`
+// takes a glyph's product that is not finite as 0; unchecked, the products are taken as they
+// are, and false comes back where one was not finite (nothing is then told of the table).
+template <bool checked>
+bool add_estimate_parts(const InlineSetup& setup, EstimateTables& t)
 {
     const std::size_t n = setup.text.size();
-    EstimateTables t{std::vector<EstimateSums>(n + 1)};
-    // Each contribution goes to the entry after the byte it begins at; then running sums.
+    auto finite = [](double v) { return checked ? linebreak_finite_or_zero(v) : v; };
+    double probe = 0;  // 0 while every unchecked product is finite, else NaN
     auto add_growing = [&](double EstimateSums::*sum, std::size_t at, double value) {
         if (at < n) {
             const double part = linebreak_finite_or_zero(value);
@@ -130,12 +134,15 @@ EstimateTables estimate_tables(const InlineSetup& setup)
                     continue;
                 EstimateSums& sums = t.before[g.cluster_start + 1];
                 const double scale = g.draw_size * AbsLength::units_per_pt;
-                const double width = linebreak_finite_or_zero(g.advance * scale);
-                const double stretch = linebreak_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * scale);
+                const double width = finite(g.advance * scale);
+                const double stretch = finite((g.slack.stretch_left + g.slack.stretch_right) * scale);
+                const double shrink = finite((g.slack.shrink_left + g.slack.shrink_right) * scale);
+                if constexpr (!checked)
+                    probe += (width - width) + (stretch - stretch) + (shrink - shrink);
                 least = std::min(least, std::min(width, stretch));
                 sums.width += width;
                 sums.stretch += stretch;
-                sums.shrink += linebreak_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * scale);
+                sums.shrink += shrink;
                 sums.justifiable += g.expands_on_justify ? 1 : 0;
             }
             t.growing = t.growing && least >= 0;
@@ -144,6 +151,20 @@ EstimateTables estimate_tables(const InlineSetup& setup)
         } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {
             add_growing(&EstimateSums::width, piece.start, frame->frame.size().x.to_raw());
         }
+    }
+    return probe == 0;
+}
+
+EstimateTables estimate_tables(const InlineSetup& setup)
+{
+    const std::size_t n = setup.text.size();
+    EstimateTables t{std::vector<EstimateSums>(n + 1)};
+    // Each contribution goes to the entry after the byte it begins at; then running sums.
+    // The glyphs' products are tested once for the paragraph (as finite_probe does for a
+    // line's): where all are finite, the finite test changes none of them.
+    if (!add_estimate_parts<false>(setup, t)) {
+        t = EstimateTables{std::vector<EstimateSums>(n + 1)};
+        add_estimate_parts<true>(setup, t);
     }
     for (std::size_t k = 1; k <= n; ++k) {
         EstimateSums& sums = t.before[k];

@@ -253,5 +253,82 @@ TEST(Linebreak, EstimatedLinesAreTheLinesBuilt)
     }
 }
 
+// A glyph product that is not finite counts as 0 wherever lines are summed: in the estimate's
+// tables, in the terms measured lines add up and in a built line's width and slack. With one
+// glyph's advance (or stretch) infinite, a paragraph measures, builds and breaks as it does
+// with that advance (or stretch) 0.
+TEST(Linebreak, AProductThatIsNotFiniteCountsAsZero)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const char* text = "extraordinary responsibilities of an international manuscript, quietly typeset";
+    const struct {
+        const char* name;
+        void (*set)(PositionedGlyph&, double);
+    } changes[] = {
+        {"advance", [](PositionedGlyph& g, double v) { g.advance = v; }},
+        {"stretch", [](PositionedGlyph& g, double v) { g.slack.stretch_right = v; }},
+    };
+    ParagraphConfig config;
+    config.justify = true;
+    config.optimized_breaking = true;
+    config.hyphenate = HyphenateMode::On;
+    const LineCostSettings settings = line_cost_settings(config);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto with = [&](double value) {
+            auto p = prepared({{text, &lib}}, config);
+            auto& run = std::get<TextRun>(p->setup.pieces.front().piece);
+            change.set(run.shaped.glyphs.all_mut()[20], value);  // inside "responsibilities"
+            return p;
+        };
+        const auto infinite = with(std::numeric_limits<double>::infinity());
+        const auto zero = with(0);
+        const auto opportunities = paragraph_break_opportunities(zero->setup);
+        ASSERT_TRUE(opportunities.has_value());
+        std::vector<std::size_t> starts{0};
+        for (const BreakOpportunity& o : *opportunities)
+            starts.push_back(o.offset);
+        std::vector<SliceCursor> cursors_infinite(starts.size()), cursors_zero(starts.size());
+        SliceEnd end_infinite, end_zero;
+        for (const BreakOpportunity& o : *opportunities) {
+            for (std::size_t k = 0; k < starts.size() && starts[k] < o.offset; ++k) {
+                SCOPED_TRACE(::testing::Message() << starts[k] << ".." << o.offset);
+                const ParagraphLine a = build_line(infinite->setup, starts[k], o.offset, o, nullptr);
+                const ParagraphLine b = build_line(zero->setup, starts[k], o.offset, o, nullptr);
+                ASSERT_EQ(a.natural_width, b.natural_width);
+                ASSERT_EQ(a.slack.stretch, b.slack.stretch);
+                ASSERT_EQ(a.slack.shrink, b.slack.shrink);
+                const auto sa = measure_slice_line(infinite->setup, starts[k], o.offset, o, LineEndDash::None,
+                                                   cursors_infinite[k], end_infinite);
+                const auto sb = measure_slice_line(zero->setup, starts[k], o.offset, o, LineEndDash::None,
+                                                   cursors_zero[k], end_zero);
+                ASSERT_EQ(sa.has_value(), sb.has_value());
+                if (sa) {
+                    ASSERT_EQ(sa->natural_width, sb->natural_width);
+                    ASSERT_EQ(sa->slack.stretch, sb->slack.stretch);
+                    ASSERT_EQ(sa->slack.shrink, sb->slack.shrink);
+                }
+            }
+        }
+        for (const double width : {60.0, 90.0, 140.0}) {
+            SCOPED_TRACE(width);
+            const AbsLength w = AbsLength::pt(width);
+            std::vector<EstimatedLine> estimated_infinite, estimated_zero;
+            EXPECT_EQ(linebreak_optimized_approximate(infinite->setup, *opportunities, w, settings, &estimated_infinite),
+                      linebreak_optimized_approximate(zero->setup, *opportunities, w, settings, &estimated_zero));
+            ASSERT_EQ(estimated_infinite.size(), estimated_zero.size());
+            for (std::size_t i = 0; i < estimated_zero.size(); ++i)
+                EXPECT_EQ(estimated_infinite[i].start, estimated_zero[i].start);
+            const auto a = linebreak_optimized(infinite->setup, *opportunities, w);
+            const auto b = linebreak_optimized(zero->setup, *opportunities, w);
+            EXPECT_EQ(texts(a), texts(b));
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size(); ++i)
+                EXPECT_EQ(a[i].natural_width, b[i].natural_width);
+        }
+    }
+}
+
 } // namespace
 } // namespace tessary::layout::inline_
