@@ -81,7 +81,19 @@ TEST(PageRunStyles, WhatReachesThePage)
         } else {
             children = {{page_run_styles_item(), run.chain()}, {page_run_styles_tag(), StyleChain()}, {page_run_styles_item(), deeper}};
         }
-        EXPECT_EQ(debug_texts(page_run_styles(children, initial.chain(), tag_elem)), c.expected) << c.name;
+        // The run's chain was hashed before (the run's key): the page's slots keep those
+        // hashes, and each is the hash its entry gets anew.
+        (void)style_chain_hash(deeper);
+        const Styles page = page_run_styles(children, initial.chain(), tag_elem);
+        EXPECT_EQ(debug_texts(page), c.expected) << c.name;
+        Styles anew;
+        for (const StyleSlot& slot : page.slots()) {
+            EXPECT_NE(slot.hash.load(), platform::memo::Hash128{}) << c.name;
+            anew.push(slot.entry);
+        }
+        EXPECT_EQ(page.hash128(), anew.hash128()) << c.name;
+        for (std::size_t i = 0; i < page.size(); ++i)
+            EXPECT_EQ(page.slots()[i].hash.load(), anew.slots()[i].entry_hash()) << c.name;
     }
 }
 

@@ -37,9 +37,18 @@ Styles page_run_styles(std::span<const std::pair<Content, StyleChain>> children,
         ++active;
 
     Styles styles;
+    std::vector<const StyleSlot*> taken;
     for (std::size_t i = 0; i < run.size(); ++i)
-        if (applies_to_page(run[i]->entry, i, active))
+        if (applies_to_page(run[i]->entry, i, active)) {
             styles.push(run[i]->entry);
+            taken.push_back(run[i]);
+        }
+    // The page's slots keep the hashes their entries already have (the run's key hashed
+    // its chain): the run's marginals and flow hash the page's chain again, and a show
+    // rule's hash walks its recipe.
+    const std::span<const StyleSlot> slots = styles.slots();
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        slots[k].hash.store(taken[k]->hash.load());
     return styles;
 }
 
