@@ -132,15 +132,20 @@ TEST(RunningHeads, SettleAsWhenLaidOutInFullInEveryAttempt)
          {"at 0 Of 3. One.", "at 0 Two.", "at 0 Three."}},
     };
     // Each page in a run of its own too: the heads of the runs after the first follow a
-    // sample they share.
-    const auto as_runs = [](std::string markup) {
+    // sample they share. And each on an odd page, after a blank page of the break's own
+    // (whose heads follow that sample too).
+    const auto as_runs = [](std::string markup, const std::string& pagebreak) {
         for (std::size_t at = markup.find("#colbreak()"); at != std::string::npos; at = markup.find("#colbreak()"))
-            markup.replace(at, 11, "#pagebreak()");
+            markup.replace(at, 11, pagebreak);
         return markup;
     };
     for (const Case& c : cases) {
-        for (const std::string& markup : {c.markup, as_runs(c.markup)}) {
-            SCOPED_TRACE(std::string(c.name) + (markup == c.markup ? "" : ", a run for each page"));
+        const std::string runs = as_runs(c.markup, "#pagebreak()");
+        const std::string odd = as_runs(c.markup, "#pagebreak(to: \"odd\")");
+        for (const std::string& markup : {c.markup, runs, odd}) {
+            SCOPED_TRACE(std::string(c.name) + (markup == c.markup ? ""
+                                                : markup == runs ? ", a run for each page"
+                                                                 : ", a run for each odd page"));
             const Laid full = compile_heads(markup, &heads_in_full);
             const Laid laid = compile_heads(markup, &layout_document);
             ASSERT_TRUE(full.document.has_value());
@@ -150,7 +155,10 @@ TEST(RunningHeads, SettleAsWhenLaidOutInFullInEveryAttempt)
             EXPECT_EQ(laid.pages, full.pages);
             EXPECT_EQ(laid.warnings, full.warnings);
             EXPECT_EQ(laid.warnings, "");
-            EXPECT_EQ(page_texts(*laid.document), c.pages);
+            if (markup == odd)
+                EXPECT_EQ(page_texts(*laid.document), page_texts(*full.document));
+            else
+                EXPECT_EQ(page_texts(*laid.document), c.pages);
         }
     }
     platform::memo::evict(0);
@@ -166,6 +174,8 @@ TEST(RunningHeads, TheFirstAttemptRunsOneHeadOfEachKind)
                               "#counter(page).display()])\n";
     const std::string pages = "One.\n#colbreak()\nTwo.\n#colbreak()\nThree.\n#colbreak()\nFour.\n";
     const std::string runs = "One.\n#pagebreak()\nTwo.\n#pagebreak()\nThree.\n#pagebreak()\nFour.\n";
+    // Five pages: a blank one before each run but the first.
+    const std::string odd = "One.\n#pagebreak(to: \"odd\")\nTwo.\n#pagebreak(to: \"odd\")\nThree.\n";
     struct Case {
         const char* name;
         std::string markup;
@@ -182,6 +192,9 @@ TEST(RunningHeads, TheFirstAttemptRunsOneHeadOfEachKind)
         // head ran where it stands.
         {"a run for each page: the first attempt runs two heads of four",
          heads + "#context [Of #counter(page).final().first().]\n\n" + runs, 7, 5},
+        // The blank pages follow the runs' shared sample, as the runs after the first do.
+        {"blank pages between the runs: the first attempt runs two heads of five",
+         heads + "#context [Of #counter(page).final().first().]\n\n" + odd, 9, 6},
     };
     const auto heads_run = [](const std::string& markup, DocumentLayout layout) {
         (void)utils::take_timing_events();

@@ -52,10 +52,12 @@ diag::SourceResult<std::vector<Page>> layout_page_items(fnd::EngineContext& engi
     for (const PageItem& item : items)
         if (item.kind == PageItem::Kind::PageRun)
             runs.push_back(&item);
-    // With wrappers, the first run lays out a sample of its own, the others share theirs.
+    // With wrappers, the first run lays out a sample of its own, the others share theirs,
+    // and so do the blank pages a parity break adds.
+    const MarginalLayout later =
+        marginals == MarginalLayout::Wrappers ? MarginalLayout::SharedWrappers : marginals;
     std::vector<RunOutcome> outcomes = pool.map(std::span(runs), [&](const PageItem* run) {
-        const bool later = marginals == MarginalLayout::Wrappers && run != runs.front();
-        return layout_run_task(engine, *run, later ? MarginalLayout::SharedWrappers : marginals);
+        return layout_run_task(engine, *run, run != runs.front() ? later : marginals);
     });
     FOLVANE_ASSERT(outcomes.size() == runs.size(), "the pool lays out each page run once");
     // Warnings in run order, whichever run ended first.
@@ -95,7 +97,7 @@ diag::SourceResult<std::vector<Page>> layout_page_items(fnd::EngineContext& engi
             const std::uint64_t parity = item.parity == PageParity::Even ? 0 : 1;
             if (pages.size() % 2 != parity)
                 break;
-            auto blank = layout_page_run(engine, {}, item.locator, item.styles, marginals);
+            auto blank = layout_page_run(engine, {}, item.locator, item.styles, later);
             if (!blank)
                 return std::unexpected(std::move(blank).error());
             blank->resize(1);
