@@ -24,12 +24,14 @@ void CaptureWalk::bind_local(const ast::Ident& ident)
 
 void CaptureWalk::capture(std::string_view name, bool in_math)
 {
-    if (m_internal.get(name))
+    if (m_internal.find(name) != nullptr)
         return;
-    auto found = in_math ? m_outer.get_in_math(name) : m_outer.get(name);
-    if (!found)
+    if (m_reads)
+        m_reads->push_back(CaptureRead{Str(name), in_math});
+    const Binding* found = m_outer.find(name, in_math);
+    if (found == nullptr)
         return;
-    m_captures.bind(Str(name), binding_capture(**found, capture_access(m_kind)));
+    m_captures.bind(Str(name), binding_capture(*found, capture_access(m_kind)));
 }
 
 void CaptureWalk::visit_children(const syntax::SyntaxNode& node)
@@ -117,5 +119,14 @@ void CaptureWalk::visit(const syntax::SyntaxNode& node)
 }
 
 Scope CaptureWalk::finish() && { return std::move(m_captures); }
+
+Scope capture_reads(const ScopeStack& outer, std::span<const CaptureRead> reads, CaptureKind kind)
+{
+    Scope captures;
+    for (const CaptureRead& read : reads)
+        if (const Binding* found = outer.find(read.name.view(), read.in_math))
+            captures.bind(read.name, binding_capture(*found, capture_access(kind)));
+    return captures;
+}
 
 } // namespace tessary::eval

@@ -231,6 +231,7 @@ ValueResult eval_closure_body(const Func& func, const ClosureRecord& record, Eng
                          engine.context, engine.context_tracker, engine.traced, engine.introspector,
                          engine.library, engine.world_constraint};
     EvalState state = eval_state_new(nested, std::move(scopes), body.span());
+    state.record = &record;
 
     if (name)
         bind_variable(state, *name, binding_new(Value(func), name->span()));
@@ -246,6 +247,37 @@ ValueResult eval_closure_body(const Func& func, const ClosureRecord& record, Eng
     if (flow.kind == FlowSignal::Kind::Return)
         return flow.value ? std::move(*flow.value) : std::move(value);
     return std::unexpected(diag::diagnostics_of_one(loop_control_error(flow)));
+}
+
+// The captures of a closure or context expression, and what its record shares with the
+// records the same expression made before in the body that runs.
+struct MadeCaptures {
+    Scope captured;
+    std::shared_ptr<const NestedClosureSyntax> syntax;
+};
+
+MadeCaptures make_captures(EvalState& state, ClosureRecord::Kind record_kind, const syntax::SyntaxNode& node,
+                           CaptureKind kind)
+{
+    std::optional<Scope> walked;
+    auto walk = [&](bool keep_reads) {
+        CaptureWalk capture(state.scopes, kind);
+        if (keep_reads)
+            capture.keep_reads();
+        capture.visit(node);
+        std::vector<CaptureRead> reads = capture.take_reads();
+        walked = std::move(capture).finish();
+        return reads;
+    };
+    std::shared_ptr<const NestedClosureSyntax> syntax;
+    if (state.record != nullptr)
+        syntax = state.record->nested_syntax(record_kind, node, [&] { return walk(true); });
+    if (!walked) {
+        if (syntax)
+            return {capture_reads(state.scopes, syntax->reads, kind), std::move(syntax)};
+        (void)walk(false);
+    }
+    return {std::move(*walked), std::move(syntax)};
 }
 
 // The context of a caller that knows none: every requirement fails.
@@ -267,20 +299,20 @@ ValueResult eval_closure(EvalState& state, ast::Closure closure)
         else if (param.form() == ast::Param::Form::Pos)
             ++positional;
     }
-    CaptureWalk walk(state.scopes, CaptureKind::Function);
-    walk.visit(closure.to_untyped());
+    MadeCaptures made =
+        make_captures(state, ClosureRecord::Kind::Closure, closure.to_untyped(), CaptureKind::Function);
     auto record = utils::Rc<ClosureRecord>::make(ClosureRecord::Kind::Closure, closure.to_untyped(),
-                                                 std::move(defaults), std::move(walk).finish(), positional);
+                                                 std::move(defaults), std::move(made.captured), positional,
+                                                 std::move(made.syntax));
     return Value(Func::closure(std::move(record), closure.params().span()));
 }
 
 ValueResult eval_contextual(EvalState& state, ast::Contextual contextual)
 {
     ast::Expr body = contextual.body();
-    CaptureWalk walk(state.scopes, CaptureKind::Context);
-    walk.visit(body.to_untyped());
+    MadeCaptures made = make_captures(state, ClosureRecord::Kind::Context, body.to_untyped(), CaptureKind::Context);
     auto record = utils::Rc<ClosureRecord>::make(ClosureRecord::Kind::Context, body.to_untyped(), std::vector<Value>{},
-                                                 std::move(walk).finish(), std::size_t{0});
+                                                 std::move(made.captured), std::size_t{0}, std::move(made.syntax));
     Func func = Func::closure(std::move(record), body.span());
     return Value(content_context(std::move(func)));
 }

@@ -24,6 +24,8 @@
 #include "platform/memo/hash128.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -207,6 +209,12 @@ class CaptureWalk {
 public:
     CaptureWalk(const foundations::ScopeStack& outer, foundations::CaptureKind kind);
     void visit(const syntax::SyntaxNode& node);
+    // Also keeps the names the code reads and does not bind, for capture_reads.
+    void keep_reads() { m_reads.emplace(); }
+    [[nodiscard]] std::vector<foundations::CaptureRead> take_reads()
+    {
+        return m_reads ? std::move(*m_reads) : std::vector<foundations::CaptureRead>{};
+    }
     [[nodiscard]] foundations::Scope finish() &&;
 
 private:
@@ -217,9 +225,16 @@ private:
 
     foundations::ScopeStack m_internal{nullptr};  // the names the code binds itself
     foundations::Scope m_captures;
+    std::optional<std::vector<foundations::CaptureRead>> m_reads;
     const foundations::ScopeStack& m_outer;
     foundations::CaptureKind m_kind;
 };
+
+// The captures a walk over the code would make, from the names it read: each one bound
+// in the outer scopes is copied, read-only, in the order read.
+[[nodiscard]] foundations::Scope capture_reads(const foundations::ScopeStack& outer,
+                                               std::span<const foundations::CaptureRead> reads,
+                                               foundations::CaptureKind kind);
 
 // --- markup.cpp ---
 

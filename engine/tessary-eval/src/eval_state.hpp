@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace tessary::foundations {
+struct ClosureRecord;
+}
+
 namespace tessary::eval {
 
 // A break, continue or return on its way outwards to the loop, closure call or entry
@@ -32,6 +36,9 @@ struct EvalState {
     foundations::ScopeStack scopes;
     // The span whose values are recorded for inspection, when it lies in this file.
     std::optional<syntax::Span> inspected;
+    // The closure whose body is evaluated, which keeps what the closure and context
+    // expressions of its body share from one call to the next; none outside a closure.
+    const foundations::ClosureRecord* record = nullptr;
 };
 
 // The state for evaluating the node at `span`: no pending flow, the given scopes.

@@ -6,6 +6,7 @@
 #include "tessary/foundations/calls/args.hpp"
 #include "tessary/foundations/values/array.hpp"
 #include "tessary/foundations/values/ops.hpp"
+#include "tessary/utils/internal_fault.hpp"
 
 #include "tessary/loading/data_functions.hpp"
 
@@ -202,4 +203,144 @@ TEST(Closure, AStoredCallHoldsOnlyWhileTheFilesItReadAreTheSame)
     // The file changed between compilations: the call runs again.
     EXPECT_EQ(run_with("second"), "\"second\"");
     EXPECT_EQ(eval::closure_call_cache_size(), stored + 1);
+}
+
+namespace {
+
+const foundations::ClosureRecord& record_of(const foundations::Value& value)
+{
+    return *value.as_func().closure_record();
+}
+
+// The same record made afresh: its hash walks the syntax instead of starting from what an
+// enclosing record kept.
+platform::memo::Hash128 fresh_hash(const foundations::ClosureRecord& record)
+{
+    const foundations::ClosureRecord fresh(record.kind, record.node, record.defaults, record.captured,
+                                           record.positional_count);
+    return fresh.hash();
+}
+
+std::string captures_text(const foundations::Scope& captured)
+{
+    std::string text = foundations::scope_debug(captured);
+    for (std::size_t i = 0; i < captured.size(); ++i)
+        if (captured.binding_at(i).access != foundations::BindingAccess::CapturedByFunction)
+            text += " (" + std::string(captured.name_at(i).view()) + " is not a function's capture)";
+    return text;
+}
+
+// The first closure expression below the node, in text order.
+const syntax::SyntaxNode* first_closure_below(const syntax::SyntaxNode& node)
+{
+    for (const syntax::SyntaxNode& child : node.children()) {
+        if (child.kind() == syntax::SyntaxKind::Closure)
+            return &child;
+        if (const syntax::SyntaxNode* found = first_closure_below(child))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Closure, ExpressionsMadeAgainInABodyCaptureAndHashAsAFreshWalk)
+{
+    platform::memo::clear_all();
+    // The first call of f walks each inner expression; the second makes them from what
+    // f's record kept of the first.
+    auto run = run_source("#let z = 10\n"
+                          "#let f(x, ab: 3) = (\n"
+                          "  (y: x) => x + y + z,\n"
+                          "  (a) => { let z = a; z + x },\n"
+                          "  (q) => $ab q$ + [#z],\n"
+                          "  () => { let g = () => x; g() },\n"
+                          "  (z) => (x, z),\n"
+                          ")\n"
+                          "#let a = f(1)\n"
+                          "#let b = f(2, ab: 4)");
+    ASSERT_EQ(run->errors_text(), "");
+    const auto& first = binding_of(*run, "a").as_array().items();
+    const auto& again = binding_of(*run, "b").as_array().items();
+    const std::string_view expected_again[] = {
+        R"(Scope {"x": 2, "z": 10})",
+        R"(Scope {"x": 2})",
+        R"(Scope {"ab": 4, "z": 10})",
+        R"(Scope {"x": 2})",
+        R"(Scope {"x": 2})",
+    };
+    ASSERT_EQ(first.size(), std::size(expected_again));
+    ASSERT_EQ(again.size(), std::size(expected_again));
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        const foundations::ClosureRecord& made = record_of(first[i]);
+        const foundations::ClosureRecord& remade = record_of(again[i]);
+        EXPECT_EQ(captures_text(remade.captured), expected_again[i]) << i;
+        EXPECT_EQ(made.captured.size(), remade.captured.size()) << i;
+        EXPECT_EQ(made.hash(), fresh_hash(made)) << i;
+        EXPECT_EQ(remade.hash(), fresh_hash(remade)) << i;
+        EXPECT_NE(made.hash(), remade.hash()) << i;  // the captured values differ
+    }
+}
+
+TEST(Closure, ExpressionsMadeAgainInABodyFailAsTheFirstOnes)
+{
+    const ResultCase cases[] = {
+        {"#let w = 5\n#let f(n) = (k) => k + n + w\n#let r = (f(1)(1), f(2)(2), f(3)(3))", "(7, 9, 11)"},
+        // A name unknown where the expression is made stays unknown in every record.
+        {"#let f(n) = () => n + later\n#let later = 1\n#let r = (f(1), f(2))", "((..) => .., (..) => ..)"},
+        {"#let f(n) = () => n + later\n#let later = 1\n#let r = (f(1), f(2)().len())",
+         "1:23: unknown variable: later\n  trace: 3:17\n"},
+        {"#let f(n) = () => n + later\n#let later = 1\n#let r = (f(1)(), f(2)())",
+         "1:23: unknown variable: later\n  trace: 3:11\n"},
+        // A capture stays read-only however the record was made.
+        {"#let f(n) = () => { n += 1 }\n#let r = (f(1), f(2)())",
+         "1:21: variables from outside the function are read-only and cannot be modified\n  trace: 2:17\n"},
+        // Math reads and code reads of one name both keep their own lookups.
+        {"#let f(n) = (() => $n$, () => n)\n#let r = (f(1).at(1)(), f(2).at(1)())", "(1, 2)"},
+    };
+    expect_results(cases);
+}
+
+TEST(Closure, ARecordKeepsOneSharedPartPerNestedExpressionAndKind)
+{
+    platform::memo::clear_all();
+    auto run = run_source("#let f(x) = (y) => x + y");
+    ASSERT_EQ(run->errors_text(), "");
+    const foundations::ClosureRecord& outer = record_of(binding_of(*run, "f"));
+    const syntax::SyntaxNode* inner = first_closure_below(outer.node);
+    ASSERT_NE(inner, nullptr);
+
+    using Kind = foundations::ClosureRecord::Kind;
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return std::vector<foundations::CaptureRead>{{foundations::Str("x"), false}};
+    };
+    auto closure = outer.nested_syntax(Kind::Closure, *inner, make);
+    ASSERT_NE(closure, nullptr);
+    EXPECT_EQ(outer.nested_syntax(Kind::Closure, *inner, make), closure);  // kept
+    syntax::SyntaxNode copy = *inner;  // another handle on the same node
+    EXPECT_EQ(outer.nested_syntax(Kind::Closure, copy, make), closure);
+    EXPECT_EQ(made, 1);
+    auto context = outer.nested_syntax(Kind::Context, *inner, make);
+    EXPECT_NE(context, closure);
+    EXPECT_EQ(made, 2);
+    // A leaf is cheap to walk again and is not kept.
+    const syntax::SyntaxNode leaf = syntax::SyntaxNode::leaf(syntax::SyntaxKind::Ident, utils::SharedText("x"));
+    EXPECT_EQ(outer.nested_syntax(Kind::Context, leaf, make), nullptr);
+    EXPECT_EQ(made, 2);
+
+    // A record that starts from the shared part hashes as one that walks its syntax.
+    for (const auto& [kind, shared] : {std::pair{Kind::Closure, closure}, std::pair{Kind::Context, context}}) {
+        const foundations::ClosureRecord with(kind, *inner, {}, foundations::Scope(), 1, shared);
+        const foundations::ClosureRecord without(kind, *inner, {}, foundations::Scope(), 1);
+        EXPECT_EQ(with.hash(), without.hash());
+    }
+    EXPECT_NE(foundations::ClosureRecord(Kind::Closure, *inner, {}, foundations::Scope(), 1).hash(),
+              foundations::ClosureRecord(Kind::Context, *inner, {}, foundations::Scope(), 1).hash());
+    // The shared part of another kind or node is refused.
+    EXPECT_THROW(foundations::ClosureRecord(Kind::Context, *inner, {}, foundations::Scope(), 1, closure),
+                 utils::InternalFault);
+    EXPECT_THROW(foundations::ClosureRecord(Kind::Closure, outer.node, {}, foundations::Scope(), 1, closure),
+                 utils::InternalFault);
 }

@@ -283,6 +283,11 @@ TEST(ScopeStack, LookupsInCodeAndMath)
     for (const Row& row : rows) {
         EXPECT_EQ(scope_outcome(stack.get(row.name)), row.code) << row.name;
         EXPECT_EQ(scope_outcome(stack.get_in_math(row.name)), row.math) << row.name;
+        // find answers with the very binding a read gives, and none where a read fails.
+        for (bool in_math : {false, true}) {
+            auto read = in_math ? stack.get_in_math(row.name) : stack.get(row.name);
+            EXPECT_EQ(stack.find(row.name, in_math), read ? *read : nullptr) << row.name << " in math " << in_math;
+        }
     }
 
     // Without a library only the stack's own scopes are seen.

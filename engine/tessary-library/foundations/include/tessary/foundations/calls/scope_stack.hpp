@@ -45,6 +45,12 @@ public:
     // A name about to be written: "cannot mutate a constant: x" for library names and
     // `std`. The caller then applies binding_write.
     [[nodiscard]] diag::HintedResult<Binding*> get_mut(std::string_view name);
+    // The binding that get (or get_in_math) would give, or none, without building the
+    // error of a name found nowhere: for callers that only ask whether a name is bound.
+    [[nodiscard]] const Binding* find(std::string_view name, bool in_math = false) const noexcept
+    {
+        return visible(name, in_math);
+    }
     // Whether a local binding hides a global library name.
     [[nodiscard]] bool is_shadowed(std::string_view name) const noexcept;
 
