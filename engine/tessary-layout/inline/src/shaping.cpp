@@ -3,7 +3,6 @@
 #include "tessary/layout/inline/shaping.hpp"
 
 #include "raw_shaping.hpp"
-#include "word_hash.hpp"
 
 #include "platform/memo/hash128.hpp"
 
@@ -244,9 +243,6 @@ struct ShapingState {
     std::vector<text::Font> used_fonts;
     std::vector<PositionedGlyph> output;
     GlyphFonts output_fonts;  // what the glyphs of `output` point at
-    // Whether a run went past the first face of its families that loads: to a fallback
-    // face, to missing-glyph boxes, or to shaping part of it again.
-    bool past_first_face = false;
 };
 
 bool is_used(const ShapingState& state, const text::Font& font)
@@ -497,14 +493,12 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
         family = candidate.covers ? &candidate : nullptr;
     }
     if (!font && state.use_fallback) {
-        state.past_first_face = true;
         const text::FontDescription* like = state.used_fonts.empty() ? nullptr : &state.used_fonts.front().description();
         if (const auto id = text::font_book_select_fallback(book, like, state.variant, text))
             if (auto loaded = state.fonts.font(*id); loaded && !is_used(state, *loaded))
                 font = std::move(loaded);
     }
     if (!font) {
-        state.past_first_face = true;
         if (!state.used_fonts.empty())
             push_notdef_glyphs(state, state.used_fonts.front(), text, start_offset);
         return;
@@ -552,7 +546,6 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
         if (hi <= lo)
             throw utils::InternalFault("the shaper gave clusters out of order");
         std::size_t rest = next_family;
-        state.past_first_face = true;
         shape_run_with_fallback(state, families, rest, text.substr(lo, hi - lo), start_offset + lo);
         i = j;
     }
@@ -651,7 +644,6 @@ struct PieceStyle {
     hb_script_t script = HB_SCRIPT_INVALID;
     hb_language_t language = nullptr;
     std::optional<TextFrameStyles> frame;  // what the frames of its lines read
-    platform::memo::Hash128 chain;         // the hash of the chain it was read from
 };
 
 namespace {
@@ -699,7 +691,6 @@ std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
         return found->second;
     auto holder = std::make_shared<KeptPieceStyle>();
     read_piece_style(styles, &holder->style);
-    holder->style.chain = key;
     const text::FontFamilies families = holder->style.families;
     holder->listed.assign(families.listed.begin(), families.listed.end());
     holder->fallback.assign(families.fallback.begin(), families.fallback.end());
@@ -711,119 +702,10 @@ std::shared_ptr<const PieceStyle> piece_style_of(const fnd::StyleChain& styles)
     return style;
 }
 
-// The first face of the families that loads: the one a piece's shaping starts with.
-std::optional<text::Font> first_family_font(const FontHost& fonts, const text::FontFamilies& families,
-                                            const text::FontVariant& variant)
-{
-    for (std::size_t i = 0; i < families.size(); ++i)
-        if (const auto id = family_face(fonts.font_book(), families[i].name, variant))
-            if (std::optional<text::Font> loaded = fonts.font(*id))
-                return loaded;
-    return std::nullopt;
-}
-
-// Short pieces shaped on this thread, kept for the same text shaped again: a book's
-// headings, running heads and the parts of its common words cut at lines' ends come back
-// many times ("Scene 1" in every chapter, "or" of "order" at many lines' ends), each piece
-// costing a font's choice and a pass over its glyphs however its words' shapes are kept.
-// Kept only when every glyph came from the first face of the piece's families that loads,
-// so that what the piece gives rests on its styles (equal chain hashes read equal styles),
-// its direction, the justification limits, its text and that face; a hit asks the host for
-// the face again and takes the piece only when it is the same. A piece met at another byte
-// of its paragraph has its glyphs copied with their clusters moved. The kept pieces are let
-// go when their glyphs grow many.
-class KeptPieces {
-public:
-    static KeptPieces& here()
-    {
-        thread_local KeptPieces kept;
-        return kept;
-    }
-
-    static constexpr std::size_t longest_text = 64;  // bytes
-
-    struct Piece {
-        platform::memo::Hash128 chain;
-        Direction direction = Direction::Ltr;
-        model::JustificationLimits limits;
-        std::size_t start_offset = 0;
-        GlyphList glyphs;  // all of one font
-    };
-
-    [[nodiscard]] const Piece* find(std::string_view text, const platform::memo::Hash128& chain, Direction direction,
-                                    const model::JustificationLimits& limits) const
-    {
-        const auto found = m_pieces.find(text);
-        if (found == m_pieces.end())
-            return nullptr;
-        for (const Piece& piece : found->second)
-            if (piece.chain == chain && piece.direction == direction && piece.limits == limits)
-                return &piece;
-        return nullptr;
-    }
-
-    void keep(std::string_view text, Piece piece)
-    {
-        m_glyphs += piece.glyphs.size() + 1;
-        if (m_glyphs > most_glyphs) {
-            m_pieces.clear();
-            m_glyphs = piece.glyphs.size() + 1;
-        }
-        auto [at, added] = m_pieces.try_emplace(std::string(text));
-        at->second.push_back(std::move(piece));
-    }
-
-private:
-    static constexpr std::size_t most_glyphs = std::size_t{1} << 13;
-    std::unordered_map<std::string, std::vector<Piece>, WordHash, std::equal_to<>> m_pieces;
-    std::size_t m_glyphs = 0;
-};
-
-// The glyphs of a kept piece for its text at `start_offset`: the kept ones where they were
-// shaped there, else a copy with their clusters moved and a font of its own.
-GlyphList glyphs_at(const KeptPieces::Piece& piece, std::size_t start_offset)
-{
-    if (piece.start_offset == start_offset)
-        return piece.glyphs;
-    GlyphFonts fonts;
-    fonts.push_back(std::make_unique<const text::Font>(*piece.glyphs[0].font));
-    std::vector<PositionedGlyph> glyphs(piece.glyphs.begin(), piece.glyphs.end());
-    for (PositionedGlyph& g : glyphs) {
-        g.font = fonts.front().get();
-        g.cluster_start = g.cluster_start - piece.start_offset + start_offset;
-        g.cluster_end = g.cluster_end - piece.start_offset + start_offset;
-    }
-    return GlyphList(std::move(glyphs), std::move(fonts));
-}
-
-ShapingResult shaped_piece(std::string_view text, std::size_t start_offset, const fnd::StyleChain& styles,
-                           std::shared_ptr<const PieceStyle> style, Direction direction, GlyphList glyphs)
-{
-    ShapingResult out;
-    out.start_offset = start_offset;
-    out.text = text;
-    out.direction = direction;
-    out.lang = style->lang;
-    out.region = style->region;
-    out.styles = styles;
-    out.font_variant = style->variant;
-    out.glyphs = std::move(glyphs);
-    out.piece_style = std::move(style);
-    return out;
-}
-
 ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
                                  const fnd::StyleChain& styles, std::shared_ptr<const PieceStyle> style,
                                  Direction direction, const model::JustificationLimits& limits)
 {
-    const bool short_text = !text.empty() && text.size() <= KeptPieces::longest_text;
-    if (short_text)
-        if (const KeptPieces::Piece* kept = KeptPieces::here().find(text, style->chain, direction, limits))
-            if (const auto font = first_family_font(fonts, style->families, style->variant);
-                font && text::font_eq(*font, *kept->glyphs[0].font))
-                return shaped_piece(text, start_offset, styles, std::move(style), direction,
-                                    glyphs_at(*kept, start_offset));
-
     const AbsLength size = style->size;
     ShapingState state{fonts, styles};
     state.text_size = size.to_pt();
@@ -887,11 +769,16 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     if (marks)
         compress_cjk_punctuation(glyphs, convention);
 
-    const bool kept = short_text && !state.past_first_face && !glyphs.empty() && state.output_fonts.size() == 1;
-    ShapingResult out = shaped_piece(text, start_offset, styles, std::move(style), direction,
-                                     GlyphList(std::move(glyphs), std::move(state.output_fonts)));
-    if (kept)
-        KeptPieces::here().keep(text, {out.piece_style->chain, direction, limits, start_offset, out.glyphs});
+    ShapingResult out;
+    out.start_offset = start_offset;
+    out.text = text;
+    out.direction = direction;
+    out.lang = lang;
+    out.region = region;
+    out.styles = styles;
+    out.font_variant = state.variant;
+    out.glyphs = GlyphList(std::move(glyphs), std::move(state.output_fonts));
+    out.piece_style = std::move(style);
     return out;
 }
 

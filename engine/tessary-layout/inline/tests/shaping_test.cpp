@@ -140,10 +140,11 @@ TEST(Shaping, AFamilysFaceIsChosenForItsBookVariantAndName)
     }
 }
 
-// A short piece shaped again under equal styles takes what its first shaping gave, and a
-// piece that differs in any input shaping reads is shaped for itself: each case follows
-// one that a kept piece would answer wrongly. A host whose first family face is another
-// one (here Libertine is missing) is asked, not the kept piece's face taken.
+// A piece shaped again gives what its inputs give, whatever was shaped before it: each
+// case follows one that differs from it in one input shaping reads (the text, the byte it
+// starts at, the styles, the justification limits, the host's faces, the direction), so
+// that an answer carried over from the case before shows. Here Libertine is missing from
+// the second host, whose first family face is then DejaVu Sans Mono.
 TEST(Shaping, APieceShapedAgainIsShapedForItsOwnInputs)
 {
     static const BundledFont mono_only_faces[] = {
