@@ -8,6 +8,7 @@
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/styles/page_run_styles.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace tessary::layout::pages {
@@ -465,6 +467,32 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
     return {};
 }
 
+// A page's styles and the settings they give, which the runs of a book mostly share.
+struct PageStyles {
+    fnd::Styles styles;
+    PageSettings settings;
+};
+
+// The page's styles of those slots, and their settings: laid out once for the runs whose
+// pages have the same styles (their entries' hashes; the settings read nothing else).
+std::shared_ptr<const PageStyles> page_styles_of(std::span<const fnd::StyleSlot* const> slots)
+{
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, std::shared_ptr<const PageStyles>>();
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(slots.size());
+    for (const fnd::StyleSlot* slot : slots) {
+        const platform::memo::Hash128 h = slot->entry_hash();
+        hasher.write_u64(h.low);
+        hasher.write_u64(h.high);
+    }
+    return cache.call(hasher.finish128(), [&] {
+        auto page = std::make_shared<PageStyles>();
+        page->styles = fnd::styles_of_slots(slots);
+        page->settings = page_settings(fnd::StyleChain(page->styles));
+        return std::shared_ptr<const PageStyles>(std::move(page));
+    });
+}
+
 flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>& page_run_cache()
 {
     static auto& cache = *new flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>();
@@ -495,9 +523,10 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     pairs.reserve(children.size());
     for (const realize::RealizedItem& child : children)
         pairs.emplace_back(*child.content, child.styles);
-    const fnd::Styles page_styles = fnd::page_run_styles(pairs, initial, introspection::TagElem::table);
-    const fnd::StyleChain styles(page_styles);
-    const PageSettings s = page_settings(styles);
+    const std::shared_ptr<const PageStyles> page =
+        page_styles_of(fnd::page_run_slots(pairs, initial, introspection::TagElem::table));
+    const fnd::StyleChain styles(page->styles);
+    const PageSettings& s = page->settings;
 
     // Margins larger than the page leave no room, never a negative one.
     const Size area{page_content_extent(s.size.x, s.margin.left, s.margin.right),

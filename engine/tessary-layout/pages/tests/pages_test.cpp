@@ -113,6 +113,48 @@ TEST(PageRun, OversizedMarginsLeaveAnEmptyBodyArea)
     EXPECT_EQ(pages->front().inner.size().x.to_raw(), 0.0);
 }
 
+// Runs one after the other, some with the page styles of one before them: each gets the
+// page its own styles give, whichever run had the same or other styles before.
+TEST(PageRun, EachRunHasThePageOfItsOwnStyles)
+{
+    struct Case {
+        const char* name;
+        double width, margin;  // in pt
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"a page", 300, 20, false},
+        {"a wider one", 400, 20, false},
+        {"the first again", 300, 20, false},
+        {"the first's width, other margins", 300, 50, false},
+        {"the first's fields, flipped", 300, 20, true},
+        {"the first once more", 300, 20, false},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        fnd::Styles styles;
+        set_page(styles, "width", PageExtent{Length::from_pt(c.width)});
+        set_page(styles, "height", PageExtent{Length::from_pt(500)});
+        Margin margin = margin_default();
+        const MarginSide side(fnd::Smart<Rel>(Rel{Ratio{}, Length::from_pt(c.margin)}));
+        margin.sides.left = margin.sides.top = margin.sides.right = margin.sides.bottom = side;
+        set_page(styles, "margin", margin);
+        if (c.flipped)
+            set_page(styles, "flipped", true);
+        styles.mark_from_outside(); // as a top-level set rule is
+        auto pages = layout_page_run(engine.context, {}, introspection::LocationSource{}, fnd::StyleChain(styles));
+        ASSERT_TRUE(pages.has_value()) << c.name;
+        ASSERT_EQ(pages->size(), 1u) << c.name;
+        const RunPage& page = pages->front();
+        const double width = c.flipped ? 500 : c.width;
+        const double height = c.flipped ? c.width : 500;
+        EXPECT_NEAR(page.margin.left.to_pt(), c.margin, 1e-9) << c.name;
+        EXPECT_NEAR(page.margin.top.to_pt(), c.margin, 1e-9) << c.name;
+        EXPECT_NEAR(page.inner.size().x.to_pt(), width - 2 * c.margin, 1e-9) << c.name;
+        EXPECT_NEAR(page.inner.size().y.to_pt(), height - 2 * c.margin, 1e-9) << c.name;
+    }
+}
+
 TEST(PageSettings, PageNumberPlacement)
 {
     const auto numbered = [](fnd::Styles& s) {

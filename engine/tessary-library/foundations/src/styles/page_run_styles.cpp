@@ -24,8 +24,8 @@ bool applies_to_page(const StyleEntry& entry, std::size_t i, std::size_t active)
 
 } // namespace
 
-Styles page_run_styles(std::span<const std::pair<Content, StyleChain>> children, const StyleChain& initial,
-                       const ElementTable& tag)
+std::vector<const StyleSlot*> page_run_slots(std::span<const std::pair<Content, StyleChain>> children,
+                                             const StyleChain& initial, const ElementTable& tag)
 {
     const std::optional<StyleChain> trunk = style_stack_trunk(children, tag);
     const std::vector<const StyleSlot*> run = style_stack_slots(trunk ? *trunk : initial);
@@ -36,20 +36,31 @@ Styles page_run_styles(std::span<const std::pair<Content, StyleChain>> children,
     while (active < shared && run[active]->entry_hash() == before[active]->entry_hash())
         ++active;
 
-    Styles styles;
     std::vector<const StyleSlot*> taken;
     for (std::size_t i = 0; i < run.size(); ++i)
-        if (applies_to_page(run[i]->entry, i, active)) {
-            styles.push(run[i]->entry);
+        if (applies_to_page(run[i]->entry, i, active))
             taken.push_back(run[i]);
-        }
-    // The page's slots keep the hashes their entries already have (the run's key hashed
-    // its chain): the run's marginals and flow hash the page's chain again, and a show
+    return taken;
+}
+
+Styles styles_of_slots(std::span<const StyleSlot* const> slots)
+{
+    Styles styles;
+    for (const StyleSlot* slot : slots)
+        styles.push(slot->entry);
+    // The copies keep the hashes their entries already have (a run's key hashed the
+    // run's chain): a run's marginals and flow hash the page's chain again, and a show
     // rule's hash walks its recipe.
-    const std::span<const StyleSlot> slots = styles.slots();
-    for (std::size_t k = 0; k < slots.size(); ++k)
-        slots[k].hash.store(taken[k]->hash.load());
+    const std::span<const StyleSlot> copies = styles.slots();
+    for (std::size_t k = 0; k < copies.size(); ++k)
+        copies[k].hash.store(slots[k]->hash.load());
     return styles;
+}
+
+Styles page_run_styles(std::span<const std::pair<Content, StyleChain>> children, const StyleChain& initial,
+                       const ElementTable& tag)
+{
+    return styles_of_slots(page_run_slots(children, initial, tag));
 }
 
 } // namespace tessary::foundations

@@ -14,6 +14,7 @@
 
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -27,5 +28,12 @@ struct ElementTable;
 // flattened `initial`, comparing entries by their cached hashes.
 [[nodiscard]] Styles page_run_styles(std::span<const std::pair<Content, StyleChain>> children,
                                      const StyleChain& initial, const ElementTable& tag);
+
+// The slots of those styles, where they stand in the children's chains, in order.
+[[nodiscard]] std::vector<const StyleSlot*> page_run_slots(std::span<const std::pair<Content, StyleChain>> children,
+                                                           const StyleChain& initial, const ElementTable& tag);
+
+// A list of copies of the slots, each keeping its hash when that was computed.
+[[nodiscard]] Styles styles_of_slots(std::span<const StyleSlot* const> slots);
 
 } // namespace tessary::foundations
