@@ -7,9 +7,10 @@
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/store/store_checks.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,36 +26,51 @@ constexpr std::string_view book_nodes
 constexpr std::string_view node_with_text = "SELECT n.id, n.type, n.title, c.content FROM nodes n "
                                             "LEFT JOIN contents c ON c.node_id = n.id WHERE n.rowid = ?1";
 
-// A node id as the statements compare it: its storage class and its bytes (an id is a
-// text, as the column makes it, unless a blob was stored). None for NULL, which equals
-// nothing.
-std::optional<std::string> id_key(const platform::sql::CellView& cell)
-{
-    std::string key;
-    switch (cell.storage) {
-    case platform::sql::StorageClass::Text:
-        key.push_back('t');
-        key.append(cell.bytes);
-        return key;
-    case platform::sql::StorageClass::Blob:
-        key.push_back('b');
-        key.append(cell.bytes);
-        return key;
-    case platform::sql::StorageClass::Integer:
-        key.push_back('i');
-        key.append(std::to_string(cell.integer));
-        return key;
-    case platform::sql::StorageClass::Real:
-        key.push_back('r');
-        key.append(std::to_string(cell.real));
-        return key;
-    case platform::sql::StorageClass::Null:
-        break;
-    }
-    return std::nullopt;
-}
-
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+// Node ids as the statements compare them, one after another in one text: each its
+// storage class and its bytes (an id is a text, as the column makes it, unless a blob
+// was stored). NULL, which equals nothing, has none.
+class IdKeys {
+public:
+    void add(const platform::sql::CellView& cell)
+    {
+        const auto from = m_bytes.size();
+        switch (cell.storage) {
+        case platform::sql::StorageClass::Text:
+            m_bytes.push_back('t');
+            m_bytes.append(cell.bytes);
+            break;
+        case platform::sql::StorageClass::Blob:
+            m_bytes.push_back('b');
+            m_bytes.append(cell.bytes);
+            break;
+        case platform::sql::StorageClass::Integer:
+            m_bytes.push_back('i');
+            m_bytes.append(std::to_string(cell.integer));
+            break;
+        case platform::sql::StorageClass::Real:
+            m_bytes.push_back('r');
+            m_bytes.append(std::to_string(cell.real));
+            break;
+        case platform::sql::StorageClass::Null:
+            m_spans.emplace_back(from, none);
+            return;
+        }
+        m_spans.emplace_back(from, m_bytes.size() - from);
+    }
+    [[nodiscard]] std::optional<std::string_view> at(std::size_t i) const
+    {
+        const auto [from, size] = m_spans[i];
+        if (size == none)
+            return std::nullopt;
+        return std::string_view(m_bytes).substr(from, size);
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+};
 
 // One node of the book while it is walked: its row, and its place among its siblings.
 struct BookNode {
@@ -75,20 +91,22 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
     std::size_t last_root = none;
     {
         // The ids and the parents' ids are kept only to link the nodes.
-        std::vector<std::optional<std::string>> ids;
-        std::vector<std::optional<std::string>> parents; // none: at the root level
+        IdKeys ids;
+        IdKeys parents; // none: at the root level
         auto read = db.each_row(book_nodes, {book_id}, [&](const platform::sql::RowView& row) {
             nodes.push_back({row.cell(0).integer});
-            ids.push_back(id_key(row.cell(1)));
-            parents.push_back(id_key(row.cell(2)));
+            ids.add(row.cell(1));
+            parents.add(row.cell(2));
             return true;
         });
         if (!read)
             return std::unexpected(read.error().text());
-        std::unordered_map<std::string_view, std::size_t> by_id;
+        // The nodes that have an id, by their ids (each id is the key of one row).
+        std::vector<std::size_t> by_id;
         for (std::size_t i = 0; i < nodes.size(); ++i)
-            if (ids[i])
-                by_id.emplace(*ids[i], i);
+            if (ids.at(i))
+                by_id.push_back(i);
+        std::ranges::sort(by_id, {}, [&](std::size_t i) { return *ids.at(i); });
         // Each node after its elder siblings; a parent of another book, or none, leads
         // nowhere.
         const auto append = [&](std::size_t& first, std::size_t& last, std::size_t node) {
@@ -96,10 +114,14 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
             last = node;
         };
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (!parents[i])
+            const auto parent = parents.at(i);
+            if (!parent) {
                 append(first_root, last_root, i);
-            else if (const auto found = by_id.find(*parents[i]); found != by_id.end())
-                append(nodes[found->second].first_child, nodes[found->second].last_child, i);
+                continue;
+            }
+            const auto found = std::ranges::lower_bound(by_id, *parent, {}, [&](std::size_t j) { return *ids.at(j); });
+            if (found != by_id.end() && *ids.at(*found) == *parent)
+                append(nodes[*found].first_child, nodes[*found].last_child, i);
         }
     }
 
