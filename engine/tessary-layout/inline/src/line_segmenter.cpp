@@ -10,9 +10,9 @@
 // Most paragraphs are ASCII letters, digits, spaces and the punctuation of classes IS and
 // EX alone. Between those classes the rules break only before a letter or digit that follows
 // a space or a character of class EX, and before an IS character that follows a space and
-// comes before a digit (the number rule takes " .5" as a number of its own). Such a text is
-// walked by that rule, without an iterator; the classes come from the library's data, and
-// the tests hold the rule to the iterator's breaks. Neither tailoring of the two segmenters
+// comes before a digit (the number rule takes " .5" as a number of its own). The walk that
+// finds a text plain finds its breaks by that rule, and no iterator is made; the classes
+// come from the library's data, and the tests hold the rule to the iterator's breaks. Neither tailoring of the two segmenters
 // touches these characters.
 #include "tessary/layout/inline/line_segmenter.hpp"
 
@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tessary::layout::inline_ {
 
@@ -108,10 +110,32 @@ const std::array<PlainKind, 128>& plain_kinds()
     return kinds;
 }
 
-bool is_plain(std::u16string_view units) noexcept
+// The breaks of a plain text after 0, its end the last (none for an empty text), by the
+// rule above; none at all for a text that is not plain.
+std::optional<std::vector<std::size_t>> plain_breaks(std::u16string_view units)
 {
     const std::array<PlainKind, 128>& kinds = plain_kinds();
-    return std::ranges::all_of(units, [&](char16_t u) { return u < kinds.size() && kinds[u] != PlainKind::Other; });
+    const char16_t* const unit = units.data();
+    const std::size_t n = units.size();
+    auto kind_of = [&](std::size_t at) { return unit[at] < kinds.size() ? kinds[unit[at]] : PlainKind::Other; };
+    std::vector<std::size_t> breaks;
+    breaks.reserve(n / 4 + 1);
+    PlainKind before = PlainKind::Other;
+    for (std::size_t at = 0; at < n; ++at) {
+        const PlainKind here = kind_of(at);
+        if (here == PlainKind::Other)
+            return std::nullopt;
+        if (before >= PlainKind::Space) [[unlikely]] {
+            if (here == PlainKind::Letter || here == PlainKind::Digit ||
+                (here == PlainKind::Infix && before == PlainKind::Space && at + 1 < n &&
+                 kind_of(at + 1) == PlainKind::Digit))
+                breaks.push_back(at);
+        }
+        before = here;
+    }
+    if (n > 0)
+        breaks.push_back(n);
+    return breaks;
 }
 
 } // namespace
@@ -121,7 +145,9 @@ struct LineBreakCursor::Impl {
     std::u16string reclassified;  // the Chinese/Japanese copy; empty otherwise
     std::unique_ptr<icu::BreakIterator> iterator;  // none for a plain text
     bool started = false;
-    std::size_t plain_at = 0;  // a plain text's last break given
+    // A plain text's breaks after 0 (its units are its bytes), and the next one to give.
+    std::vector<std::size_t> plain;
+    std::size_t plain_next = 0;
 
     std::optional<std::size_t> position(std::int32_t at) const
     {
@@ -130,35 +156,23 @@ struct LineBreakCursor::Impl {
         return text->byte_at(static_cast<std::size_t>(at));
     }
 
-    // A plain text's first break after `after` (its units are its bytes), none past its end.
-    std::optional<std::size_t> plain_following(std::size_t after)
+    std::optional<std::size_t> plain_at(std::size_t k)
     {
-        const std::u16string_view units = text->units();
-        if (after >= units.size())
+        plain_next = k + 1;
+        if (k >= plain.size()) {
+            plain_next = plain.size();
             return std::nullopt;
-        const std::array<PlainKind, 128>& kinds = plain_kinds();
-        std::size_t at = after + 1;
-        for (; at < units.size(); ++at) {
-            const PlainKind before = kinds[units[at - 1]];
-            if (before < PlainKind::Space)
-                continue;
-            const PlainKind here = kinds[units[at]];
-            if (here == PlainKind::Letter || here == PlainKind::Digit)
-                break;
-            if (here == PlainKind::Infix && before == PlainKind::Space && at + 1 < units.size() &&
-                kinds[units[at + 1]] == PlainKind::Digit)
-                break;
         }
-        plain_at = at;
-        return at;
+        return plain[k];
     }
 };
 
 std::expected<LineBreakCursor, diag::HintedString> LineBreakCursor::open(LineSegmenterKind kind, const Utf16Text& text)
 {
-    if (is_plain(text.units())) {
+    if (auto breaks = plain_breaks(text.units())) {
         auto impl = std::make_unique<Impl>();
         impl->text = &text;
+        impl->plain = std::move(*breaks);
         return LineBreakCursor(std::move(impl));
     }
     const BuiltIterator& built = segmenter(kind);
@@ -204,13 +218,13 @@ std::optional<std::size_t> LineBreakCursor::next()
     if (!impl.started) {
         impl.started = true;
         if (!impl.iterator) {
-            impl.plain_at = 0;
+            impl.plain_next = 0;
             return 0;
         }
         return impl.position(impl.iterator->first());
     }
     if (!impl.iterator)
-        return impl.plain_following(impl.plain_at);
+        return impl.plain_at(impl.plain_next);
     return impl.position(impl.iterator->next());
 }
 
@@ -220,11 +234,12 @@ std::optional<std::size_t> LineBreakCursor::next_from(std::size_t byte_offset)
     impl.started = true;
     const std::size_t unit = impl.text->unit_at(byte_offset);
     if (!impl.iterator) {
-        if (unit == 0) {
-            impl.plain_at = 0;
+        impl.plain_next = 0;
+        if (unit == 0)
             return 0;
-        }
-        return impl.plain_following(unit - 1);
+        // The first break after the unit before: breaks rise, and none is 0.
+        const auto after = std::lower_bound(impl.plain.begin(), impl.plain.end(), unit);
+        return impl.plain_at(static_cast<std::size_t>(after - impl.plain.begin()));
     }
     if (unit == 0)
         return impl.position(impl.iterator->first());
