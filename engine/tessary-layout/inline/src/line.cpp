@@ -427,11 +427,8 @@ double glyph_sum(const InlinePiece& piece, Slack&& slack)
 
 } // namespace
 
-bool is_white_space(char32_t c) noexcept
+bool detail::is_white_space_beyond_ascii(char32_t c) noexcept
 {
-    // Of the ASCII characters only the space and tab to carriage return are.
-    if (c < 0x80)
-        return c == U' ' || (c >= U'\t' && c <= U'\r');
     return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
 }
 
@@ -534,8 +531,8 @@ void add_term(GlyphSums& sums, const GlyphTerm& t) noexcept
 void add_glyph(GlyphSums& sums, const PositionedGlyph& g) noexcept { add_term(sums, glyph_term(g)); }
 
 // One entry's sums added to the line's, as sum_entries adds them: a total that is NaN
-// becomes 0.
-void add_entry(GlyphSums& line, const GlyphSums& entry) noexcept
+// becomes 0. Inline in the measure of every line tried.
+[[gnu::always_inline]] inline void add_entry(GlyphSums& line, const GlyphSums& entry) noexcept
 {
     auto add = [](double& total, double part) {
         total += part;

@@ -295,7 +295,7 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
         if (required)
             active = table.size();
         if (best != none) {
-            table.push_back(EstimateCandidate{best, best_total, o.offset, o, best_single, totals.before[o.offset]});
+            table.emplace_back(best, best_total, o.offset, o, best_single, totals.before[o.offset]);
             entry_totals.back() = best_total;
             entry_totals.push_back(-infinity);
         }
@@ -341,8 +341,7 @@ struct BreakCandidate {
     ParagraphLine line;
     bool built = true;
     BreakOpportunity ending{0, BreakKind::Required, 0, 0};
-    std::size_t predecessor = 0;
-    double total_cost = 0;
+    std::size_t predecessor = 0;  // its total is in the pass's packed totals
     std::size_t end = 0;
     SliceCursor cursor;  // the lines tried from this one's end
 };
@@ -370,6 +369,11 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     std::vector<BreakCandidate> table;
     table.reserve(opportunities.size() + 1);  // an entry per opportunity at most: none is moved
     table.push_back(BreakCandidate{});
+    // The entries' totals, packed for the tests that pass entries by.
+    std::vector<double> totals;
+    totals.reserve(opportunities.size() + 1);
+    totals.push_back(0);
+    const double limit = upper_bound + bound_tolerance;
     std::size_t active = 0;
     std::size_t previous = 0;
     const bool slices = may_measure_slices(setup);
@@ -383,15 +387,14 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
         double best_total = 0;
         std::optional<ParagraphLine> best_line;
         LineEndDash best_dash = LineEndDash::None;
-        for (std::size_t i = active; i < table.size(); ++i) {
+        const std::size_t count = table.size();
+        for (std::size_t i = active; i < count; ++i) {
+            // Past the bound, or a start already dearer than the best line found, cannot win
+            // (no line's cost is below 0); once the lower bound is set, no later start sets
+            // it or moves the active start.
+            if (lower_bound && (totals[i] + *lower_bound > limit || (best != none && totals[i] > best_total)))
+                continue;
             BreakCandidate& entry = table[i];
-            if (lower_bound && entry.total_cost + *lower_bound > upper_bound + bound_tolerance)
-                continue;
-            // A start already dearer than the best line found cannot win (no line's cost is
-            // below 0); once the lower bound is set, no later start sets it or moves the
-            // active start.
-            if (lower_bound && best != none && entry.total_cost > best_total)
-                continue;
             const bool single_piece = entry.end == previous;
             // Most lines are slices of the paragraph's glyphs: measured without being built.
             std::optional<ParagraphLine> line;
@@ -405,10 +408,10 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             const LineRating rating = rate_measure(config, settings, width, entry.line.end_dash, *measure, o, single_piece);
             if (rating.ratio < settings.overfull_ratio && active == i)
                 active = i + 1;
-            const double total = entry.total_cost + rating.cost;
+            const double total = totals[i] + rating.cost;
             if (rating.ratio > 0 && !lower_bound && (!line || may_set_lower_bound(*line)))
                 lower_bound = rating.cost;
-            if (total > upper_bound + bound_tolerance)
+            if (total > limit)
                 continue;
             if (best == none || total <= best_total) {
                 best = i;
@@ -428,7 +431,7 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
                 kept.line.end_dash = best_dash;
             kept.ending = o;
             kept.predecessor = best;
-            kept.total_cost = best_total;
+            totals.push_back(best_total);
             kept.end = o.offset;
         }
         previous = o.offset;
@@ -578,6 +581,7 @@ std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break
                                 setting.is_auto() ? std::nullopt : std::optional<bool>(setting.custom())};
     };
     std::vector<BreakOpportunity> out;
+    out.reserve(setup.text.size() / 4 + 1);  // about one a word, and words are longer
     auto collected = enumerate_break_opportunities(paragraph, [&out](BreakOpportunity o) { out.push_back(o); });
     if (!collected)
         return std::unexpected(std::move(collected.error()));

@@ -199,9 +199,20 @@ struct SliceEnd {
                                                                 std::size_t end, BreakOpportunity ending,
                                                                 SliceCursor& cursor, SliceEnd& at_end);
 
+namespace detail {
+// is_white_space for a character from U+0080 on, from the Unicode library.
+[[nodiscard]] bool is_white_space_beyond_ascii(char32_t c) noexcept;
+} // namespace detail
+
 // Whether the character is white space (Unicode's White_Space), the ASCII ones found without
 // a lookup: what lines trim at their ends.
-[[nodiscard]] bool is_white_space(char32_t c) noexcept;
+[[nodiscard]] inline bool is_white_space(char32_t c) noexcept
+{
+    // Of the ASCII characters only the space and tab to carriage return are.
+    if (c < 0x80)
+        return c == U' ' || (c >= U'\t' && c <= U'\r');
+    return detail::is_white_space_beyond_ascii(c);
+}
 
 // Whether the character counts as Chinese or Japanese for spacing and compression: Han,
 // Hiragana, Katakana, and the prolonged sound mark.
