@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace tessary;
@@ -129,6 +134,72 @@ TEST(Module, FileIdIsSetCopyOnWrite)
     const void* record = alone.record_address();
     Module changed = module_with_file_id(std::move(alone), id);
     EXPECT_EQ(changed.record_address(), record);
+}
+
+// A module built on use: the builds counted, for the module made from `sample_scope`.
+std::atomic<int> sample_builds{0};
+
+Scope counted_sample(const void* source)
+{
+    ++sample_builds;
+    Scope scope = sample_scope();
+    scope.define(Str("source"), Value(*static_cast<const std::int64_t*>(source)));
+    return scope;
+}
+
+TEST(Module, BuiltOnUseMakesItsScopeOnceAtTheFirstRead)
+{
+    static constexpr std::int64_t source = 41;
+    sample_builds = 0;
+    Module module = module_built_on_use("calc", &counted_sample, &source);
+    Module copy = module;
+    EXPECT_EQ(sample_builds, 0) << "made, copied, named and compared without its scope";
+    EXPECT_EQ(module.name()->view(), "calc");
+    EXPECT_TRUE(ops_equal(Value(module), Value(copy)));
+    EXPECT_EQ(value_hash128(Value(module)), value_hash128(Value(copy)));
+    EXPECT_EQ(value_repr(Value(module)), "<module calc>");
+    EXPECT_EQ(sample_builds, 0);
+
+    // Readers on several threads at once: one builds, every one finds the whole scope.
+    std::vector<std::size_t> sizes(8);
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            readers.emplace_back([&, i] { sizes[i] = copy.scope().size(); });
+    }
+    for (const std::size_t size : sizes)
+        EXPECT_EQ(size, 4u);
+    EXPECT_EQ(sample_builds, 1);
+
+    auto read = module_field_silent(module, "source");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->as_int(), 41);
+    EXPECT_EQ(&module.scope(), &copy.scope()) << "one record, one scope";
+    EXPECT_EQ(value_debug(Value(module)), "Module { name: \"calc\", scope: [pi, name, old, source] }");
+    EXPECT_EQ(sample_builds, 1);
+}
+
+TEST(Module, BuiltOnUseCopiedForAFileIdOrContentKeepsItsScope)
+{
+    static constexpr std::int64_t source = 5;
+    const auto id = *syntax::FileId::from_raw(9);
+    struct Case {
+        const char* name;
+        Module (*change)(Module, syntax::FileId);
+    } cases[] = {
+        {"file id", [](Module m, syntax::FileId at) { return module_with_file_id(std::move(m), at); }},
+        {"content", [](Module m, syntax::FileId) { return module_with_content(std::move(m), content_text(Str("x"))); }},
+    };
+    for (const Case& c : cases) {
+        sample_builds = 0;
+        Module original = module_built_on_use("calc", &counted_sample, &source);
+        Module kept = original;  // shared: the change copies the record
+        Module changed = c.change(original, id);
+        EXPECT_FALSE(changed.same_record(kept)) << c.name;
+        EXPECT_EQ(changed.scope().size(), 4u) << c.name;
+        EXPECT_EQ(kept.scope().size(), 4u) << c.name;
+        EXPECT_EQ(sample_builds, 1) << c.name << ": built once, before the copy";
+    }
 }
 
 TEST(Module, DictionaryOfAModuleKeepsScopeOrder)

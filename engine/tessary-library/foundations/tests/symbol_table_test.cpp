@@ -1,5 +1,6 @@
 // Binding symbol tables into scopes, and the shape of the built-in tables.
 #include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/foundations/values/symbol_table.hpp"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,26 @@ TEST(SymbolTable, BuiltInTablesHaveTheirShape)
     for (const SymbolTableEntry& e : sym)
         if (e.kind == Kind::Module)
             EXPECT_EQ(shape_of(e.module_table()), (Shape{3, 2, 0, 0, 0}));
+
+    // Bound without the tables, the root's modules are the same ones, in the same order.
+    Scope lazy = Scope::flagged();
+    lazy.set_category(Category::Symbols);
+    symbol_modules_to_scope(lazy);
+    ASSERT_EQ(lazy.size(), global.size());
+    for (std::size_t i = 0; i < lazy.size(); ++i) {
+        EXPECT_EQ(lazy.name_at(i).view(), global.name_at(i).view());
+        const Binding& binding = lazy.binding_at(i);
+        EXPECT_EQ(binding.category, Category::Symbols);
+        EXPECT_EQ(binding.deprecation.has_value(), global.binding_at(i).deprecation.has_value());
+        const Module& module = binding.value.as_module();
+        EXPECT_EQ(module.name()->view(), root[i].name);
+        const Scope& eager = global.binding_at(i).value.as_module().scope();
+        ASSERT_EQ(module.scope().size(), eager.size()) << root[i].name;
+        for (std::size_t k = 0; k < eager.size(); ++k) {
+            EXPECT_EQ(module.scope().name_at(k).view(), eager.name_at(k).view());
+            EXPECT_EQ(value_repr(module.scope().binding_at(k).value), value_repr(eager.binding_at(k).value));
+        }
+    }
 
     // In math, every `sym` entry is a direct member, in the math category.
     Scope math = Scope::flagged();

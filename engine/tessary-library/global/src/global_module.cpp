@@ -176,7 +176,7 @@ void define_loading(Scope& scope)
 void define_symbols(Scope& scope)
 {
     scope.set_category(Category::Symbols);
-    foundations::symbols_to_scope(scope, foundations::symbol_root_table());
+    foundations::symbol_modules_to_scope(scope);
     scope.set_category(Category::None);
 }
 

@@ -72,6 +72,9 @@ void define_math_elem(fnd::Scope& scope, const fnd::ElementTable& element)
     scope.define(fnd::Str(element.name), fnd::Value(fnd::Func(element)));
 }
 
+// The names visible in math; a document without an equation never reads them.
+fnd::Scope math_scope(const void* /*source*/);
+
 } // namespace
 
 void define_math_operators(fnd::Scope& scope)
@@ -86,7 +89,13 @@ fnd::Module math_module()
 {
     install_equation_script_sizing();
     install_math_symbol_functions();
+    return fnd::module_built_on_use("math", &math_scope, nullptr);
+}
 
+namespace {
+
+fnd::Scope math_scope(const void* /*source*/)
+{
     fnd::Scope scope = fnd::Scope::flagged();
     scope.set_category(fnd::Category::Math);
     for (const fnd::ElementTable* element : {
@@ -111,7 +120,9 @@ fnd::Module math_module()
         scope.define(fnd::Str(name), fnd::Value(layout::content_h(math_em_space(em))));
     fnd::symbols_to_scope(scope, fnd::symbol_module_table("sym"));
     scope.set_category(fnd::Category::None);
-    return fnd::module_new("math", std::move(scope));
+    return scope;
 }
+
+} // namespace
 
 } // namespace tessary::math

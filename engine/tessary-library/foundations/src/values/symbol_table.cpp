@@ -58,6 +58,34 @@ std::span<const SymbolTableEntry> symbol_module_table(std::string_view name) noe
     return {};
 }
 
+namespace {
+
+// The members of a nested table's module, made when the module is first read.
+Scope module_members(const void* source)
+{
+    Scope members;
+    symbols_to_scope(members, static_cast<const SymbolTableEntry*>(source)->module_table());
+    return members;
+}
+
+// The modules of the root table, by name: binding them needs no table built.
+constexpr std::string_view root_modules[] = {"emoji", "sym"};
+
+Scope root_module_members(const void* source)
+{
+    Scope members;
+    symbols_to_scope(members, symbol_module_table(*static_cast<const std::string_view*>(source)));
+    return members;
+}
+
+} // namespace
+
+void symbol_modules_to_scope(Scope& scope)
+{
+    for (const std::string_view& name : root_modules)
+        scope.define(Str(name), Value(module_built_on_use(name, &root_module_members, &name)));
+}
+
 void symbols_to_scope(Scope& scope, std::span<const SymbolTableEntry> table)
 {
     for (const SymbolTableEntry& entry : table) {
@@ -65,12 +93,9 @@ void symbols_to_scope(Scope& scope, std::span<const SymbolTableEntry> table)
         switch (entry.kind) {
         case SymbolTableEntry::Kind::Single: value = Value(Symbol::single(entry.text)); break;
         case SymbolTableEntry::Kind::Variants: value = Value(Symbol::builtin(entry.variant_list())); break;
-        case SymbolTableEntry::Kind::Module: {
-            Scope members;
-            symbols_to_scope(members, entry.module_table());
-            value = Value(module_new(entry.name, std::move(members)));
+        case SymbolTableEntry::Kind::Module:
+            value = Value(module_built_on_use(entry.name, &module_members, &entry));
             break;
-        }
         }
         Binding& binding = scope.define(Str(entry.name), std::move(value));
         if (entry.deprecation)

@@ -5,6 +5,10 @@
 // plugin's module has no name. Copies of a module share one counted record, so copying
 // is one atomic increment. The name lives in the record too: no operation renames a
 // module, and a value that carried its own name would not fit the value's payload.
+//
+// A library module that most documents never read (the symbol tables, math) is built when
+// its scope is first read: the record keeps the function that builds it, which runs once,
+// on the thread that reads the scope first, while any other reader waits for it.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
@@ -52,6 +56,7 @@ public:
 
 private:
     friend Module module_new(std::string_view name, Scope scope);
+    friend Module module_built_on_use(std::string_view name, Scope (*build)(const void*), const void* source);
     friend Module module_unnamed(Scope scope);
     friend Module module_with_file_id(Module module, syntax::FileId id);
     friend Module module_with_content(Module module, Content content);
@@ -66,6 +71,10 @@ private:
 // A library module with that name and scope, the shared empty content and no file id.
 // Cannot fail.
 [[nodiscard]] Module module_new(std::string_view name, Scope scope);
+// A library module with that name whose scope is `build(source)`, made when the scope is
+// first read (`source` outlives the module); otherwise as module_new. `build` reads
+// nothing but `source` and static data, so that when it runs changes nothing it makes.
+[[nodiscard]] Module module_built_on_use(std::string_view name, Scope (*build)(const void*), const void* source);
 // The module of a plugin: no name, otherwise as module_new.
 [[nodiscard]] Module module_unnamed(Scope scope);
 // The module with its file id set; a record shared with other values is copied first.

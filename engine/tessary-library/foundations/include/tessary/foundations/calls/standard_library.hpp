@@ -8,13 +8,17 @@
 #include "tessary/foundations/calls/module.hpp"
 #include "tessary/foundations/calls/scope.hpp"
 
+#include <cstdint>
+
 namespace tessary::foundations {
 
 struct StandardLibrary {
     Module global;  // named "global"
     Module math;    // named "math"
     Binding std;    // the global module: detached span, writable, no category
-    platform::memo::Hash128 hash;  // of both modules' scopes: which library a cached result saw
+    // Of the global module's scope and the math module (its record: the library's modules
+    // never change): which library a cached result saw.
+    platform::memo::Hash128 hash;
 };
 
 // A library from its two modules, with the `std` binding made from the global one.
@@ -23,7 +27,7 @@ struct StandardLibrary {
     Binding std_binding = binding_new(Value(global), syntax::Span::detached());
     platform::memo::SipHasher hasher;
     scope_hash(hasher, global.scope());
-    scope_hash(hasher, math.scope());
+    hasher.write_u64(reinterpret_cast<std::uintptr_t>(math.record_address()));
     return StandardLibrary{std::move(global), std::move(math), std::move(std_binding), hasher.finish128()};
 }
 

@@ -46,8 +46,12 @@ struct SymbolTableEntry {
 
 // Binds every entry into the scope in table order, with the scope's current category: a
 // symbol for each symbol entry and a module (of a scope without category) for each
-// nested table; an entry's deprecation goes onto its binding. A name bound before is
-// replaced in place.
+// nested table, its members bound when the module is first read (so the table outlives
+// the modules: the built-in tables live as long as the process); an entry's deprecation
+// goes onto its binding. A name bound before is replaced in place.
 void symbols_to_scope(Scope& scope, std::span<const SymbolTableEntry> table);
+// Binds the root table's modules into the scope as symbols_to_scope(scope,
+// symbol_root_table()) does, without building the tables until one of them is first read.
+void symbol_modules_to_scope(Scope& scope);
 
 } // namespace tessary::foundations
