@@ -107,14 +107,17 @@ TEST(BackupWriter, AStreamedBackupOfALongBookIsTheRenderedOne)
 }
 
 // What the walk from the root level reaches, and no more: a node whose parent is in
-// another book, and nodes whose parents form a cycle, are left out; siblings of one
-// position follow the age of their rows; the texts are the nodes' own.
+// another book (whose id sorts after, among or before this book's ids), and nodes whose
+// parents form a cycle, are left out; siblings of one position follow the age of their
+// rows; the texts are the nodes' own.
 TEST(BackupWriter, TheBackupHoldsWhatTheOutlineReaches)
 {
     StoreApp s;
     s.create_book("b1", "Reached");
     s.create_book("b2", "Elsewhere");
     s.add_node("b2", "x", "chapter", "Of b2", nullptr, 0);
+    s.add_node("b2", "d", "chapter", "Also of b2", nullptr, 1);
+    s.add_node("b2", "a", "chapter", "First of b2", nullptr, 2);
     s.add_node("b1", "c", "chapter", "Chapter", nullptr, 1);
     s.add_node("b1", "late", "section", "Late", "c", 0);
     s.add_node("b1", "first", "section", "First", "c", 1);
@@ -128,10 +131,12 @@ TEST(BackupWriter, TheBackupHoldsWhatTheOutlineReaches)
                             {id, "Stray " + id, parent, fixture_now, fixture_now}));
     };
     insert("stray", "x");
+    insert("stray-among", "d");
+    insert("stray-before", "a");
     insert("loop-a", "c");
     insert("loop-b", "loop-a");
     ok(s.pool().execute("UPDATE nodes SET parent_id = 'loop-b' WHERE id = 'loop-a'"));
-    for (const auto* id : {"late", "first", "second", "stray", "loop-a", "loop-b"})
+    for (const auto* id : {"late", "first", "second", "stray", "stray-among", "stray-before", "loop-a", "loop-b"})
         s.save(id, std::string("<p>text of ") + id + "</p>", 3);
     s.save("c", "", 0); // an empty text writes no text lines
 
