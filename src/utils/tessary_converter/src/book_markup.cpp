@@ -526,7 +526,7 @@ private:
         m_out += "#set document(title: \"" + m_book_title_string + "\""
                + (m_author_string.empty() ? std::string() : ", author: \"" + m_author_string + "\"") + ")\n";
         m_out += chapter_start_state;
-        m_out += chapter_page_functions;
+        m_out += chapter_page_functions();
         m_out += chapter_title_state;
         m_out += display_definitions(s, grid);
         // The front matter's own pages open like chapters, without the drop.
@@ -724,7 +724,9 @@ private:
                      "  }";
         } else {
             header = "context {\n"
-                     "    if chapter-page() or blank-page() {\n"
+                     "    if is-chapter-start.get() or {\n"
+                   + std::string(opening_on_page)
+                   + "    } or blank-page() {\n"
                      "      none\n"
                      "    } else {\n"
                      "      "

@@ -22,6 +22,28 @@ std::string heading_show_rule(const records::LayoutSettings& settings, std::stri
            "]\n";
 }
 
+std::string chapter_page_functions()
+{
+    return "#let opening-count = counter(<chapter-opening>)\n"
+           "#let chapter-page() = {\n"
+           "  if is-chapter-start.get() { return true }\n"
+         + std::string(opening_on_page)
+         + "}\n"
+           "#let recto-breaks = selector.or(<recto-break-before>, <recto-break-after>)\n"
+           "#let recto-count = counter(recto-breaks)\n"
+           "#let blank-page-at(p, j) = {\n"
+           "  let marks = query(recto-breaks)\n"
+           "  while j < marks.len() and (marks.at(j).label == <recto-break-before> or marks.at(j).location().page() <= p) {\n"
+           "    j += 1\n"
+           "  }\n"
+           "  if j == marks.len() { return false }\n"
+           "  let i = j\n"
+           "  while i > 0 and marks.at(i - 1).label == <recto-break-before> { i -= 1 }\n"
+           "  i < j and marks.at(i).location().page() < p\n"
+           "}\n"
+           "#let blank-page() = blank-page-at(here().page(), recto-count.get().first())\n";
+}
+
 std::string page_size_arguments(const records::LayoutSettings& settings)
 {
     auto inches = [](double value) { return fixed_decimal(value, 4) + "in"; };

@@ -36,29 +36,20 @@ namespace folvane::utils::tessary_converter {
 // page, and the same count unless a marker stands between them) walk once, and where
 // the pages of an attempt are still unknown, all of them share one walk.
 //
-// The state and the functions, each definition ending in a line feed. A chapter's
-// content sets the state where it opens a chapter of its own.
+// A call of a function is kept with what it read, and the running head of a book is the
+// only caller of `chapter-page()` on its page: a kept call would never be asked again, so
+// that head asks the lines of the function in place. The counters are made once.
+//
+// The state, a line feed after it; whether the page holds an opening's marker, the lines
+// of `chapter-page()` past its test of the state, each ending in a line feed; and the
+// functions, each definition ending in a line feed. A chapter's content sets the state
+// where it opens a chapter of its own.
 inline constexpr std::string_view chapter_start_state = "#let is-chapter-start = state(\"chapter-start\", true)\n";
-inline constexpr std::string_view chapter_page_functions =
-    "#let chapter-page() = {\n"
-    "  if is-chapter-start.get() { return true }\n"
-    "  let p = here().page()\n"
-    "  let marks = query(<chapter-opening>)\n"
-    "  let k = counter(<chapter-opening>).get().first()\n"
-    "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n"
-    "}\n"
-    "#let recto-breaks = selector.or(<recto-break-before>, <recto-break-after>)\n"
-    "#let blank-page-at(p, j) = {\n"
-    "  let marks = query(recto-breaks)\n"
-    "  while j < marks.len() and (marks.at(j).label == <recto-break-before> or marks.at(j).location().page() <= p) {\n"
-    "    j += 1\n"
-    "  }\n"
-    "  if j == marks.len() { return false }\n"
-    "  let i = j\n"
-    "  while i > 0 and marks.at(i - 1).label == <recto-break-before> { i -= 1 }\n"
-    "  i < j and marks.at(i).location().page() < p\n"
-    "}\n"
-    "#let blank-page() = blank-page-at(here().page(), counter(recto-breaks).get().first())\n";
+inline constexpr std::string_view opening_on_page = "  let p = here().page()\n"
+                                                   "  let marks = query(<chapter-opening>)\n"
+                                                   "  let k = opening-count.get().first()\n"
+                                                   "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n";
+[[nodiscard]] std::string chapter_page_functions();
 // The marker an opening puts on its page; one line.
 inline constexpr std::string_view chapter_opening_marker = "#metadata(none) <chapter-opening>\n";
 // The marker at the end of a page of its own, whose verso a recto break leaves blank.

@@ -141,11 +141,14 @@ std::string body_page(std::string_view header, std::string_view footer)
          + ",\n)\n#counter(page).update(1)\n#is-chapter-start.update(false)\n";
 }
 
-// The running head inside its test of the chapter's first page.
+// The running head inside its test of the chapter's first page, asked in place.
 std::string head_wrapper(std::string_view head)
 {
-    return "context {\n    if chapter-page() or blank-page() {\n      none\n    } else {\n      " + std::string(head)
-         + "\n    }\n  }";
+    return "context {\n    if is-chapter-start.get() or {\n"
+           "  let p = here().page()\n  let marks = query(<chapter-opening>)\n  let k = opening-count.get().first()\n"
+           "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n"
+           "    } or blank-page() {\n      none\n    } else {\n      "
+         + std::string(head) + "\n    }\n  }";
 }
 
 std::string even_odd(std::string_view even, std::string_view odd)

@@ -475,6 +475,51 @@ TEST_F(BookPdf, TheMarkupCompiledByTheCommandGivesTheSamePages)
     }
 }
 
+// The running head asks in place whether its page holds a chapter's opening, where a
+// call of `chapter-page()` would be kept with what it read. Asked both ways in the head
+// of every body page, the answers agree, and they are not all the same.
+TEST_F(BookPdf, AChapterPageAskedInPlaceAgreesWithItsFunction)
+{
+    ASSERT_EQ(*s_error, "");
+    auto markup = book_layout_markup(s_book->nodes, s_book->title, s_book->author, records::LayoutSettings{}, false,
+                                     false);
+    ASSERT_TRUE(markup) << markup.error();
+    std::string& text = markup->markup;
+    const std::size_t header = text.find("  numbering: \"1\",\n  header: ");
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t footer = text.find(",\n  footer: ", header);
+    ASSERT_NE(footer, std::string::npos);
+    const std::size_t from = header + std::string_view("  numbering: \"1\",\n").size();
+    text.replace(from, footer - from,
+                 "  header: context {\n"
+                 "    let here-asked = is-chapter-start.get() or {\n"
+                 "      let p = here().page()\n"
+                 "      let marks = query(<chapter-opening>)\n"
+                 "      let k = opening-count.get().first()\n"
+                 "      (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n"
+                 "    }\n"
+                 "    if here-asked == chapter-page() [agreed #here-asked] else [differed]\n"
+                 "  }");
+    const fs::path project = s_dir->path() / "asked";
+    write_bytes(project / "main.tsr", text);
+    for (const auto& [name, bytes] : markup->images)
+        write_bytes(project / name, bytes);
+    const auto run = run_program({TESSARY_COMMAND, "compile", (project / "main.tsr").string(),
+                                  (project / "main.pdf").string(), "--root", project.string(), "--font-path",
+                                  (resources / "fonts").string()},
+                                 {});
+    ASSERT_TRUE(run.succeeded()) << run.errors;
+    std::size_t openings = 0;
+    std::size_t others = 0;
+    for (const std::string& page : pages_of(testing::pdf_text(project / "main.pdf"))) {
+        EXPECT_EQ(page.find("differed"), std::string::npos) << page;
+        openings += page.find("agreed true") != std::string::npos ? 1 : 0;
+        others += page.find("agreed false") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(openings, 3u) << "the fixture's chapters open on pages of their own";
+    EXPECT_GE(others, 1u);
+}
+
 TEST(BookPdfs, TwoBooksExportedAtOnceKeepTheirOwnText)
 {
     TempDir dir;
