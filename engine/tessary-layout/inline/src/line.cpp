@@ -48,6 +48,10 @@ char32_t line_char_at(std::string_view text, std::size_t at) noexcept
 char32_t line_char_before(std::string_view text, std::size_t end, std::size_t& start) noexcept
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (bytes[end - 1] < 0x80) {  // ASCII: the byte is the character
+        start = end - 1;
+        return bytes[end - 1];
+    }
     auto i = static_cast<std::int32_t>(end);
     UChar32 c = 0;
     U8_PREV(bytes, 0, i, c);
@@ -546,10 +550,15 @@ void add_glyph(GlyphSums& sums, const PositionedGlyph& g) noexcept { add_term(su
 }
 
 // Whether the glyph, ending a line, takes away one of the line's justification opportunities.
-bool ends_opportunity(const PositionedGlyph& g) noexcept
+bool ends_opportunity_from_middle_dot(const PositionedGlyph& g) noexcept
+{
+    return is_cj_glyph(g) || is_compressible_cjk_mark(g);
+}
+
+inline bool ends_opportunity(const PositionedGlyph& g) noexcept
 {
     // No CJK character and no compressible mark lies below the middle dot.
-    return g.first_char >= U'\u00B7' && (is_cj_glyph(g) || is_compressible_cjk_mark(g));
+    return g.first_char >= U'\u00B7' && ends_opportunity_from_middle_dot(g);
 }
 
 // The sums of the entries; with `spacing`, the widths of their spaces and frames too.
@@ -646,7 +655,7 @@ bool stretch_of_one_font_one_script(const PieceCuts& cutting, std::span<const Po
 }
 
 // The terms of the piece's visible glyphs, found once per piece.
-const PieceTerms& piece_terms(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
+const PieceTerms& find_piece_terms(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
 {
     if (setup.terms.size() != setup.pieces.size())
         setup.terms.resize(setup.pieces.size());
@@ -666,6 +675,14 @@ const PieceTerms& piece_terms(const InlineSetup& setup, std::size_t index, const
                 terms->glyphs[i] = glyph_term(glyphs[i]);
     }
     return *terms;
+}
+
+inline const PieceTerms& piece_terms(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
+{
+    if (setup.terms.size() == setup.pieces.size())
+        if (const std::optional<PieceTerms>& terms = setup.terms[index])
+            return *terms;
+    return find_piece_terms(setup, index, shaped);
 }
 
 // The shape of bytes [from, to) of the piece's text as plan_unsafe_join takes it, from the
@@ -974,6 +991,129 @@ bool sum_later_entry(const PieceTerms& terms, std::span<const PositionedGlyph> g
     return true;
 }
 
+// The sums of the start's text piece on a line: glyphs [first, stop) of its visible glyphs
+// that the line shows, after those of `before`, in the cursor (its `next` is then past the
+// last shown). False where narrow_visible would show other glyphs (left to building).
+bool sum_start_piece(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped, std::size_t first,
+                     std::size_t stop, const ShapingResult* before, const ShownGlyphs& shown, SliceCursor& cursor)
+{
+    if (cursor.terms == nullptr)
+        cursor.terms = &piece_terms(setup, index, shaped);
+    const PieceTerms& terms = *cursor.terms;
+    // Sums of a shorter line from this start that ran past this line (or summed a glyph
+    // that this line hides) start over; after a word shaped apart they start with its sums.
+    if (!cursor.summing || cursor.first != first || cursor.before_summed != before || cursor.next > stop ||
+        (cursor.next > first && !shown(terms.glyphs[cursor.next - 1]))) {
+        cursor.summing = true;
+        cursor.first = cursor.next = first;
+        cursor.before_summed = before;
+        cursor.sums = GlyphSums{};
+        if (before != nullptr)
+            for (const PositionedGlyph& g : before->glyphs.visible())
+                add_glyph(cursor.sums, g);
+    }
+    // Glyphs summed for a shorter line from this start stay shown in a longer one.
+    const std::size_t next = sum_shown_terms(terms, first, cursor.next, stop, shown, cursor.sums);
+    if (next == SIZE_MAX) {
+        cursor.summing = false;  // summed again from the start the next time
+        return false;
+    }
+    cursor.next = next;
+    return true;
+}
+
+// The measure of a line from its entries' sums, its last shown glyph (none where it ends
+// with spacing) and the piece of its last text entry (none where spacing follows it): with
+// the hyphen build_line adds after that entry where the line ends at a soft hyphen.
+// The hyphen a soft-hyphen end adds after the text piece, found for the end once per piece.
+void find_slice_hyphen(const InlineSetup& setup, std::size_t piece, SliceEnd& at_end)
+{
+    at_end.hyphen_piece = piece;
+    at_end.hyphen = SliceEnd::Hyphen::None;
+    const ShapingResult& last_shaped = std::get<TextRun>(setup.pieces[piece].piece).shaped;
+    if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, last_shaped, true, setup.config->fallback)) {
+        const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
+        at_end.hyphen = SliceEnd::Hyphen::Empty;
+        at_end.hyphen_sums = GlyphSums{};
+        if (!hyphen_glyphs.empty()) {
+            for (const PositionedGlyph& g : hyphen_glyphs)
+                add_glyph(at_end.hyphen_sums, g);
+            at_end.hyphen = ends_opportunity(hyphen_glyphs.back()) ? SliceEnd::Hyphen::TakesOpportunity
+                                                                   : SliceEnd::Hyphen::Glyphs;
+        }
+    }
+}
+
+[[gnu::always_inline]] inline std::optional<LineMeasure> finish_slice_measure(const InlineSetup& setup,
+                                                                              SliceEnd& at_end, GlyphSums sums,
+                                                                              const PositionedGlyph* last_glyph,
+                                                                              std::optional<std::size_t> last_piece)
+{
+    LineMeasure measure;
+    measure.justified = at_end.justified;
+    measure.end_dash = at_end.end_dash;
+    // The line's last glyph: the last text entry's, or the added hyphen's.
+    bool ends_opportunity_taken = last_glyph != nullptr && ends_opportunity(*last_glyph);
+    // build_line adds the hyphen after the last entry where that is text.
+    if (measure.end_dash == LineEndDash::SoftHyphen && last_piece) {
+        if (at_end.hyphen_piece != *last_piece)
+            find_slice_hyphen(setup, *last_piece, at_end);
+        if (at_end.hyphen == SliceEnd::Hyphen::Empty)
+            return std::nullopt;
+        if (at_end.hyphen != SliceEnd::Hyphen::None) {
+            add_entry(sums, at_end.hyphen_sums);
+            ends_opportunity_taken = at_end.hyphen == SliceEnd::Hyphen::TakesOpportunity;
+        }
+    }
+    if (ends_opportunity_taken && sums.justifiable > 0)
+        --sums.justifiable;
+    measure.natural_width = AbsLength::pt(sums.width);
+    measure.slack = {AbsLength::pt(sums.stretch), AbsLength::pt(sums.shrink), sums.justifiable};
+    return measure;
+}
+
+// measure_paragraph_slice for the common line, which ends inside its start's text piece
+// (of a break other than a forced one), both cuts safe: the same steps without the words
+// shaped apart and the later pieces. Left to the general steps (false) where that is not
+// so; those then find the same.
+bool measure_inside_piece(const InlineSetup& setup, std::size_t start, std::size_t end, BreakKind kind,
+                          SliceCursor& cursor, SliceEnd& at_end, std::optional<LineMeasure>& measure)
+{
+    if (kind == BreakKind::Required || cursor.opening_edge || at_end.closing_edge)
+        return false;
+    const std::size_t index = cursor.piece;
+    const SetupPiece& piece = setup.pieces[index];
+    if (end >= piece.end || cursor.cut_start >= end)
+        return false;
+    // No later piece on the line.
+    if (index + 1 < setup.pieces.size()) {
+        const SetupPiece& later = setup.pieces[index + 1];
+        if (later.start < end || later.end <= end)
+            return false;
+    }
+    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
+    if (at_end.cut_piece != index || at_end.cut_end != end)
+        find_slice_cut_end(setup, index, shaped, end, at_end);
+    if (!at_end.cut_on_boundary || !at_end.right.safe)
+        return false;
+    const GlyphCut left = piece.start < start ? cursor.left : GlyphCut{true, 0};
+    if (!left.safe || left.index > at_end.right.index)
+        return false;
+    const std::size_t first = left.index;
+    const std::size_t visible_end = kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
+    const ShownGlyphs shown{setup.text, visible_end, visible_end < end};
+    if (!sum_start_piece(setup, index, shaped, first, at_end.right.index, nullptr, shown, cursor) ||
+        (cursor.next == first && shown.narrowed)) {
+        measure.reset();  // not measured: built
+        return true;
+    }
+    GlyphSums sums = cursor.lead;
+    add_entry(sums, cursor.sums);
+    const PositionedGlyph* last_glyph = cursor.next > first ? &shaped.glyphs.visible()[cursor.next - 1] : nullptr;
+    measure = finish_slice_measure(setup, at_end, sums, last_glyph, index);
+    return true;
+}
+
 } // namespace
 
 bool may_measure_slices(const InlineSetup& setup) noexcept
@@ -997,7 +1137,6 @@ std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std
     // Each step mirrors build_line on the lines it takes; anything else is built. What
     // depends on the start alone is found once in its cursor, what depends on the end
     // alone once in `at_end`.
-    const ParagraphConfig& config = *setup.config;
     const std::string_view text = setup.text;
     if (start >= end || end > text.size())
         return std::nullopt;
@@ -1007,9 +1146,8 @@ std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std
         find_slice_start(setup, start, cursor);
     if (!at_end.measurable || !cursor.measurable)
         return std::nullopt;
-    LineMeasure measure;
-    measure.justified = at_end.justified;
-    measure.end_dash = at_end.end_dash;
+    if (std::optional<LineMeasure> measure; measure_inside_piece(setup, start, end, ending.kind, cursor, at_end, measure))
+        return measure;
     const std::size_t content_end =
         ending.kind == BreakKind::Required ? std::max(at_end.content_end, start) : at_end.content_end;
     const std::size_t visible_end =
@@ -1045,28 +1183,8 @@ std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std
         return std::nullopt;
     if (narrowed && before != nullptr && !std::ranges::all_of(before->glyphs.visible(), shown))
         return std::nullopt;
-    if (cursor.terms == nullptr)
-        cursor.terms = &piece_terms(setup, index, shaped);
-    const PieceTerms& terms = *cursor.terms;
-    // Sums of a shorter line from this start that ran past this line (or summed a glyph
-    // that this line hides) start over; after a word shaped apart they start with its sums.
-    if (!cursor.summing || cursor.first != first || cursor.before_summed != before || cursor.next > stop ||
-        (cursor.next > first && !shown(terms.glyphs[cursor.next - 1]))) {
-        cursor.summing = true;
-        cursor.first = cursor.next = first;
-        cursor.before_summed = before;
-        cursor.sums = GlyphSums{};
-        if (before != nullptr)
-            for (const PositionedGlyph& g : before->glyphs.visible())
-                add_glyph(cursor.sums, g);
-    }
-    // Glyphs summed for a shorter line from this start stay shown in a longer one.
-    const std::size_t next = sum_shown_terms(terms, first, cursor.next, stop, shown, cursor.sums);
-    if (next == SIZE_MAX) {
-        cursor.summing = false;  // summed again from the start the next time
+    if (!sum_start_piece(setup, index, shaped, first, stop, before, shown, cursor))
         return std::nullopt;
-    }
-    cursor.next = next;
     if (cursor.next == first && before == nullptr && narrowed)
         return std::nullopt;  // nothing shown: the line is built
 
@@ -1120,38 +1238,7 @@ std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std
         last_piece = k;
     }
 
-    // The line's last glyph: the last text entry's, or the added hyphen's.
-    bool ends_opportunity_taken = last_glyph != nullptr && ends_opportunity(*last_glyph);
-    // build_line adds the hyphen after the last entry where that is text.
-    if (measure.end_dash == LineEndDash::SoftHyphen && last_piece) {
-        if (at_end.hyphen_piece != *last_piece) {
-            at_end.hyphen_piece = *last_piece;
-            at_end.hyphen = SliceEnd::Hyphen::None;
-            const ShapingResult& last_shaped = std::get<TextRun>(setup.pieces[*last_piece].piece).shaped;
-            if (const std::optional<ShapingResult>& hyphen = hyphen_at_zero(setup, last_shaped, true, config.fallback)) {
-                const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
-                at_end.hyphen = SliceEnd::Hyphen::Empty;
-                at_end.hyphen_sums = GlyphSums{};
-                if (!hyphen_glyphs.empty()) {
-                    for (const PositionedGlyph& g : hyphen_glyphs)
-                        add_glyph(at_end.hyphen_sums, g);
-                    at_end.hyphen = ends_opportunity(hyphen_glyphs.back()) ? SliceEnd::Hyphen::TakesOpportunity
-                                                                           : SliceEnd::Hyphen::Glyphs;
-                }
-            }
-        }
-        if (at_end.hyphen == SliceEnd::Hyphen::Empty)
-            return std::nullopt;
-        if (at_end.hyphen != SliceEnd::Hyphen::None) {
-            add_entry(sums, at_end.hyphen_sums);
-            ends_opportunity_taken = at_end.hyphen == SliceEnd::Hyphen::TakesOpportunity;
-        }
-    }
-    if (ends_opportunity_taken && sums.justifiable > 0)
-        --sums.justifiable;
-    measure.natural_width = AbsLength::pt(sums.width);
-    measure.slack = {AbsLength::pt(sums.stretch), AbsLength::pt(sums.shrink), sums.justifiable};
-    return measure;
+    return finish_slice_measure(setup, at_end, sums, last_glyph, last_piece);
 }
 
 ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_t end, BreakOpportunity ending,

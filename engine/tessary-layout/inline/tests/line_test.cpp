@@ -252,6 +252,10 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
         libertine(s);
         size_pt(s, 15);
     });
+    const fnd::StyleChain& zero = c.make([](fnd::Styles& s) {
+        libertine(s);
+        size_pt(s, 0);
+    });
     const fnd::StyleChain& tracked = c.make([](fnd::Styles& s) {
         libertine(s);
         fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(0.04)});
@@ -303,6 +307,9 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
           {"", nullptr, weak}, {" responsibilities", &lib}},
          false,
          false},
+        // Ligatures across the hyphenation points: most cuts inside words are unsafe.
+        {"unsafe cuts", {{"effluvia baffling sniffle affluence offshoot waffles officially ruffled", &lib}}, true, false},
+        {"zero widths", {{prose, &zero}, {" affluent offices", &lib}}, true, true},
     };
     std::size_t measured = 0;
     for (const Case& t : cases) {
@@ -320,15 +327,27 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
         std::vector<std::size_t> starts{0};
         for (const BreakOpportunity& o : *opportunities)
             starts.push_back(o.offset);
-        for (const LineEndDash dash : {LineEndDash::None, LineEndDash::SoftHyphen, LineEndDash::OtherDash}) {
-            ParagraphLine before;
-            before.end_dash = dash;
-            std::vector<SliceCursor> cursors(starts.size());
-            // One for all the ends, as the breaker keeps it: what it found of a piece for an
-            // end serves the later ones.
-            SliceEnd at_end;
-            for (const BreakOpportunity& o : *opportunities) {
-                for (std::size_t k = 0; k < starts.size() && starts[k] < o.offset; ++k) {
+        // The lines in the breaker's order (each end once, from every start before it), and
+        // each start's lines from the longest to the shortest: the cursor and the end's
+        // findings then start over on most lines instead of growing.
+        std::vector<std::pair<std::size_t, const BreakOpportunity*>> in_order, longest_first;
+        for (const BreakOpportunity& o : *opportunities)
+            for (std::size_t k = 0; k < starts.size() && starts[k] < o.offset; ++k)
+                in_order.emplace_back(k, &o);
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            for (std::size_t i = opportunities->size(); i-- > 0;)
+                if (starts[k] < (*opportunities)[i].offset)
+                    longest_first.emplace_back(k, &(*opportunities)[i]);
+        for (const auto* order : {&in_order, &longest_first}) {
+            for (const LineEndDash dash : {LineEndDash::None, LineEndDash::SoftHyphen, LineEndDash::OtherDash}) {
+                ParagraphLine before;
+                before.end_dash = dash;
+                std::vector<SliceCursor> cursors(starts.size());
+                // One for all the ends, as the breaker keeps it: what it found of a piece for an
+                // end serves the later ones.
+                SliceEnd at_end;
+                for (const auto& [k, end] : *order) {
+                    const BreakOpportunity& o = *end;
                     const std::size_t start = starts[k];
                     const auto slice = measure_slice_line(p->setup, start, o.offset, o, dash, cursors[k], at_end);
                     if (!slice)
@@ -343,10 +362,12 @@ TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
                     ASSERT_EQ(slice->slack.justifiable, built.slack.justifiable);
                     ASSERT_EQ(slice->justified, built.justified);
                     ASSERT_EQ(slice->end_dash, built.end_dash);
-                    for (const LineEntry& e : line.entries)
-                        if (const auto* space = std::get_if<FixedSpace>(&e.piece()))
+                    for (const LineEntry& e : line.entries) {
+                        if (const auto* space = std::get_if<FixedSpace>(&e.piece())) {
                             ASSERT_TRUE(!space->weak && space->amount.to_raw() >= 0)
                                 << "the breaker takes a measured line to hold no negative spacing";
+                        }
+                    }
                     const std::size_t first = p->setup.piece_at_byte[start];
                     const std::size_t last = p->setup.piece_at_byte[o.offset - 1];
                     if (last > first) {
