@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -172,14 +173,12 @@ private:
         return {0, 0, 0};
     }
 
-    // Four hex digits of a \u escape.
-    bool hex4(std::uint32_t& out)
+    // Four hex digits of a \u escape at `p`.
+    static bool hex4(const char* p, std::uint32_t& out)
     {
-        if (m_text.size() - m_at < 4)
-            return false;
         out = 0;
         for (int k = 0; k < 4; ++k) {
-            const char c = m_text[m_at++];
+            const char c = p[k];
             out <<= 4;
             if (c >= '0' && c <= '9')
                 out |= static_cast<std::uint32_t>(c - '0');
@@ -192,23 +191,28 @@ private:
         }
         return true;
     }
+    bool hex4(std::uint32_t& out)
+    {
+        if (m_text.size() - m_at < 4 || !hex4(m_text.data() + m_at, out))
+            return false;
+        m_at += 4;
+        return true;
+    }
 
-    // The escape after a backslash, its character added to `out` when there is one.
-    bool escape(std::string* out)
+    // Whether an escape follows a backslash; the reading moves past it.
+    bool escape()
     {
         if (at_end())
             return false;
-        const char e = m_text[m_at++];
-        char plain = 0;
-        switch (e) {
-        case '"': plain = '"'; break;
-        case '\\': plain = '\\'; break;
-        case '/': plain = '/'; break;
-        case 'b': plain = '\b'; break;
-        case 'f': plain = '\f'; break;
-        case 'n': plain = '\n'; break;
-        case 'r': plain = '\r'; break;
-        case 't': plain = '\t'; break;
+        switch (m_text[m_at++]) {
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't': return true;
         case 'u': {
             std::uint32_t cp = 0;
             if (!hex4(cp))
@@ -219,17 +223,11 @@ private:
                 std::uint32_t low = 0;
                 if (!take('\\') || !take('u') || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
                     return false;
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
             }
-            if (out)
-                utils::append_utf8(static_cast<char32_t>(cp), *out);
             return true;
         }
         default: return false;
         }
-        if (out)
-            *out += plain;
-        return true;
     }
 
     // Passes over the bytes of a string that stand for themselves: printable ASCII but
@@ -244,18 +242,14 @@ private:
         }();
         const char* p = m_text.data() + m_at;
         const char* const end = m_text.data() + m_text.size();
-        // Eight bytes at a time while none of them is special: a byte below 0x20 or
-        // from 0x80, a quote or a backslash. The bytes of a word that has one are then
-        // taken one by one.
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t highs = 0x8080808080808080u;
-        const auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+        // Eight bytes at a time: the first special byte of a word (below 0x20, from 0x80,
+        // a quote or a backslash) is the lowest high bit of its mask, where the walk stops.
         while (end - p >= 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, sizeof w);
-            if (((w - ones * 0x20) & ~w & highs) != 0 || (w & highs) != 0 || has_zero(w ^ (ones * '"')) != 0
-                || has_zero(w ^ (ones * '\\')) != 0)
-                break;
+            if (const auto special = special_bytes(load_word(p)); special != 0) {
+                p += first_marked(special);
+                m_at = static_cast<std::size_t>(p - m_text.data());
+                return;
+            }
             p += 8;
         }
         while (p != end && plain[static_cast<unsigned char>(*p)])
@@ -263,43 +257,56 @@ private:
         m_at = static_cast<std::size_t>(p - m_text.data());
     }
 
-    // A string at the quote; its text goes to `out` when given.
+    static constexpr std::uint64_t ones = 0x0101010101010101u;
+    static constexpr std::uint64_t highs = 0x8080808080808080u;
+
+    [[nodiscard]] static std::uint64_t load_word(const char* p)
+    {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    // The high bit of each byte that is zero; the lowest one marked is exact (a borrow
+    // marks only bytes above a zero one).
+    [[nodiscard]] static std::uint64_t zero_bytes(std::uint64_t w) { return (w - ones) & ~w & highs; }
+    [[nodiscard]] static std::uint64_t special_bytes(std::uint64_t w)
+    {
+        return ((w - ones * 0x20) & ~w & highs) | (w & highs) | zero_bytes(w ^ (ones * '"'))
+            | zero_bytes(w ^ (ones * '\\'));
+    }
+    // The place, in memory order, of the first byte a mask marks.
+    [[nodiscard]] static std::size_t first_marked(std::uint64_t mask)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+        else
+            return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
+    }
+
+    // A string at the quote; its text goes to `out` when given. The string is checked to
+    // its closing quote first; a text with escapes is then decoded into place.
     bool string(std::string* out)
     {
         ++m_at;
-        std::size_t run = m_at; // the start of the bytes not yet added to `out`
+        const std::size_t from = m_at;
+        bool escaped = false;
         for (;;) {
             skip_plain();
             if (at_end())
                 return false;
             const unsigned char c = peek();
-            if (c == '"') {
-                if (out)
-                    out->append(m_text.substr(run, m_at - run));
-                ++m_at;
-                return true;
-            }
+            if (c == '"')
+                break;
             if (c < 0x20)
                 return false;
             if (c == '\\') {
-                if (out)
-                    out->append(m_text.substr(run, m_at - run));
+                escaped = true;
                 ++m_at;
-                // An escaped quote, backslash or slash stands for itself: it begins the
-                // next run (a document's text in a string has an escaped quote at each of
-                // its own strings' ends).
-                if (!at_end() && (peek() == '"' || peek() == '\\' || peek() == '/')) {
-                    run = m_at++;
-                    continue;
-                }
-                if (!escape(out))
+                if (!escape())
                     return false;
-                run = m_at;
                 continue;
             }
             ++m_at;
-            if (c < 0x80)
-                continue;
             const Sequence seq = sequence(c);
             if (seq.continuations == 0 || m_text.size() - m_at < static_cast<std::size_t>(seq.continuations))
                 return false;
@@ -311,6 +318,72 @@ private:
                 if (peek() < 0x80 || peek() > 0xBF)
                     return false;
         }
+        const auto raw = m_text.substr(from, m_at - from);
+        ++m_at;
+        if (out == nullptr)
+            return true;
+        if (!escaped) {
+            out->append(raw);
+            return true;
+        }
+        // What an escape stands for is never longer than the escape, so the text fits in
+        // the room of the raw bytes, and a word copied whole ahead of the next escape
+        // stays inside it.
+        const auto base = out->size();
+        out->resize_and_overwrite(base + raw.size(), [&](char* buffer, std::size_t) {
+            char* to = buffer + base;
+            const char* at = raw.data();
+            const char* const end = at + raw.size();
+            for (;;) {
+                while (end - at >= 8) {
+                    const auto w = load_word(at);
+                    std::memcpy(to, &w, sizeof w);
+                    const auto backslashes = zero_bytes(w ^ (ones * '\\'));
+                    if (backslashes != 0) {
+                        const auto k = first_marked(backslashes);
+                        at += k;
+                        to += k;
+                        break;
+                    }
+                    at += 8;
+                    to += 8;
+                }
+                while (at != end && *at != '\\')
+                    *to++ = *at++;
+                if (at == end)
+                    return static_cast<std::size_t>(to - buffer);
+                decode_escape(at, to);
+            }
+        });
+        return true;
+    }
+
+    // The escape at `at`, checked already, written at `to`; both move past it.
+    static void decode_escape(const char*& at, char*& to)
+    {
+        const char e = at[1];
+        at += 2;
+        switch (e) {
+        case 'b': *to++ = '\b'; return;
+        case 'f': *to++ = '\f'; return;
+        case 'n': *to++ = '\n'; return;
+        case 'r': *to++ = '\r'; return;
+        case 't': *to++ = '\t'; return;
+        case 'u': break;
+        default: *to++ = e; return; // a quote, a backslash or a slash
+        }
+        std::uint32_t cp = 0;
+        hex4(at, cp);
+        at += 4;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            std::uint32_t low = 0;
+            hex4(at + 2, low); // past the low half's backslash and u
+            at += 6;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        std::string bytes; // at most four: no allocation
+        utils::append_utf8(static_cast<char32_t>(cp), bytes);
+        to = std::copy(bytes.begin(), bytes.end(), to);
     }
 
     bool digits()

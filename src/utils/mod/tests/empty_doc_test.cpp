@@ -182,11 +182,17 @@ TEST(ParseJson, BuildsTheTreeTheLibraryBuilds)
     for (const auto& c : cases())
         texts.push_back(c.text);
     // Each kind of byte a string treats apart, at every place of a long run of plain ones
-    // (which are read several at a time): refused, ending the string or taken as it is.
+    // (which are read several at a time): refused, ending the string or taken as it is;
+    // before more plain bytes, last in the string, and three times in a row.
     for (const std::string special :
-         {"\t", "\x01", "\x1f", " ", "\x7f", "\"", "\\n", "\\", "\\\"", "\\\\", "\\/", "\xc3\xa9", "\xff"})
-        for (std::size_t at = 0; at < 17; ++at)
-            texts.push_back(R"({"s":")" + std::string(at, 'a') + special + std::string(24, 'b') + R"("})");
+         {"\t", "\x01", "\x1f", " ", "\x7f", "\"", "\\n", "\\", "\\\"", "\\\\", "\\/", "\xc3\xa9", "\xff", "\\b\\f\\r\\t",
+          "\\u0000", "\\u00e9", "\\u20AC", "\\ud83d\\uDE00", "\\u0041\\\"", "\\uD83D"})
+        for (std::size_t at = 0; at < 17; ++at) {
+            const auto before = R"({"s":")" + std::string(at, 'a');
+            texts.push_back(before + special + std::string(24, 'b') + R"("})");
+            texts.push_back(before + special + R"("})");
+            texts.push_back(before + special + special + special + R"(b"})");
+        }
     for (const auto& text : texts) {
         SCOPED_TRACE(text.substr(0, 80));
         const auto library = nlohmann::ordered_json::parse(text, nullptr, false);
