@@ -515,13 +515,14 @@ GlyphTerm glyph_term(const PositionedGlyph& g) noexcept
     return t;
 }
 
-// 0 for products that are all finite, NaN otherwise (v - v is NaN for an infinite or NaN v,
-// and a NaN stays in any sum). A walk of many glyphs sums these and tests the sum once at its
-// end: where it is 0, the products as they are were the terms, since the finite test keeps a
-// finite product; else the walk is made again with glyph_term.
-double finite_probe(const GlyphTerm& t) noexcept
+// Whether sums of products taken as they are stand for the finite terms. A sum that met an
+// infinite or NaN product is itself infinite or NaN from then on (NaN stays NaN; an infinity
+// stays, or meets the other one and makes NaN), so finite sums mean every product was finite:
+// the finite test keeps such a product, and the sums are the terms'. Other sums come from a
+// walk made again with glyph_term (finite products that overflow give the same sums there).
+bool finite_sums(double width, double stretch, double shrink) noexcept
 {
-    return (t.width - t.width) + (t.stretch - t.stretch) + (t.shrink - t.shrink);
+    return std::isfinite(width) && std::isfinite(stretch) && std::isfinite(shrink);
 }
 
 void add_term(GlyphSums& sums, const GlyphTerm& t) noexcept
@@ -570,13 +571,9 @@ GlyphSums entry_sums(std::span<const LineEntry> entries) noexcept
         GlyphSums part;
         const InlinePiece& piece = entry.piece();
         if (const auto* run = std::get_if<TextRun>(&piece)) {
-            double probe = 0;
-            for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
-                const GlyphTerm t = glyph_products(g);
-                probe += finite_probe(t);
-                add_term(part, t);
-            }
-            if (probe != 0) {
+            for (const PositionedGlyph& g : run->shaped.glyphs.visible())
+                add_term(part, glyph_products(g));
+            if (!finite_sums(part.width, part.stretch, part.shrink)) {
                 part = GlyphSums{};
                 for (const PositionedGlyph& g : run->shaped.glyphs.visible())
                     add_glyph(part, g);
@@ -664,13 +661,21 @@ const PieceTerms& find_piece_terms(const InlineSetup& setup, std::size_t index, 
         terms.emplace();
         const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
         terms->glyphs.reserve(glyphs.size());
-        double probe = 0;
+        // The products summed as a probe: finite sums, finite products (see finite_sums).
+        double width = 0, stretch = 0, shrink = 0;
+        std::size_t last_start = 0;
+        bool in_order = true;
         for (const PositionedGlyph& g : glyphs) {
-            if (!terms->glyphs.empty() && g.cluster_start < terms->glyphs.back().cluster_start)
-                terms->text_order = false;
-            probe += finite_probe(terms->glyphs.emplace_back(glyph_products(g)));
+            const GlyphTerm t = glyph_products(g);
+            in_order = in_order && t.cluster_start >= last_start;
+            last_start = t.cluster_start;
+            width += t.width;
+            stretch += t.stretch;
+            shrink += t.shrink;
+            terms->glyphs.push_back(t);
         }
-        if (probe != 0)
+        terms->text_order = in_order;
+        if (!finite_sums(width, stretch, shrink))
             for (std::size_t i = 0; i < glyphs.size(); ++i)
                 terms->glyphs[i] = glyph_term(glyphs[i]);
     }
@@ -702,6 +707,7 @@ void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity 
     at.end = end;
     at.kind = ending.kind;
     at.measurable = false;
+    at.inside_piece = SIZE_MAX;
     at.end_dash = LineEndDash::None;
     const std::optional<char32_t> last = char_before(text, end);
     at.justified = last == U'\u2028' || (setup.config->justify && ending.kind != BreakKind::Required);
@@ -1072,18 +1078,14 @@ void find_slice_hyphen(const InlineSetup& setup, std::size_t piece, SliceEnd& at
     return measure;
 }
 
-// measure_paragraph_slice for the common line, which ends inside its start's text piece
-// (of a break other than a forced one), both cuts safe: the same steps without the words
-// shaped apart and the later pieces. Left to the general steps (false) where that is not
-// so; those then find the same.
-bool measure_inside_piece(const InlineSetup& setup, std::size_t start, std::size_t end, BreakKind kind,
-                          SliceCursor& cursor, SliceEnd& at_end, std::optional<LineMeasure>& measure)
+// ends_inside_piece for a piece not asked before at this end.
+bool find_end_inside_piece(const InlineSetup& setup, std::size_t index, BreakKind kind, SliceEnd& at_end)
 {
-    if (kind == BreakKind::Required || cursor.opening_edge || at_end.closing_edge)
-        return false;
-    const std::size_t index = cursor.piece;
+    at_end.inside_piece = index;
+    at_end.inside = false;
+    const std::size_t end = at_end.end;
     const SetupPiece& piece = setup.pieces[index];
-    if (end >= piece.end || cursor.cut_start >= end)
+    if (kind == BreakKind::Required || at_end.closing_edge || end >= piece.end)
         return false;
     // No later piece on the line.
     if (index + 1 < setup.pieces.size()) {
@@ -1094,8 +1096,30 @@ bool measure_inside_piece(const InlineSetup& setup, std::size_t start, std::size
     const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
     if (at_end.cut_piece != index || at_end.cut_end != end)
         find_slice_cut_end(setup, index, shaped, end, at_end);
-    if (!at_end.cut_on_boundary || !at_end.right.safe)
+    at_end.inside = at_end.cut_on_boundary && at_end.right.safe;
+    return at_end.inside;
+}
+
+// Whether the end, of a break other than a forced one and at no closing edge, lies inside
+// the text piece and cuts it there on a boundary and safely: what measure_inside_piece asks
+// of the end alone, found once per end and piece.
+inline bool ends_inside_piece(const InlineSetup& setup, std::size_t index, BreakKind kind, SliceEnd& at_end)
+{
+    return at_end.inside_piece == index ? at_end.inside : find_end_inside_piece(setup, index, kind, at_end);
+}
+
+// measure_paragraph_slice for the common line, which ends inside its start's text piece
+// (of a break other than a forced one), both cuts safe: the same steps without the words
+// shaped apart and the later pieces. Left to the general steps (false) where that is not
+// so; those then find the same.
+bool measure_inside_piece(const InlineSetup& setup, std::size_t start, std::size_t end, BreakKind kind,
+                          SliceCursor& cursor, SliceEnd& at_end, std::optional<LineMeasure>& measure)
+{
+    const std::size_t index = cursor.piece;
+    if (cursor.opening_edge || cursor.cut_start >= end || !ends_inside_piece(setup, index, kind, at_end))
         return false;
+    const SetupPiece& piece = setup.pieces[index];
+    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
     const GlyphCut left = piece.start < start ? cursor.left : GlyphCut{true, 0};
     if (!left.safe || left.index > at_end.right.index)
         return false;
@@ -1131,8 +1155,74 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
     return measure_paragraph_slice(setup, start, end, ending, cursor, at_end);
 }
 
-std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std::size_t start, std::size_t end,
-                                                   BreakOpportunity ending, SliceCursor& cursor, SliceEnd& at_end)
+namespace {
+
+// measure_inside_piece in few steps for the breaker's most common call: the line's start
+// found before, the end inside the start's text piece (ends_inside_piece), and the start's
+// sums growing over the piece's terms in text order, up to glyphs that narrow_visible surely
+// hides. False where that is not so: the general steps then run from the same state (what is
+// found of the end alone stays as they would find it, the start's sums are changed only
+// once the line is measured) and find the same.
+[[gnu::always_inline]] inline bool measure_growing_line(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                                        BreakOpportunity ending, SliceCursor& cursor,
+                                                        SliceEnd& at_end, std::optional<LineMeasure>& measure)
+{
+    const BreakKind kind = ending.kind;
+    if (cursor.start != start || start >= end || !cursor.measurable || cursor.opening_edge ||
+        cursor.cut_start >= end || !cursor.summing || cursor.before_summed != nullptr || !cursor.terms->text_order)
+        return false;
+    if (at_end.end != end || at_end.kind != kind) {
+        if (end > setup.text.size())
+            return false;
+        find_slice_end(setup, end, ending, at_end);
+    }
+    const std::size_t index = cursor.piece;
+    if (!at_end.measurable || !ends_inside_piece(setup, index, kind, at_end))
+        return false;
+    const SetupPiece& piece = setup.pieces[index];
+    std::size_t first = 0;
+    if (piece.start < start) {
+        if (!cursor.left.safe)
+            return false;
+        first = cursor.left.index;
+    }
+    const std::size_t stop = at_end.right.index;
+    std::size_t next = cursor.next;
+    if (cursor.first != first || first > stop || next > stop)
+        return false;
+    const std::size_t visible_end = kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
+    const GlyphTerm* term = cursor.terms->glyphs.data();
+    GlyphSums summed = cursor.sums;
+    if (visible_end < end) {
+        // The glyph summed last still shown, the new ones up to the visible end added, and
+        // the rest hidden for sure: they start at the visible end or after it.
+        if (next > first && term[next - 1].cluster_end > visible_end)
+            return false;
+        for (; next < stop && term[next].cluster_end <= visible_end; ++next)
+            add_term(summed, term[next]);
+        if (next == first)
+            return false;
+        for (std::size_t i = next; i < stop; ++i)
+            if (term[i].cluster_start < visible_end || term[i].cluster_end <= visible_end)
+                return false;
+    } else {
+        for (; next < stop; ++next)
+            add_term(summed, term[next]);
+    }
+    cursor.sums = summed;
+    cursor.next = next;
+    GlyphSums sums = cursor.lead;
+    add_entry(sums, summed);
+    const PositionedGlyph* last_glyph =
+        next > first ? &std::get<TextRun>(piece.piece).shaped.glyphs.visible()[next - 1] : nullptr;
+    measure = finish_slice_measure(setup, at_end, sums, last_glyph, index);
+    return true;
+}
+
+// measure_paragraph_slice by the steps that mirror building.
+[[gnu::noinline]] std::optional<LineMeasure> measure_slice_steps(const InlineSetup& setup, std::size_t start,
+                                                                 std::size_t end, BreakOpportunity ending,
+                                                                 SliceCursor& cursor, SliceEnd& at_end)
 {
     // Each step mirrors build_line on the lines it takes; anything else is built. What
     // depends on the start alone is found once in its cursor, what depends on the end
@@ -1239,6 +1329,17 @@ std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std
     }
 
     return finish_slice_measure(setup, at_end, sums, last_glyph, last_piece);
+}
+
+} // namespace
+
+std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                                   BreakOpportunity ending, SliceCursor& cursor, SliceEnd& at_end)
+{
+    std::optional<LineMeasure> measure;
+    if (!measure_growing_line(setup, start, end, ending, cursor, at_end, measure))
+        measure = measure_slice_steps(setup, start, end, ending, cursor, at_end);
+    return measure;
 }
 
 ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_t end, BreakOpportunity ending,

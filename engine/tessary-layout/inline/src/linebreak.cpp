@@ -160,7 +160,7 @@ EstimateTables estimate_tables(const InlineSetup& setup)
     const std::size_t n = setup.text.size();
     EstimateTables t{std::vector<EstimateSums>(n + 1)};
     // Each contribution goes to the entry after the byte it begins at; then running sums.
-    // The glyphs' products are tested once for the paragraph (as finite_probe does for a
+    // The glyphs' products are tested once for the paragraph (as the walks over a
     // line's): where all are finite, the finite test changes none of them.
     if (!add_estimate_parts<false>(setup, t)) {
         t = EstimateTables{std::vector<EstimateSums>(n + 1)};

@@ -166,6 +166,11 @@ struct SliceEnd {
     std::optional<std::size_t> middle_end;
     GlyphCut to;
     const ShapingResult* after = nullptr;
+    // Whether the end lies inside the text piece asked last and cuts it safely, as a line
+    // that starts in that piece and ends inside it asks (for a break other than a forced
+    // one, at no closing edge).
+    std::size_t inside_piece = SIZE_MAX;
+    bool inside = false;
     // The hyphen a soft-hyphen end adds, for the text piece asked last: none (no font has
     // one), one without glyphs, or its glyphs' sums and whether its last glyph takes one of
     // the line's justification opportunities away.
