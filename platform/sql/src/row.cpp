@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::sql {
 
 std::string_view storage_class_name(StorageClass storage)
@@ -74,26 +78,40 @@ Error mismatch(const ColumnLabel& column, StorageClass expected, StorageClass fo
                                                     storage_class_name(expected), storage_class_name(found)));
 }
 
+constexpr std::size_t ascii_block = 64;
+
+// Whether none of the 64 bytes at `p` has its high bit set.
+bool is_ascii_block(const char* p)
+{
+#if defined(__SSE2__)
+    const auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k); };
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)))) == 0;
+#else
+    std::uint64_t words[ascii_block / 8];
+    std::memcpy(words, p, sizeof words);
+    std::uint64_t any = 0;
+    for (const auto w : words)
+        any |= w;
+    return (any & 0x8080808080808080) == 0;
+#endif
+}
+
 // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
-        // Most text is ASCII: 32 bytes at a time, then eight, while none has its high bit
-        // set (a book's text is read whole for each export).
-        constexpr std::uint64_t high_bits = 0x8080808080808080;
-        std::uint64_t words[4];
-        if (i + sizeof words <= s.size()) {
-            std::memcpy(words, s.data() + i, sizeof words);
-            if (((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0) {
-                i += sizeof words;
-                continue;
-            }
+        // Most text is ASCII: 64 bytes at a time, then eight, while none has its high bit
+        // set (a book's text is read whole for each export and each backup).
+        if (s.size() - i >= ascii_block && is_ascii_block(s.data() + i)) {
+            i += ascii_block;
+            continue;
         }
-        if (i + sizeof words[0] <= s.size()) {
-            std::memcpy(words, s.data() + i, sizeof words[0]);
-            if ((words[0] & high_bits) == 0) {
-                i += sizeof words[0];
+        std::uint64_t word = 0;
+        if (i + sizeof word <= s.size()) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if ((word & 0x8080808080808080) == 0) {
+                i += sizeof word;
                 continue;
             }
         }

@@ -98,8 +98,8 @@ TEST_F(RowTest, RefusesWithATextNamingTheColumn)
 
 TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
 {
-    // ASCII is taken 32 and eight bytes at a time: faults and characters either side of
-    // the steps.
+    // ASCII is taken several bytes at a time: faults and characters either side of the
+    // steps.
     const struct {
         const char* hex;
         bool valid;
@@ -131,6 +131,23 @@ TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
         const Row row = ok(pool.fetch_one(std::string("SELECT CAST(x'") + c.hex + "' AS TEXT) AS t"));
         EXPECT_EQ(row.get<std::string>("t").has_value(), c.valid) << c.hex;
     }
+    // Each kind of sequence at every place of 160 ASCII bytes, and last in them.
+    const struct {
+        const char* hex;
+        bool valid;
+    } sequences[] = {
+        {"c3a9", true},         {"e282ac", true},       {"f09f9880", true}, {"c328", false},
+        {"80", false},          {"eda080", false},      {"c0af", false},    {"f4908080", false},
+        {"ff", false},          {"e282", false},
+    };
+    for (const auto& q : sequences)
+        for (std::size_t at = 0; at <= 160; ++at) {
+            const auto hex = std::string(2 * at, '4') + q.hex + std::string(2 * (160 - at), '4');
+            for (const auto& text : {hex, std::string(2 * at, '4') + q.hex}) {
+                const Row row = ok(pool.fetch_one("SELECT CAST(x'" + text + "' AS TEXT) AS t"));
+                EXPECT_EQ(row.get<std::string>("t").has_value(), q.valid) << q.hex << " after " << at;
+            }
+        }
 }
 
 TEST_F(RowTest, UnsignedValuesAboveTheSignedRangeRoundTrip)
