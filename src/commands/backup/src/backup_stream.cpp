@@ -59,12 +59,12 @@ public:
         }
         m_spans.emplace_back(from, m_bytes.size() - from);
     }
-    [[nodiscard]] std::optional<std::string_view> at(std::size_t i) const
+    [[nodiscard]] bool has(std::size_t i) const { return m_spans[i].second != none; }
+    // The id of a node that has one.
+    [[nodiscard]] std::string_view key(std::size_t i) const
     {
         const auto [from, size] = m_spans[i];
-        if (size == none)
-            return std::nullopt;
-        return std::string_view(m_bytes).substr(from, size);
+        return {m_bytes.data() + from, size};
     }
 
 private:
@@ -104,9 +104,10 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
         // The nodes that have an id, by their ids (each id is the key of one row).
         std::vector<std::size_t> by_id;
         for (std::size_t i = 0; i < nodes.size(); ++i)
-            if (ids.at(i))
+            if (ids.has(i))
                 by_id.push_back(i);
-        std::ranges::sort(by_id, {}, [&](std::size_t i) { return *ids.at(i); });
+        const auto id_of = [&](std::size_t i) { return ids.key(i); };
+        std::ranges::sort(by_id, {}, id_of);
         // Each node after its elder siblings; a parent of another book, or none, leads
         // nowhere.
         const auto append = [&](std::size_t& first, std::size_t& last, std::size_t node) {
@@ -114,13 +115,13 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
             last = node;
         };
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            const auto parent = parents.at(i);
-            if (!parent) {
+            if (!parents.has(i)) {
                 append(first_root, last_root, i);
                 continue;
             }
-            const auto found = std::ranges::lower_bound(by_id, *parent, {}, [&](std::size_t j) { return *ids.at(j); });
-            if (found != by_id.end() && *ids.at(*found) == *parent)
+            const auto parent = parents.key(i);
+            const auto found = std::ranges::lower_bound(by_id, parent, {}, id_of);
+            if (found != by_id.end() && ids.key(*found) == parent)
                 append(nodes[*found].first_child, nodes[*found].last_child, i);
         }
     }
