@@ -762,23 +762,9 @@ char* put_text(char* at, std::string_view text) noexcept
     return at + text.size();
 }
 
-// "00" to "FF" as the two bytes of each, first byte lowest.
-constexpr std::array<std::uint16_t, 256> hex_pairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::uint16_t, 256> out{};
-    for (std::size_t b = 0; b < out.size(); ++b)
-        out[b] = static_cast<std::uint16_t>(static_cast<unsigned char>(digits[b >> 4]) |
-                                            static_cast<unsigned char>(digits[b & 0xF]) << 8);
-    return out;
-}();
-
 // "<XXXX> ", written as one eight-byte word (the eighth byte is room the chunk has).
-char* put_glyph_id(char* at, std::uint16_t id) noexcept
+char* put_glyph_word(char* at, std::uint64_t word) noexcept
 {
-    static_assert(std::endian::native == std::endian::little);
-    const std::uint64_t word = std::uint64_t{'<'} | std::uint64_t{hex_pairs[id >> 8]} << 8 |
-                               std::uint64_t{hex_pairs[id & 0xff]} << 24 | std::uint64_t{'>'} << 40 |
-                               std::uint64_t{' '} << 48;
     std::memcpy(at, &word, 8);
     return at + 7;
 }
@@ -816,8 +802,7 @@ struct KnownGlyphs {
     const std::uint16_t* known = nullptr;  // FontUse::known
     const std::string* known_text = nullptr;
     std::uint32_t glyph_count = 0;
-    const float* em_advances = nullptr;
-    std::size_t advance_count = 0;
+    const Font::Record::DrawnGlyph* drawn = nullptr;  // glyph_count of them
 };
 
 // Where a run's pen stands on an open line: the next glyph's origin (x, y), the viewer's
@@ -826,55 +811,112 @@ struct RunPen {
     float x = 0, y = 0, cursor = 0, line_y = 0;
 };
 
+// The adjustments written last, each with the space after it, by the bits of the float:
+// a book's runs move the pen by a few kerning amounts again and again, and a justified
+// line by the same amount at each of its spaces. Direct-mapped; an empty entry holds the
+// bits of zero, which is never written as an adjustment.
+struct AdjustmentTexts {
+    struct Entry {
+        std::uint32_t bits = 0;
+        std::uint32_t size = 0;
+        char text[16] = {};
+    };
+    static constexpr unsigned slot_bits = 8;
+    std::array<Entry, std::size_t{1} << slot_bits> entries{};
+
+    [[nodiscard]] static std::size_t slot(std::uint32_t bits) noexcept { return (bits * 0x9E3779B1U) >> (32 - slot_bits); }
+};
+
+// One a thread: pages are drawn on several.
+thread_local AdjustmentTexts adjustment_texts;
+
+// Writes the adjustment and the space after it at `at`, when it is a common number, and
+// keeps it; gives where it ended, or nullptr (nothing written) for any other number.
+[[gnu::noinline]] char* write_new_adjustment(char* at, float adjust, AdjustmentTexts::Entry& entry) noexcept
+{
+    char* end = detail::write_common_number(at, adjust);
+    if (end == nullptr)
+        return nullptr;
+    *end++ = ' ';
+    const auto size = static_cast<std::size_t>(end - at);
+    if (size <= sizeof entry.text) {
+        entry.bits = std::bit_cast<std::uint32_t>(adjust);
+        entry.size = static_cast<std::uint32_t>(size);
+        std::memcpy(entry.text, at, size);
+    }
+    return end;
+}
+
 // Writes the glyphs from `i` on that stand alone on the open line for text they are known
 // to stand for, on its baseline, each as its adjustment (the move of the viewer's pen from
 // the cursor to the glyph) and its id, from `at` as long as one more fits below `last`;
-// gives the first glyph not written and moves `at` and the pen past those written. It
-// calls nothing, so that the pen stays in registers: a glyph it would have to call for
-// (an adjustment off the common road of numbers) is left to the caller's general road.
+// gives the first glyph not written and moves `at` and the pen past those written. What
+// the caller's general road writes the same with more steps is left to it: a glyph that
+// rises or moves the pen up or down (most runs have none), and one whose adjustment is
+// off the common road of numbers. It calls nothing but to spell an adjustment not written
+// lately, so that the pen stays in registers. What it reads of the run is in locals, and
+// each glyph is read whole before anything of it is written: the bytes written might
+// otherwise be any of them, read again after each.
 [[gnu::noinline]] std::size_t write_known_glyphs(const KnownGlyphs& run, std::size_t i, RunPen& pen, char*& out,
                                                  const char* last) noexcept
 {
     const Glyph* const all = run.all;
     const std::size_t count = run.count;
+    const char* const text = run.text;
+    const std::size_t text_size = run.text_size;
     const float size = run.size;
-    const float line_y = pen.line_y;
-    float x_at = pen.x, y_at = pen.y, cursor = pen.cursor;
+    const std::uint16_t* const known = run.known;
+    const std::uint32_t glyph_count = run.glyph_count;
+    const Font::Record::DrawnGlyph* const drawn_glyphs = run.drawn;
+    AdjustmentTexts::Entry* const adjustments = adjustment_texts.entries.data();
+    // The glyphs written neither rise nor move the pen up or down: it stays on the line.
+    if (!std::isfinite(pen.y) || std::abs(pen.line_y - pen.y) > 1e-4F)
+        return i;
+    float x_at = pen.x, cursor = pen.cursor;
     char* at = out;
     for (; i < count && at <= last; ++i) {
         const Glyph& g = all[i];
-        const std::uint16_t drawn = g.id < run.glyph_count ? run.known[g.id] : 0;
+        const std::uint16_t id = g.id;
+        const std::uint32_t start = g.text_start, end = g.text_end;
+        const float x_offset = g.x_offset, x_advance = g.x_advance;
+        if ((std::bit_cast<std::uint32_t>(g.y_offset) | std::bit_cast<std::uint32_t>(g.y_advance)) != 0)
+            break;
+        if (id >= glyph_count)
+            break;
+        const std::uint16_t drawn = known[id];
         if (drawn == 0)
             break;
-        if (i + 1 < count && all[i + 1].text_start == g.text_start && all[i + 1].text_end == g.text_end)
+        if (i + 1 < count && all[i + 1].text_start == start && all[i + 1].text_end == end)
             break;
         // Standing for its one byte, as most glyphs do, it is known to stand for it without
         // a look at the text it is known for.
-        const bool one_byte = g.text_end - g.text_start == 1 && g.text_end <= run.text_size &&
-                              drawn == (detail::glyph_one_byte | static_cast<unsigned char>(run.text[g.text_start]));
+        const bool one_byte = end - start == 1 && end <= text_size &&
+                              drawn == (detail::glyph_one_byte | static_cast<unsigned char>(text[start]));
         if (!one_byte)
-            if (const std::string_view cluster = glyph_cluster(g, run.text, run.text_size);
-                !cluster.empty() && !same_text(run.known_text[g.id], cluster))
+            if (const std::string_view cluster = glyph_cluster(g, text, text_size);
+                !cluster.empty() && !same_text(run.known_text[id], cluster))
                 break;
-        const float x = x_at + g.x_offset * size;
-        const float y = y_at - g.y_offset * size;
-        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(line_y - y) > 1e-4F)
+        const float x = x_at + x_offset * size;
+        if (!std::isfinite(x))
             break;
         const float adjust = (cursor - x) / size * 1000;
+        const Font::Record::DrawnGlyph& shown = drawn_glyphs[id];
         char* next = at;
         if (std::abs(adjust) > 1e-3F) {
-            next = detail::write_common_number(at, adjust);
-            if (next == nullptr)
+            const auto bits = std::bit_cast<std::uint32_t>(adjust);
+            AdjustmentTexts::Entry& entry = adjustments[AdjustmentTexts::slot(bits)];
+            if (entry.bits == bits) {
+                std::memcpy(next, entry.text, sizeof entry.text);
+                next += entry.size;
+            } else if (next = write_new_adjustment(at, adjust, entry); next == nullptr) {
                 break;
-            *next++ = ' ';
+            }
         }
-        at = put_glyph_id(next, g.id);
-        cursor = x + (g.id < run.advance_count ? run.em_advances[g.id] : 0.0F) * size;
-        x_at += g.x_advance * size;
-        y_at -= g.y_advance * size;
+        at = put_glyph_word(next, shown.shown);
+        cursor = x + shown.em_advance * size;
+        x_at += x_advance * size;
     }
     pen.x = x_at;
-    pen.y = y_at;
     pen.cursor = cursor;
     out = at;
     return i;
@@ -953,12 +995,10 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     const Glyph* const all = glyphs.data();
     const std::size_t count = glyphs.size();
     const std::uint32_t glyph_count = record.glyph_count;
-    const float* const em_advances = record.em_advances.data();
-    const std::size_t advance_count = record.em_advances.size();
+    const Font::Record::DrawnGlyph* const drawn_glyphs = record.drawn.data();
     std::uint16_t* const known = use.known.data();
     std::string* const known_text = use.known_text.data();
-    const KnownGlyphs known_glyphs{all, count, text_data, text_size, size, known, known_text, glyph_count, em_advances,
-                                   advance_count};
+    const KnownGlyphs known_glyphs{all, count, text_data, text_size, size, known, known_text, glyph_count, drawn_glyphs};
 
     float pen_x = start.x, pen_y = start.y;
     bool on_line = false;  // whether a text line is open: line_y is its baseline, y-down
@@ -979,8 +1019,9 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
             at = out.number(at, adjust);
             *at++ = ' ';
         }
-        at = put_glyph_id(at, g.id);
-        cursor = x + (g.id < advance_count ? em_advances[g.id] : 0.0F) * size;
+        const bool in_font = g.id < glyph_count;
+        at = put_glyph_word(at, in_font ? drawn_glyphs[g.id].shown : detail::glyph_id_word(g.id));
+        cursor = x + (in_font ? drawn_glyphs[g.id].em_advance : 0.0F) * size;
         pen_x += g.x_advance * size;
         pen_y -= g.y_advance * size;
         return at;

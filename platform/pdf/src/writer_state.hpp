@@ -19,6 +19,8 @@
 #include "syntax_extremes.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,7 +46,14 @@ struct Font::Record {
     double ascender = 0, descender = 0, cap_height = 0, italic_angle = 0;
     double bbox[4] = {0, 0, 0, 0};
     std::vector<std::uint16_t> advances;  // font units, per glyph
-    std::vector<float> em_advances;       // the same in ems, as drawing moves the pen by them
+    // Per glyph, what drawing reads of it: its id as a run writes it ("<XXXX> " in the
+    // word's first seven bytes, detail::glyph_id_word) and its advance in ems, as drawing
+    // moves the pen by it.
+    struct DrawnGlyph {
+        std::uint64_t shown = 0;
+        float em_advance = 0;
+    };
+    std::vector<DrawnGlyph> drawn;
     std::uint32_t glyph_count = 0;
 
     Record() = default;
@@ -54,6 +63,25 @@ struct Font::Record {
 };
 
 namespace detail {
+
+// "00" to "FF" as the two bytes of each, first byte lowest.
+inline constexpr std::array<std::uint16_t, 256> hex_pairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::uint16_t, 256> out{};
+    for (std::size_t b = 0; b < out.size(); ++b)
+        out[b] = static_cast<std::uint16_t>(static_cast<unsigned char>(digits[b >> 4]) |
+                                            static_cast<unsigned char>(digits[b & 0xF]) << 8);
+    return out;
+}();
+
+// "<XXXX> " for the glyph id as the first seven bytes of a word in memory order (the
+// eighth is a zero, which a writer overwrites next).
+[[nodiscard]] constexpr std::uint64_t glyph_id_word(std::uint16_t id) noexcept
+{
+    static_assert(std::endian::native == std::endian::little);
+    return std::uint64_t{'<'} | std::uint64_t{hex_pairs[id >> 8]} << 8 | std::uint64_t{hex_pairs[id & 0xff]} << 24 |
+           std::uint64_t{'>'} << 40 | std::uint64_t{' '} << 48;
+}
 
 // A replayed page's content as the replay left it: its marked-content operators, each run
 // of them ending where the recorded drawing goes on (at a content point, and last where

@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -146,6 +149,21 @@ std::size_t count_matches(const std::string& text, const char* pattern)
     return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
+// A document of two pages, each with the run drawn at (10, 30) in black: on the first, most
+// of its glyphs are new to the document; on the second, every one is known.
+std::vector<std::uint8_t> draw_run_twice(const Font& font, const std::vector<Glyph>& glyphs, const std::string& text,
+                                         float size, float page_width = 300)
+{
+    Document document(Settings{Version::Pdf17, false, std::nullopt});
+    for (int i = 0; i < 2; ++i) {
+        Surface page = document.start_page(*PageSettings::make(page_width, 100));
+        page.set_fill(Fill{Color{Grey{0}}});
+        page.draw_glyphs({10, 30}, glyphs, font, text, size, false);
+        document.finish_page(std::move(page));
+    }
+    return finish(std::move(document));
+}
+
 TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
 {
     // Drawn first, most glyphs are new to the document; drawn again, every one is known.
@@ -167,14 +185,7 @@ TEST(PdfDocument, RunDrawnAgainWritesTheSameOperators)
     glyphs[20].id = glyphs[0].id;  // "T" again, standing for other text
     glyphs[27].text_start = glyphs[26].text_start;  // " x" as one cluster, after " " stood alone
     glyphs[27].text_end = glyphs[26].text_end;
-    Document document(Settings{Version::Pdf17, false, std::nullopt});
-    for (int i = 0; i < 2; ++i) {
-        Surface page = document.start_page(*PageSettings::make(300, 100));
-        page.set_fill(Fill{Color{Grey{0}}});
-        page.draw_glyphs({10, 30}, glyphs, sans, text, 12, false);
-        document.finish_page(std::move(page));
-    }
-    const auto bytes = finish(std::move(document));
+    const auto bytes = draw_run_twice(sans, glyphs, text, 12);
     const std::string first = first_text_object(bytes, 0), again = first_text_object(bytes, 1);
     EXPECT_EQ(again, first);
     EXPECT_EQ(count_matches(first, " Tm\n"), 5U) << first;  // the start, the raised glyph and back, around the "T"
@@ -231,18 +242,123 @@ TEST(PdfDocument, KnownGlyphsWriteAsNewOnesDo)
         std::vector<Glyph> glyphs = shape(dejavu, c.text);
         ASSERT_EQ(glyphs.size(), c.text.size()) << c.name;
         c.change(glyphs);
-        Document document(Settings{Version::Pdf17, false, std::nullopt});
-        for (int i = 0; i < 2; ++i) {
-            Surface page = document.start_page(*PageSettings::make(300, 100));
-            page.set_fill(Fill{Color{Grey{0}}});
-            page.draw_glyphs({10, 30}, glyphs, sans, c.text, 12, false);
-            document.finish_page(std::move(page));
-        }
-        const auto bytes = finish(std::move(document));
+        const auto bytes = draw_run_twice(sans, glyphs, c.text, 12);
         const std::string first = first_text_object(bytes, 0), again = first_text_object(bytes, 1);
         EXPECT_FALSE(first.empty()) << c.name;
         EXPECT_EQ(again, first) << c.name;
         EXPECT_EQ(count_matches(first, "/ActualText"), c.actual_texts) << c.name << "\n" << first;
+    }
+}
+
+// Where a text object's operators put each glyph, read back from them: the pen starts at
+// each text matrix's x, moves back by each adjustment (thousandths of the size) and on by
+// each glyph's advance in the font.
+struct PlacedGlyph {
+    std::uint16_t id = 0;
+    double x = 0;
+};
+
+std::vector<PlacedGlyph> placed_glyphs(const std::string& text_object, const char* font_path, double size)
+{
+    hb_blob_t* blob = hb_blob_create_from_file(font_path);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    const double upem = hb_face_get_upem(face);
+    std::vector<PlacedGlyph> out;
+    std::vector<double> numbers;
+    bool in_array = false;
+    double pen = 0;
+    std::istringstream in(text_object);
+    for (std::string token; in >> token;) {
+        if (token.starts_with('[')) {
+            in_array = true;
+            token.erase(0, 1);
+            if (token.empty())
+                continue;
+        }
+        if (token == "]") {
+            in_array = false;
+        } else if (token == "Tm" && numbers.size() >= 2) {
+            pen = numbers[numbers.size() - 2];
+        } else if (in_array && token.size() == 6 && token.front() == '<' && token.back() == '>') {
+            const auto id = static_cast<std::uint16_t>(std::stoul(token.substr(1, 4), nullptr, 16));
+            out.push_back({id, pen});
+            pen += hb_font_get_glyph_h_advance(font, id) / upem * size;
+        } else if (char* end = nullptr; !token.empty() && (std::isdigit(static_cast<unsigned char>(token.back())) != 0)) {
+            const double value = std::strtod(token.c_str(), &end);
+            if (end == token.c_str() + token.size()) {
+                if (in_array)
+                    pen -= value / 1000 * size;
+                else
+                    numbers.push_back(value);
+            }
+        }
+    }
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return out;
+}
+
+TEST(PdfDocument, AdjustmentsPlaceEachGlyphWhereItsRunDoes)
+{
+    // However a run's adjustments are written (kerning amounts and justified spaces again
+    // and again, or a new amount at each glyph, thousands of them), read back they put
+    // each glyph where the run does, drawn new to the document and drawn again.
+    struct Case {
+        const char* name;
+        std::string text;
+        void (*change)(std::vector<Glyph>&);
+    };
+    std::string kerned;
+    while (kerned.size() < 150)
+        kerned += "AVAVA To. Yo, WAVE ";
+    std::string plain;
+    while (plain.size() < 3000)
+        plain += "adjusted at each glyph ";
+    // The writer's pen is a float, and so is each place it moves the viewer's pen from: a
+    // run's reach is kept short, so that the viewer's pen drifts from it by less than the
+    // test allows.
+    const Case cases[] = {
+        {"kerning and justified spaces again and again", kerned,
+         [](std::vector<Glyph>& glyphs) {
+             for (std::size_t i = 0; i < glyphs.size(); ++i)
+                 if (i % 19 == 18)
+                     glyphs[i].x_advance += 0.125F + static_cast<float>(i / 57) * 0.01F;
+         }},
+        {"a new amount at each glyph, thousands of them", plain,
+         [](std::vector<Glyph>& glyphs) {
+             for (std::size_t i = 0; i < glyphs.size(); ++i)
+                 glyphs[i].x_advance = 0.001F + static_cast<float>(i % 997) * 0.00001F;
+         }},
+        {"offsets to either side and a raised glyph", "Moved glyphs, one is raised",
+         [](std::vector<Glyph>& glyphs) {
+             for (std::size_t i = 0; i < glyphs.size(); ++i)
+                 glyphs[i].x_offset = static_cast<float>(i % 3) * 0.02F - 0.02F;
+             glyphs[9].y_offset = 0.25F;
+         }},
+    };
+    const Font sans = load_font(dejavu);
+    const float size = 8;
+    for (const Case& c : cases) {
+        std::vector<Glyph> glyphs = shape(dejavu, c.text);
+        ASSERT_EQ(glyphs.size(), c.text.size()) << c.name;
+        c.change(glyphs);
+        std::vector<double> expected;
+        float pen = 10;
+        for (const Glyph& g : glyphs) {
+            expected.push_back(pen + g.x_offset * size);
+            pen += g.x_advance * size;
+        }
+        const auto bytes = draw_run_twice(sans, glyphs, c.text, size, 1000);
+        for (std::size_t page = 0; page < 2; ++page) {
+            const std::vector<PlacedGlyph> placed = placed_glyphs(first_text_object(bytes, page), dejavu, size);
+            ASSERT_EQ(placed.size(), glyphs.size()) << c.name << ", page " << page;
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                EXPECT_EQ(placed[i].id, glyphs[i].id) << c.name << ", page " << page << ", glyph " << i;
+                ASSERT_NEAR(placed[i].x, expected[i], 2e-3) << c.name << ", page " << page << ", glyph " << i;
+            }
+        }
     }
 }
 
