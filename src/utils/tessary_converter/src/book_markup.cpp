@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -363,11 +364,22 @@ std::string chapter_file_path(std::size_t index) { return "/chapter-" + std::to_
 std::string include_statement(std::string_view path) { return "#include \"" + std::string(path) + "\";"; }
 
 // What the contents, and the chapters around them, call on of the book's own: a file
-// starts with a scope of its own.
+// starts with a scope of its own. A content's file has only the definitions its markup
+// names: most contents name none, and a book of a thousand scenes would otherwise parse
+// and evaluate them a thousand times. Markup reads a definition only by its name, and the
+// writer's text in a content is escaped, so a content without the name cannot read it.
 struct ApartDefinitions {
-    std::string content;
+    std::vector<std::string> content;  // each a `#let` line, in the order files hold them
     std::string chapter;
 };
+
+// The name a `#let` line binds: up to its parameters or its `=`.
+[[nodiscard]] std::string_view defined_name(std::string_view definition)
+{
+    constexpr std::string_view let = "#let ";
+    definition.remove_prefix(std::min(definition.size(), let.size()));
+    return definition.substr(0, definition.find_first_of(" (="));
+}
 
 // The book: its frame with every content put in its slot, and the contents' images in
 // order. The contents are converted on the shared pool, as they depend on nothing but
@@ -375,8 +387,8 @@ struct ApartDefinitions {
 // contents before are converted, so a content is first taken (or converted) as its
 // images were named before, and the few with images named from another number are
 // converted again. Fails with the error of the first content that cannot be converted.
-// With `apart` given, each content is a file of its own that starts with its
-// definitions, and the frame includes the file in the content's slot; so is each
+// With `apart` given, each content is a file of its own that starts with the
+// definitions it names, and the frame includes the file in the content's slot; so is each
 // chapter from its start in the frame (`chapters`, in order), including its contents.
 [[nodiscard]] std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots,
                                                     const ApartDefinitions* apart, std::span<const std::size_t> chapters)
@@ -441,10 +453,13 @@ struct ApartDefinitions {
     };
     for (std::size_t i = 0; i < slots.size(); ++i) {
         write_frame_to(slots[i].at);
+        const std::string& markup = *contents[i]->markup;
         MarkupFile file{content_file_path(i), {}};
-        file.markup.reserve(apart->content.size() + contents[i]->markup->size());
-        file.markup += apart->content;
-        file.markup += *contents[i]->markup;
+        for (const std::string& definition : apart->content)
+            if (markup.find(defined_name(definition)) != std::string::npos)
+                file.markup += definition;
+        file.markup.reserve(file.markup.size() + markup.size());
+        file.markup += markup;
         out() += include_statement(file.path);
         book.contents.push_back(std::move(file));
         book.images.insert(book.images.end(), contents[i]->images.begin(), contents[i]->images.end());
@@ -504,8 +519,7 @@ public:
         if (!m_contents_apart)
             return filled_frame(m_out, m_slots, nullptr, {});
         ApartDefinitions apart;
-        apart.content = chapter_start_state;
-        apart.content += scene_break_definition();
+        apart.content = {std::string(chapter_start_state), scene_break_definition()};
         apart.chapter = chapter_start_state;
         apart.chapter += chapter_title_state;
         return filled_frame(m_out, m_slots, &apart, m_chapter_starts);

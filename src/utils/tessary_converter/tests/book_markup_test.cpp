@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace folvane::utils::tessary_converter;
@@ -394,6 +395,46 @@ TEST(BookLayoutMarkup, EveryCombinationOfHeadsAndNumbersParses)
                         ASSERT_TRUE(markup.has_value()) << markup.error();
                         EXPECT_EQ(markup_test::parse_errors(markup->markup), std::vector<std::string>{});
                     }
+}
+
+// A content in a file of its own starts with those of the book's definitions that its
+// markup calls on, in the order the book defines them, and with no others.
+TEST(BookLayoutMarkup, AContentApartStartsWithTheDefinitionsItCallsOn)
+{
+    const std::string words = R"({"type":"paragraph","content":[{"type":"text","text":"Words"}]})";
+    const std::string scene_break = R"({"type":"horizontalRule"})";
+    const std::string opening = R"({"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]})";
+    const std::string state = "#let is-chapter-start = state(";
+    const std::string block = "#let scene-break(mark) = block(";
+    const struct {
+        const char* name;
+        std::vector<std::string> blocks;
+        std::vector<std::string> definitions;
+    } cases[] = {
+        {"words alone", {words}, {}},
+        {"a scene break", {words, scene_break, words}, {block}},
+        {"a chapter opening after words", {words, opening, words}, {state}},
+        {"both", {words, scene_break, opening}, {state, block}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content = R"({"type":"doc","content":[)";
+        for (std::size_t i = 0; i < c.blocks.size(); ++i)
+            content += (i > 0 ? "," : "") + c.blocks[i];
+        content += "]}";
+        const std::vector<ExportNode> nodes = {chapter("One", content)};
+        const auto markup = book_layout_markup(nodes, book_title, author, LayoutSettings{}, false, true);
+        ASSERT_TRUE(markup.has_value()) << markup.error();
+        const auto file = std::ranges::find(markup->contents, std::string("/content-1.tsr"), &MarkupFile::path);
+        ASSERT_NE(file, markup->contents.end());
+        std::string_view text = file->markup;
+        for (const std::string& definition : c.definitions) {
+            ASSERT_TRUE(text.starts_with(definition)) << file->markup;
+            text.remove_prefix(text.find('\n') + 1);
+        }
+        EXPECT_EQ(text.find("#let "), std::string_view::npos) << file->markup;
+        EXPECT_EQ(markup_test::parse_errors(file->markup), std::vector<std::string>{});
+    }
 }
 
 TEST(BookLayoutMarkup, TheFirstContentThatFailsEndsTheBook)
