@@ -390,11 +390,19 @@ bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t
 
 // --- the kept shapes of words ---
 
+// The glyphs a caller of kept_words made of a shape: none until first asked; then whether
+// they were made, and the glyphs.
+struct MadeGlyphs {
+    std::optional<bool> made;
+    std::vector<PositionedGlyph> glyphs;
+};
+
 struct WordShape {
     RawGlyphs glyphs;  // shaped alone
     // Whether it shapes the same between spaces (may be cut out of a text): found when a
     // text of more words than one first meets it, as a word taken alone never asks.
     std::optional<bool> apart;
+    MadeGlyphs made;
 };
 
 struct Setting {
@@ -404,6 +412,7 @@ struct Setting {
     std::vector<text::ShapingFeature> features;
     bool apart = false;  // words_shape_apart
     RawGlyphs space;     // one space, shaped alone
+    MadeGlyphs space_made;
     std::unordered_map<std::string, WordShape, WordHash, std::equal_to<>> words;
 };
 
@@ -444,12 +453,18 @@ public:
         for (Setting& s : m_settings)
             s.words.clear();
         m_kept = 0;
+        ++m_clearings;
     }
+
+    // How many times the kept words were let go: a word's shape found before a change of
+    // it is gone.
+    [[nodiscard]] std::uint64_t clearings() const noexcept { return m_clearings; }
 
 private:
     static constexpr std::size_t max_kept_glyphs = std::size_t{1} << 17;
     std::deque<Setting> m_settings;
     std::size_t m_kept = 0;
+    std::uint64_t m_clearings = 0;
 };
 
 // Whether `framed` (a space, the word, a space) holds `alone` between two of `space`,
@@ -527,24 +542,45 @@ bool shapes_word_by_word(const text::Font& font, hb_script_t script, hb_language
     return WordShapes::here().setting(font, script, language, features).apart;
 }
 
-RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
-                    hb_language_t language, std::span<const text::ShapingFeature> features)
+namespace {
+
+// The setting shape_raw shapes `text` a word at a time in, or none where it shapes the text
+// whole for its direction, features, size or script.
+Setting* word_setting(WordShapes& cache, const text::Font& font, std::string_view text, Direction direction,
+                      hb_script_t script, hb_language_t language, std::span<const text::ShapingFeature> features)
 {
     const bool global = std::ranges::all_of(features, [](const text::ShapingFeature& f) {
         return f.start == HB_FEATURE_GLOBAL_START && f.end == HB_FEATURE_GLOBAL_END;
     });
     if (direction != Direction::Ltr || !global || text.size() > std::numeric_limits<std::uint32_t>::max())
-        return shape_raw_whole(font, text, direction, script, language, features);
+        return nullptr;
     // The words are shaped in the script the whole text would be.
     const hb_script_t whole_script = script != HB_SCRIPT_INVALID ? script : guessed_script(text);
     if (whole_script != HB_SCRIPT_LATIN && whole_script != HB_SCRIPT_GREEK && whole_script != HB_SCRIPT_CYRILLIC &&
         whole_script != HB_SCRIPT_INVALID)
-        return shape_raw_whole(font, text, direction, script, language, features);
+        return nullptr;
+    return &cache.setting(font, whole_script, language, features);
+}
+
+// Whether shape_raw cuts `text`, of more words than one, at its spaces in the setting.
+bool cuts_at_spaces(const Setting& setting, std::string_view text)
+{
+    return setting.apart && text.find("  ") == std::string_view::npos;
+}
+
+} // namespace
+
+RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
+                    hb_language_t language, std::span<const text::ShapingFeature> features)
+{
     WordShapes& cache = WordShapes::here();
-    Setting& setting = cache.setting(font, whole_script, language, features);
+    Setting* const found = word_setting(cache, font, text, direction, script, language, features);
+    if (found == nullptr)
+        return shape_raw_whole(font, text, direction, script, language, features);
+    Setting& setting = *found;
     if (text.find(' ') == std::string_view::npos)  // one word: its kept shape is the text's
         return word_shape(cache, setting, font.hb_font(), text).glyphs;
-    if (!setting.apart || text.find("  ") != std::string_view::npos)
+    if (!cuts_at_spaces(setting, text))
         return shape_raw_whole(font, text, direction, script, language, features);
 
     RawGlyphs out;
@@ -565,6 +601,53 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
         at = end;
     }
     return out;
+}
+
+bool kept_words(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
+                hb_language_t language, std::span<const text::ShapingFeature> features, MakeWordGlyphs make,
+                std::vector<KeptWord>& words)
+{
+    words.clear();
+    WordShapes& cache = WordShapes::here();
+    Setting* const found = word_setting(cache, font, text, direction, script, language, features);
+    if (found == nullptr)
+        return false;
+    Setting& setting = *found;
+    // A word's shape may let every kept shape go, those of the pieces before among them.
+    const std::uint64_t clearings = cache.clearings();
+    auto take = [&](std::string_view piece, const RawGlyphs& raw, MadeGlyphs& made, std::size_t at) {
+        if (!made.made)
+            made.made = make(piece, raw, made.glyphs);
+        if (!*made.made || raw.empty() || raw.front().cluster != 0 || cache.clearings() != clearings) {
+            words.clear();
+            return false;
+        }
+        words.push_back({made.glyphs, static_cast<std::uint32_t>(at)});
+        return true;
+    };
+    if (text.find(' ') == std::string_view::npos) {
+        WordShape& shape = word_shape(cache, setting, font.hb_font(), text);
+        return take(text, shape.glyphs, shape.made, 0);
+    }
+    if (!cuts_at_spaces(setting, text))
+        return false;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            if (!take(text.substr(at, 1), setting.space, setting.space_made, at))
+                return false;
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
+        if (!shapes_apart(setting, font.hb_font(), word, shape) || !take(word, shape.glyphs, shape.made, at)) {
+            words.clear();
+            return false;
+        }
+        at = end;
+    }
+    return true;
 }
 
 } // namespace tessary::layout::inline_

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "tessary/geometry/direction.hpp"
+#include "tessary/layout/inline/function_ref.hpp"
+#include "tessary/layout/inline/shaping.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text_elements/shaping_inputs.hpp"
 
@@ -46,5 +48,26 @@ using RawGlyphs = std::vector<RawGlyph>;
 // between spaces).
 [[nodiscard]] bool shapes_word_by_word(const text::Font& font, hb_script_t script, hb_language_t language,
                                        std::span<const text::ShapingFeature> features);
+
+// A word or a space of a text that shape_raw joins from kept shapes: the glyphs its
+// caller made of the kept shape once (see kept_words) and the byte it starts at.
+struct KeptWord {
+    std::span<const PositionedGlyph> glyphs;
+    std::uint32_t start = 0;
+};
+
+// Makes the glyphs a caller keeps with a word's shape from the raw glyphs of `word` (its
+// clusters count from the word's first byte); false when they cannot stand for it.
+using MakeWordGlyphs = FunctionRef<bool(std::string_view word, const RawGlyphs& raw, std::vector<PositionedGlyph>& out)>;
+
+// The words and spaces, in order, whose kept shapes shape_raw joins into the glyphs of
+// `text`, each with the glyphs `make` made of its shape the first time it was asked (so a
+// thread asks with one `make` for a font, whose glyphs depend on nothing else). Each piece's
+// first glyph belongs to its first byte, so that a glyph ending a piece's last cluster ends
+// where the next piece starts. False, with `words` left empty, where shape_raw shapes the
+// text whole, a piece has no glyph for its first byte, or `make` refused a piece.
+[[nodiscard]] bool kept_words(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
+                              hb_language_t language, std::span<const text::ShapingFeature> features,
+                              MakeWordGlyphs make, std::vector<KeptWord>& words);
 
 } // namespace tessary::layout::inline_

@@ -436,6 +436,44 @@ template <typename Good>
                                     : push_stamped_glyphs<true>(output, stamp, infos, i, count, text, good);
 }
 
+// The glyphs of `text` in `font`, shaped for the state, appended to `output` from the
+// glyphs kept with its words when shape_raw joins it from their shapes and they all have
+// a glyph: those of the stamp's font and size at the stamp's offset, made of a word's raw
+// glyphs once as push_shaped_glyphs makes them, for a stamp of no shift at the word's
+// start. False, with nothing appended, otherwise.
+bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& stamp, const text::Font& font,
+                           std::string_view text, const ShapingState& state)
+{
+    // The pieces of one text at a time: none is asked for while another is joined.
+    thread_local std::vector<KeptWord> words;
+    const auto make = [upem = stamp.upem](std::string_view word, const RawGlyphs& raw,
+                                          std::vector<PositionedGlyph>& out) {
+        const GlyphStamp unplaced{nullptr, upem, 0, 0, 0, 0, true};
+        out.reserve(raw.size());
+        const auto found = [&raw](std::size_t k) { return raw[k].codepoint != 0; };
+        return push_stamped_glyphs<false>(out, unplaced, raw.data(), 0, raw.size(), word, found) == raw.size();
+    };
+    if (!kept_words(font, text, state.direction, state.script, state.language, state.features, make, words))
+        return false;
+    std::size_t count = 0;
+    for (const KeptWord& word : words)
+        count += word.glyphs.size();
+    if (const std::size_t wanted = output.size() + count; wanted > output.capacity())
+        output.reserve(std::max(wanted, 2 * output.capacity()));
+    for (const KeptWord& word : words) {
+        const std::size_t first = output.size();
+        output.insert(output.end(), word.glyphs.begin(), word.glyphs.end());
+        const std::size_t base = stamp.start_offset + word.start;
+        for (PositionedGlyph* g = output.data() + first, *end = output.data() + output.size(); g != end; ++g) {
+            g->font = stamp.font;
+            g->draw_size = stamp.draw_size;
+            g->cluster_start += base;
+            g->cluster_end += base;
+        }
+    }
+    return true;
+}
+
 // The face of a family for a variant, kept per thread for the book that chose it: every
 // piece of text asks for its families, a book's pieces ask for a few, and the choice weighs
 // every face of the family. A book's families hash takes in all the choice reads (each
@@ -509,21 +547,30 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     if (state.direction != Direction::Ltr && state.direction != Direction::Rtl)
         throw utils::InternalFault("not implemented: vertical text layout");
     const ScriptShift shift = apply_script_shift(state, *font, text);
+    const double upem = font->units_per_em();
+    const bool ltr = state.direction == Direction::Ltr;
+    const GlyphStamp stamp{keep_glyph_font(state.output_fonts, *font), upem, shift.x, shift.y,
+                           finite_or_zero(state.text_size * shift.scale), start_offset, ltr};
+    // Text that every font covers, unshifted, is joined from the glyphs kept with its words.
+    if (family == nullptr && shift.x == 0 && shift.y == 0 && units_stay_finite(stamp) &&
+        push_kept_word_glyphs(state.output, stamp, *font, text, state)) {
+        if (shift.feature_added)
+            state.features.pop_back();
+        if (!state.used_fonts.empty())
+            state.used_fonts.pop_back();
+        return;
+    }
     const RawGlyphs raw = shape_raw(*font, text, state.direction, state.script, state.language, state.features);
     if (shift.feature_added)
         state.features.pop_back();
 
     const auto count = raw.size();
     const RawGlyph* infos = raw.data();
-    const double upem = font->units_per_em();
-    const bool ltr = state.direction == Direction::Ltr;
     auto good = [&](std::size_t i) {
         return infos[i].codepoint != 0 && (family == nullptr || covers_char(family, text, infos[i].cluster));
     };
     if (const std::size_t wanted = state.output.size() + count; wanted > state.output.capacity())
         state.output.reserve(std::max(wanted, 2 * state.output.capacity()));
-    const GlyphStamp stamp{keep_glyph_font(state.output_fonts, *font), upem, shift.x, shift.y,
-                           finite_or_zero(state.text_size * shift.scale), start_offset, ltr};
 
     for (std::size_t i = 0; i < count;) {
         i = family == nullptr ? push_shaped_glyphs(state.output, stamp, infos, i, count, text,

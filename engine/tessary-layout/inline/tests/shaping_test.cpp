@@ -7,6 +7,7 @@
 #include "tessary/layout/inline/bidi.hpp"
 
 #include "bundled_fonts.hpp"
+#include "raw_shaping.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/text_weight.hpp"
 #include "tessary/text_elements/text_props.hpp"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <unicode/uscript.h>
+#include <unicode/utf8.h>
 
 #include <array>
 #include <cmath>
@@ -252,6 +254,104 @@ TEST(Shaping, ClustersAndOffsets)
             UErrorCode status = U_ZERO_ERROR;
             EXPECT_EQ(g.char_script, uscript_getScript(static_cast<UChar32>(g.first_char), &status))
                 << "U+" << std::hex << static_cast<std::uint32_t>(g.first_char);
+        }
+    }
+}
+
+// Per glyph, what shaping gives it: index, bytes, advance, offsets, size, character,
+// script, whether a cut before it is safe and whether it expands.
+std::string placed(const PositionedGlyph& g)
+{
+    return std::to_string(g.glyph_index) + "@" + std::to_string(g.cluster_start) + "-" + std::to_string(g.cluster_end) +
+           "+" + std::to_string(g.advance) + "~" + std::to_string(g.offset_x) + "," + std::to_string(g.offset_y) +
+           "/" + std::to_string(g.draw_size) + " U+" + std::to_string(static_cast<std::uint32_t>(g.first_char)) + " s" +
+           std::to_string(g.char_script) + (g.break_safe_before ? "" : " unsafe") +
+           (g.expands_on_justify ? " expands" : "");
+}
+
+// The same read off the text shaped whole in `font`, at `start` of the paragraph and
+// drawn at `size`: the shaper's units in em, each glyph's bytes up to the next cluster.
+std::string placed_whole(const text::Font& font, std::string_view text, std::size_t start, double size,
+                         const fnd::StyleChain& styles)
+{
+    const RawGlyphs raw =
+        shape_raw_whole(font, text, Direction::Ltr, HB_SCRIPT_INVALID, text::shaping_language(styles), {});
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        std::size_t end = text.size();
+        for (std::size_t k = i + 1; k < raw.size(); ++k)
+            if (raw[k].cluster != raw[i].cluster) {
+                end = raw[k].cluster;
+                break;
+            }
+        UChar32 c = 0;
+        auto at = static_cast<std::int32_t>(raw[i].cluster);
+        U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), at, static_cast<std::int32_t>(text.size()), c);
+        UErrorCode status = U_ZERO_ERROR;
+        PositionedGlyph g{.font = &font};
+        g.glyph_index = static_cast<std::uint16_t>(raw[i].codepoint);
+        g.cluster_start = start + raw[i].cluster;
+        g.cluster_end = start + end;
+        g.advance = raw[i].x_advance / font.units_per_em();
+        g.offset_x = raw[i].x_offset / font.units_per_em();
+        g.offset_y = raw[i].y_offset / font.units_per_em();
+        g.draw_size = size;
+        g.first_char = static_cast<char32_t>(c);
+        g.char_script = static_cast<std::uint8_t>(uscript_getScript(c, &status));
+        g.break_safe_before = !raw[i].unsafe_to_break;
+        g.expands_on_justify = c == ' ';
+        out += placed(g) + "\n";
+    }
+    return out;
+}
+
+// Words shaped once are joined from the glyphs kept with them into the texts that hold
+// them again: each glyph must stand where it does in the text shaped whole, at the text's
+// offset and size, up to the next word where a word ends, and the text's font must be its
+// own. Words whose characters have no glyph (soft hyphens, zero-width spaces) are among
+// them, and texts that hold one word, leading and trailing spaces.
+TEST(Shaping, WordsJoinedFromKeptGlyphsStandWhereTheTextShapedWholePutsThem)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
+    const fnd::StyleChain& big = c.make([](fnd::Styles& s) {
+        families(s, {libertine_family()});
+        fnd::set_field<fnd::TextElem, "size">(s, text::TextSize{Length::from_pt(20)});
+    });
+    const fnd::StyleChain& plain_mono = c.make([](fnd::Styles& s) { families(s, {mono()}); });
+    const struct {
+        const char* text;
+        std::size_t start;
+        const fnd::StyleChain* styles;
+        double size;
+        const char* family;  // its initial
+    } cases[] = {
+        {"office river walked", 0, &lib, 11, "L"},
+        {"river office", 40, &lib, 11, "L"},
+        {"walked river office river", 3, &big, 20, "L"},
+        {"office", 9, &big, 20, "L"},
+        {" river walked ", 12, &lib, 11, "L"},
+        {"see \u00ADsoft and \u200Bzero here", 5, &lib, 11, "L"},
+        {"\u00ADsoft", 2, &lib, 11, "L"},
+        {"soft and zero here", 0, &lib, 11, "L"},
+        {"a \u200B word of nothing \u00AD\u200B drawn", 4, &lib, 11, "L"},
+        {"caf\u00E9 na\u00EFve cafe\u0301", 7, &lib, 11, "L"},
+        {"river walked office", 1, &plain_mono, 11, "D"},
+    };
+    // Twice: the words kept the first time, then joined from what they keep.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string("round ") + std::to_string(round) + ": \"" + t.text + "\"");
+            const ShapingResult shaped = shape_text_piece(fonts(), t.text, t.start, *t.styles, Direction::Ltr, {});
+            ASSERT_FALSE(shaped.glyphs.empty());
+            const text::Font& font = *shaped.glyphs[0].font;
+            EXPECT_EQ(font.description().family.substr(0, 1), t.family);
+            std::string got;
+            for (const PositionedGlyph& g : shaped.glyphs) {
+                EXPECT_TRUE(text::font_eq(*g.font, font));
+                got += placed(g) + "\n";
+            }
+            EXPECT_EQ(got, placed_whole(font, t.text, t.start, t.size, *t.styles));
         }
     }
 }
