@@ -15,6 +15,7 @@
 #include "tessary/foundations/calls/args_access.hpp"
 #include "tessary/foundations/content/content_cast.hpp"
 #include "tessary/foundations/content/content_display.hpp"
+#include "tessary/foundations/values/array_place.hpp"
 #include "tessary/foundations/values/dict_ops.hpp"
 #include "tessary/foundations/elements/element_math_call.hpp"
 #include "tessary/math/lr_elem.hpp"
@@ -27,12 +28,14 @@
 #include "tessary/foundations/values/type_table.hpp"
 #include "tessary/foundations/calls/world.hpp"
 #include "tessary/syntax/parented_node.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/runtime/stack_growth.hpp"
 
 #include <fmt/format.h>
 
 #include <variant>
+#include <vector>
 
 namespace tessary::eval {
 
@@ -96,6 +99,50 @@ Callee method_callee(EvalState& state, const Binding& binding, Value target, syn
     return Callee{read.value, std::move(args)};
 }
 
+// What a read of an array answered where its call is written gave: the call's value, or
+// the arguments evaluated on the way, for the method's own path.
+struct ArrayRead {
+    std::optional<Value> value;
+    std::optional<Arguments> args;
+};
+
+// The array reads that the closures of every page ask most, `len()`, `first()`, `last()`
+// and `at(i)` with one int index, answered without a function value and an argument
+// list: the value the method gives. Any other form (a default, another argument, an
+// empty array, an index out of range) is left to the method, which words the errors;
+// an index evaluated here is handed on as eval_args makes the list.
+diag::SourceResult<ArrayRead> read_array_in_place(EvalState& state, const Array& array, std::string_view name,
+                                                  ast::Args args_node, syntax::Span span)
+{
+    auto written = args_node.items();
+    auto it = written.begin();
+    if (name == "len" || name == "first" || name == "last") {
+        if (it != written.end())
+            return ArrayRead{};
+        if (name == "len")
+            return ArrayRead{Value(static_cast<std::int64_t>(array.size())), std::nullopt};
+        if (array.empty())
+            return ArrayRead{};
+        return ArrayRead{name == "first" ? array.items().front() : array.items().back(), std::nullopt};
+    }
+    if (name != "at" || it == written.end() || (*it).form() != ast::Arg::Form::Pos)
+        return ArrayRead{};
+    const ast::Arg arg = *it;
+    if (++it != written.end())
+        return ArrayRead{};
+    Value index = TESSARY_TRY(eval_expr(state, arg.pos()));
+    if (index.is(ValueKind::Int)) {
+        if (auto item = array_at(array, index.as_int(), std::nullopt))
+            return ArrayRead{std::move(*item), std::nullopt};
+    }
+    std::vector<Arg> items;
+    items.reserve(2);  // the target goes first
+    items.push_back(Arg{std::nullopt, std::move(index), arg.pos().span(), arg.to_untyped().span()});
+    Arguments args(syntax::Span::detached(), utils::EcoVec<Arg>(std::move(items)));
+    args.set_span(span);
+    return ArrayRead{std::nullopt, std::move(args)};
+}
+
 FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast::Args args_node, syntax::Span span)
 {
     ast::Expr target_expr = access.target();
@@ -129,13 +176,26 @@ FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast:
         if (!value)
             return std::move(value).error();
         target = std::move(value).value();
-        // A method takes its target as the first argument: one more item.
-        auto evaluated = eval_args(state, args_node, 1);
-        if (!evaluated)
-            return std::move(evaluated).error();
-        if (evaluated->span().is_detached())
-            evaluated->set_span(span);
-        args = std::move(*evaluated);
+        // An inspected callee shows the method's function value, and timing records each
+        // call of a function: both take the method's path.
+        if (target->is(ValueKind::Array) && !(state.inspected && *state.inspected == access.span())
+            && !utils::timing_enabled()) {
+            auto read = read_array_in_place(state, target->as_array(), name, args_node, span);
+            if (!read)
+                return std::move(read).error();
+            if (read->value)
+                return std::move(*read->value);
+            args = std::move(read->args);
+        }
+        if (!args) {
+            // A method takes its target as the first argument: one more item.
+            auto evaluated = eval_args(state, args_node, 1);
+            if (!evaluated)
+                return std::move(evaluated).error();
+            if (evaluated->span().is_detached())
+                evaluated->set_span(span);
+            args = std::move(*evaluated);
+        }
     }
 
     const TypeTable& type = target->type();

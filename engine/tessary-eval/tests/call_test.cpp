@@ -2,6 +2,9 @@
 #include "call_cases.hpp"
 #include "markup_outcome.hpp"
 
+#include "tessary/foundations/values/type_table.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
 #include <pthread.h>
 
 #include <functional>
@@ -117,4 +120,76 @@ TEST(Call, AMathCallOfANonFunctionIsWrittenOut)
     };
     for (const auto& c : cases)
         EXPECT_EQ(result_of(*run_markup(c.source)), c.expected) << c.source;
+}
+
+// The reads of an array that are answered where they are written (`len`, `first`, `last`,
+// and `at` with one index) give what the method gives when it is called as a function of
+// the type; every other form, and every error, is the method's own. The index is
+// evaluated once, whichever path takes it.
+TEST(Call, ArrayReadsAgreeWithTheirMethods)
+{
+    static const tessary::foundations::StandardLibrary library = [] {
+        tessary::foundations::Scope global;
+        global.define_type(tessary::foundations::kind_type(tessary::foundations::ValueKind::Array));
+        return library_of(std::move(global));
+    }();
+    struct Case {
+        std::string_view read;      // the value of `r`, beside `xs` = (1, 2, 3) and `k` = 0
+        std::string_view function;  // the same read as a function of the type, when it gives a value
+        std::string_view expected;  // the repr of `r`, or the errors
+    };
+    const Case cases[] = {
+        {"xs.len()", "array.len(xs)", "3"},
+        {"().len()", "array.len(())", "0"},
+        {"xs.first()", "array.first(xs)", "1"},
+        {"xs.last()", "array.last(xs)", "3"},
+        {"xs.at(0)", "array.at(xs, 0)", "1"},
+        {"xs.at(1 + 1)", "array.at(xs, 2)", "3"},
+        {"xs.at(-1)", "array.at(xs, -1)", "3"},
+        {"xs.at(-3)", "array.at(xs, -3)", "1"},
+        {"(xs.at({ k += 1; k }), k)", "(array.at(xs, { k += 1; k }), k)", "(2, 1)"},
+        // Forms the method takes.
+        {"xs.at(5, default: 0)", "array.at(xs, 5, default: 0)", "0"},
+        {"xs.at(..(1,))", "array.at(xs, ..(1,))", "2"},
+        {"().first(default: 7)", "array.first((), default: 7)", "7"},
+        {"().last(default: 7)", "array.last((), default: 7)", "7"},
+        {"().first()", "", "3:10: array is empty\n"},
+        {"().last()", "", "3:10: array is empty\n"},
+        {"xs.at(3)", "", "3:10: array index out of bounds (index: 3, len: 3) and no default value was specified\n"},
+        {"xs.at(-4)", "", "3:10: array index out of bounds (index: -4, len: 3) and no default value was specified\n"},
+        {"xs.at(1.0)", "", "3:16: expected integer, found float\n"},
+        {"xs.at(\"a\")", "", "3:16: expected integer, found string\n"},
+        {"xs.at(1, 2)", "", "3:19: unexpected argument\n"},
+        {"xs.at()", "", "3:10: missing argument: index\n"},
+        {"xs.len(1)", "", "3:17: unexpected argument\n"},
+        {"xs.first(1)", "", "3:19: unexpected argument\n"},
+        {"xs.at(nope)", "", "3:16: unknown variable: nope\n"},
+        // Evaluated twice, the index would fail at `nope`.
+        {"xs.at({ k += 1; if k > 1 { nope }; \"a\" })", "", "3:16: expected integer, found string\n"},
+    };
+    const std::string prelude = "#let xs = (1, 2, 3)\n#let k = 0\n#let r = ";
+    for (const auto& c : cases) {
+        EXPECT_EQ(result_of(*run_files_with(library, prelude + std::string(c.read))), c.expected) << c.read;
+        if (!c.function.empty())
+            EXPECT_EQ(result_of(*run_files_with(library, prelude + std::string(c.function))), c.expected)
+                << c.function;
+    }
+}
+
+// While timing is on, each call of a function is recorded, the array reads among them.
+TEST(Call, TimingRecordsTheArrayReads)
+{
+    using namespace tessary::utils;
+    auto calls = [](std::string_view source) {
+        set_timing_enabled(true);
+        (void)take_timing_events();
+        auto run = run_source(source);
+        set_timing_enabled(false);
+        std::size_t n = 0;
+        for (const TimingEvent& event : take_timing_events())
+            n += event.kind == TimingEventKind::Start && std::string_view(event.name) == "func call" ? 1 : 0;
+        EXPECT_EQ(result_of(*run), "(3, 1, 2)") << source;
+        return n;
+    };
+    EXPECT_EQ(calls("#let xs = (1, 2, 3)\n#let r = (xs.len(), xs.first(), xs.at(1))"), 3u);
 }

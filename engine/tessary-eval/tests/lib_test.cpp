@@ -174,6 +174,7 @@ TEST(EvalEntry, ValuesAtTheInspectedSpanAreRecorded)
         {"#for i in (0, 1, 2) [#(i)]", "i)]", "0;1;2;"},
         {"#for i in (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11) [#(i)]", "i)]", "0;1;2;3;4;5;6;7;8;9;"},
         {"#calc.abs(-2)", "calc.abs", "abs;", true},  // the callee of a method-style call
+        {"#let xs = (1, 2)\n#let n = xs.len()", "xs.len", "len;", true},  // a method of an array read in place
         {"#let x = 5", "5", "5;"},
         {"#let x = 5\n#(x)", "let", ""},          // no expression there
     };
