@@ -620,22 +620,6 @@ std::optional<char32_t> char_before(std::string_view text, std::size_t at) noexc
     return line_char_before(text, at, start);
 }
 
-// Where the shaper may cut a piece's text inside its words, found once per piece.
-const PieceCuts& piece_cutting(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
-{
-    if (setup.cutting.size() != setup.pieces.size())
-        setup.cutting.resize(setup.pieces.size());
-    std::optional<PieceCuts>& cutting = setup.cutting[index];
-    if (!cutting) {
-        const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
-        cutting.emplace(PieceCuts{shaped.direction == Direction::Ltr && shapes_alike_in_parts(shaped.styles),
-                                  std::ranges::all_of(glyphs, [&](const PositionedGlyph& g) {
-                                      return g.glyph_index != 0 && g.font == glyphs.front().font;
-                                  })});
-    }
-    return *cutting;
-}
-
 // one_font_one_script of the piece's visible glyphs [first, last): of a piece of one font,
 // whether one of them has a character of a script of its own.
 bool stretch_of_one_font_one_script(const PieceCuts& cutting, std::span<const PositionedGlyph> glyphs,
@@ -660,21 +644,33 @@ const PieceTerms& find_piece_terms(const InlineSetup& setup, std::size_t index, 
     if (!terms) {
         terms.emplace();
         const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
-        terms->glyphs.reserve(glyphs.size());
+        terms->glyphs = std::make_unique_for_overwrite<GlyphTerm[]>(glyphs.size());
+        terms->count = glyphs.size();
         // The products summed as a probe: finite sums, finite products (see finite_sums).
         double width = 0, stretch = 0, shrink = 0;
         std::size_t last_start = 0;
         bool in_order = true;
+        bool one_font = true;
+        const text::Font* font = glyphs.empty() ? nullptr : glyphs.front().font;
+        GlyphTerm* out = terms->glyphs.get();
         for (const PositionedGlyph& g : glyphs) {
-            const GlyphTerm t = glyph_products(g);
-            in_order = in_order && t.cluster_start >= last_start;
-            last_start = t.cluster_start;
-            width += t.width;
-            stretch += t.stretch;
-            shrink += t.shrink;
-            terms->glyphs.push_back(t);
+            out->width = g.advance * g.draw_size;
+            out->stretch = (g.slack.stretch_left + g.slack.stretch_right) * g.draw_size;
+            out->shrink = (g.slack.shrink_left + g.slack.shrink_right) * g.draw_size;
+            out->cluster_start = g.cluster_start;
+            out->cluster_end = g.cluster_end;
+            out->expands = g.expands_on_justify;
+            // Tested without branches: the walk is made for every piece.
+            in_order &= g.cluster_start >= last_start;
+            last_start = g.cluster_start;
+            one_font &= (g.glyph_index != 0) & (g.font == font);
+            width += out->width;
+            stretch += out->stretch;
+            shrink += out->shrink;
+            ++out;
         }
         terms->text_order = in_order;
+        terms->one_font = one_font;
         if (!finite_sums(width, stretch, shrink))
             for (std::size_t i = 0; i < glyphs.size(); ++i)
                 terms->glyphs[i] = glyph_term(glyphs[i]);
@@ -688,6 +684,18 @@ inline const PieceTerms& piece_terms(const InlineSetup& setup, std::size_t index
         if (const std::optional<PieceTerms>& terms = setup.terms[index])
             return *terms;
     return find_piece_terms(setup, index, shaped);
+}
+
+// Where the shaper may cut a piece's text inside its words, found once per piece.
+const PieceCuts& piece_cutting(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped)
+{
+    if (setup.cutting.size() != setup.pieces.size())
+        setup.cutting.resize(setup.pieces.size());
+    std::optional<PieceCuts>& cutting = setup.cutting[index];
+    if (!cutting)
+        cutting.emplace(PieceCuts{shaped.direction == Direction::Ltr && shapes_alike_in_parts(shaped.styles),
+                                  piece_terms(setup, index, shaped).one_font});
+    return *cutting;
 }
 
 // The shape of bytes [from, to) of the piece's text as plan_unsafe_join takes it, from the
@@ -709,6 +717,19 @@ void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity 
     at.measurable = false;
     at.inside_piece = SIZE_MAX;
     at.end_dash = LineEndDash::None;
+    // Most ends are a plain break after one space that follows an ASCII character other than
+    // white space: what the steps below find of them, without the lookups.
+    if (const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        ending.kind == BreakKind::Plain && end >= 2 && bytes[end - 1] == ' ' && bytes[end - 2] < 0x80 &&
+        !is_white_space(bytes[end - 2])) {
+        at.justified = setup.config->justify;
+        at.measurable = true;
+        at.content_end = end;
+        at.visible_end = end - 1;
+        at.final_char = bytes[end - 2];
+        at.closing_edge = false;  // no closing mark and no CJK character is ASCII
+        return;
+    }
     const std::optional<char32_t> last = char_before(text, end);
     at.justified = last == U'\u2028' || (setup.config->justify && ending.kind != BreakKind::Required);
     if (ending.kind == BreakKind::Hyphenation || last == U'\u00AD')
@@ -749,17 +770,15 @@ bool add_spacing_entry(GlyphSums& sums, const InlinePiece& piece) noexcept
 // where the glyphs run left to right in text order: the first glyph that does not start
 // before the offset is then the one its search finds. The lines' ends come in ascending
 // order, a word or two apart.
-GlyphCut glyph_cut_from(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped, std::size_t offset,
-                        std::size_t from)
+GlyphCut glyph_cut_from(const PieceTerms& terms, const ShapingResult& shaped, std::size_t offset, std::size_t from)
 {
     const std::size_t base = shaped.start_offset;
     if (shaped.direction == Direction::Rtl || offset <= base || offset >= base + shaped.text.size())
         return glyph_index_at_offset(shaped, offset);
-    const PieceTerms& terms = piece_terms(setup, index, shaped);
-    const std::size_t n = terms.glyphs.size();
+    const std::size_t n = terms.count;
     if (!terms.text_order || n == 0)
         return glyph_index_at_offset(shaped, offset);
-    const GlyphTerm* term = terms.glyphs.data();
+    const GlyphTerm* term = terms.glyphs.get();
     std::size_t i = std::min(from, n);
     while (i > 0 && term[i - 1].cluster_start >= offset)
         --i;
@@ -785,6 +804,8 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
             return;
     if (index >= setup.pieces.size())
         return;
+    cursor.has_lead = cursor.lead.width != 0 || cursor.lead.stretch != 0 || cursor.lead.shrink != 0 ||
+                      cursor.lead.justifiable != 0;
     const SetupPiece& piece = setup.pieces[index];
     const auto* run = std::get_if<TextRun>(&piece.piece);
     if (run == nullptr || run->shaped.direction == Direction::Rtl)
@@ -829,8 +850,12 @@ void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const Shapi
                         std::size_t cut_end, SliceEnd& at)
 {
     // Stepped to from the cut before in the same piece, else searched.
-    at.right = at.cut_piece == index ? glyph_cut_from(setup, index, shaped, cut_end, at.right.index)
-                                     : glyph_index_at_offset(shaped, cut_end);
+    if (at.cut_piece == index) {
+        at.right = glyph_cut_from(*at.cut_terms, shaped, cut_end, at.right.index);
+    } else {
+        at.right = glyph_index_at_offset(shaped, cut_end);
+        at.cut_terms = &piece_terms(setup, index, shaped);
+    }
     at.cut_piece = index;
     at.cut_end = cut_end;
     at.cut_on_boundary = foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset);
@@ -949,7 +974,7 @@ std::size_t sum_shown_terms(const PieceTerms& terms, std::size_t first, std::siz
 {
     // Summed in locals, which the compiler keeps in registers, and stored once.
     GlyphSums summed = sums;
-    const GlyphTerm* term = terms.glyphs.data();
+    const GlyphTerm* term = terms.glyphs.get();
     if (terms.text_order) {
         // In text order the glyphs that end by the visible end come first: one comparison each.
         if (!shown.narrowed) {
@@ -1157,27 +1182,26 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
 
 namespace {
 
-// measure_inside_piece in few steps for the breaker's most common call: the line's start
-// found before, the end inside the start's text piece (ends_inside_piece), and the start's
-// sums growing over the piece's terms in text order, up to glyphs that narrow_visible surely
-// hides. False where that is not so: the general steps then run from the same state (what is
-// found of the end alone stays as they would find it, the start's sums are changed only
-// once the line is measured) and find the same.
+// measure_inside_piece in few steps for the breaker's most common call: the line ends inside
+// its start's text piece (ends_inside_piece), and the start's sums grow over the piece's
+// terms in text order, or start over as sum_start_piece starts them, up to glyphs that
+// narrow_visible surely hides. False where that is not so: the general steps then run from
+// the same state (what is found of the start and the end alone stays as they would find it,
+// the start's sums are changed only once the line is measured) and find the same.
 [[gnu::always_inline]] inline bool measure_growing_line(const InlineSetup& setup, std::size_t start, std::size_t end,
                                                         BreakOpportunity ending, SliceCursor& cursor,
                                                         SliceEnd& at_end, std::optional<LineMeasure>& measure)
 {
     const BreakKind kind = ending.kind;
-    if (cursor.start != start || start >= end || !cursor.measurable || cursor.opening_edge ||
-        cursor.cut_start >= end || !cursor.summing || cursor.before_summed != nullptr || !cursor.terms->text_order)
+    if (start >= end || end > setup.text.size())
         return false;
-    if (at_end.end != end || at_end.kind != kind) {
-        if (end > setup.text.size())
-            return false;
+    if (at_end.end != end || at_end.kind != kind)
         find_slice_end(setup, end, ending, at_end);
-    }
+    if (cursor.start != start)
+        find_slice_start(setup, start, cursor);
     const std::size_t index = cursor.piece;
-    if (!at_end.measurable || !ends_inside_piece(setup, index, kind, at_end))
+    if (!at_end.measurable || !cursor.measurable || cursor.opening_edge || cursor.cut_start >= end ||
+        !ends_inside_piece(setup, index, kind, at_end))
         return false;
     const SetupPiece& piece = setup.pieces[index];
     std::size_t first = 0;
@@ -1187,17 +1211,26 @@ namespace {
         first = cursor.left.index;
     }
     const std::size_t stop = at_end.right.index;
-    std::size_t next = cursor.next;
-    if (cursor.first != first || first > stop || next > stop)
+    if (first > stop)
+        return false;
+    if (cursor.terms == nullptr)
+        cursor.terms = &piece_terms(setup, index, std::get<TextRun>(piece.piece).shaped);
+    if (!cursor.terms->text_order)
         return false;
     const std::size_t visible_end = kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
-    const GlyphTerm* term = cursor.terms->glyphs.data();
+    const bool narrowed = visible_end < end;
+    const GlyphTerm* term = cursor.terms->glyphs.get();
+    std::size_t next = cursor.next;
     GlyphSums summed = cursor.sums;
-    if (visible_end < end) {
-        // The glyph summed last still shown, the new ones up to the visible end added, and
-        // the rest hidden for sure: they start at the visible end or after it.
-        if (next > first && term[next - 1].cluster_end > visible_end)
-            return false;
+    if (!cursor.summing || cursor.first != first || cursor.before_summed != nullptr || next > stop) {
+        next = first;
+        summed = GlyphSums{};
+    } else if (narrowed && next > first && term[next - 1].cluster_end > visible_end) {
+        return false;  // whether the glyph summed last is still shown is left to the general steps
+    }
+    if (narrowed) {
+        // The glyphs up to the visible end added, the rest hidden for sure: they start at
+        // the visible end or after it.
         for (; next < stop && term[next].cluster_end <= visible_end; ++next)
             add_term(summed, term[next]);
         if (next == first)
@@ -1209,10 +1242,17 @@ namespace {
         for (; next < stop; ++next)
             add_term(summed, term[next]);
     }
+    cursor.summing = true;
+    cursor.first = first;
+    cursor.before_summed = nullptr;
     cursor.sums = summed;
     cursor.next = next;
-    GlyphSums sums = cursor.lead;
-    add_entry(sums, summed);
+    // A zero lead adds nothing: the sums of finite terms from +0 are neither NaN nor -0.
+    GlyphSums sums = summed;
+    if (cursor.has_lead) {
+        sums = cursor.lead;
+        add_entry(sums, summed);
+    }
     const PositionedGlyph* last_glyph =
         next > first ? &std::get<TextRun>(piece.piece).shaped.glyphs.visible()[next - 1] : nullptr;
     measure = finish_slice_measure(setup, at_end, sums, last_glyph, index);

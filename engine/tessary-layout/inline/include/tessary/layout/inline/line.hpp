@@ -120,6 +120,7 @@ struct SliceCursor {
     bool measurable = false;       // whether a line from the start may be measured
     std::size_t piece = 0;         // the start's text piece
     GlyphSums lead;                // the sums of the spacing and tags before it
+    bool has_lead = false;         // whether those are other than zeros
     // Whether the first character is one that compress_line_start compresses (then a line
     // with visible text is built).
     bool opening_edge = false;
@@ -160,6 +161,7 @@ struct SliceEnd {
     // The cut at the end within the last piece asked, and where it is unsafe, the last word
     // start before it at a safe cut and the shape of the bytes between.
     std::size_t cut_piece = SIZE_MAX;
+    const PieceTerms* cut_terms = nullptr;  // that piece's
     std::size_t cut_end = 0;
     bool cut_on_boundary = false;  // of a character
     GlyphCut right;

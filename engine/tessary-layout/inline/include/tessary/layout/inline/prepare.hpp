@@ -11,6 +11,7 @@
 #include "tessary/layout/inline/shaping.hpp"
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,16 +42,19 @@ struct HyphenShapes {
 
 // What each visible glyph of a text piece adds to the sums of a line measured without being
 // built, each term as the line's own measure takes it (finite, in pt), kept side by side
-// so that a line's glyphs are summed from a few bytes each.
+// so that a line's glyphs are summed from a few bytes each. Without defaults: a piece's
+// terms are allocated unset and each is written once.
 struct GlyphTerm {
-    double width = 0, stretch = 0, shrink = 0;
-    std::size_t cluster_start = 0;
-    std::size_t cluster_end = 0;
-    bool expands = false;  // a justification opportunity
+    double width, stretch, shrink;
+    std::size_t cluster_start;
+    std::size_t cluster_end;
+    bool expands;  // a justification opportunity
 };
 struct PieceTerms {
-    std::vector<GlyphTerm> glyphs;
+    std::unique_ptr<GlyphTerm[]> glyphs;  // one per visible glyph
+    std::size_t count = 0;
     bool text_order = true;  // no cluster starts before the one of the glyph before it
+    bool one_font = true;    // all real glyphs of one font (see PieceCuts)
 };
 
 // What cutting a text piece inside its words asks of it: whether plan_unsafe_join may shape
