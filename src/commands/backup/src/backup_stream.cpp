@@ -72,6 +72,22 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> m_spans;
 };
 
+// The first eight bytes of an id as a number that orders as they do, a missing byte as
+// 0: ids whose numbers differ order as their numbers.
+std::uint64_t leading_bytes(std::string_view key)
+{
+    std::uint64_t lead = 0;
+    for (std::size_t k = 0; k < sizeof lead; ++k)
+        lead = lead << 8 | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+    return lead;
+}
+
+// A node with an id, as the ids are searched.
+struct ById {
+    std::uint64_t lead = 0; // leading_bytes of the id
+    std::size_t node = 0;
+};
+
 // One node of the book while it is walked: its row, and its place among its siblings.
 struct BookNode {
     std::int64_t row = 0;
@@ -101,13 +117,16 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
         });
         if (!read)
             return std::unexpected(read.error().text());
-        // The nodes that have an id, by their ids (each id is the key of one row).
-        std::vector<std::size_t> by_id;
+        // The nodes that have an id, by their ids (each id is the key of one row): by
+        // the ids' first bytes, then, when those are the same, by the whole ids.
+        std::vector<ById> by_id;
         for (std::size_t i = 0; i < nodes.size(); ++i)
             if (ids.has(i))
-                by_id.push_back(i);
-        const auto id_of = [&](std::size_t i) { return ids.key(i); };
-        std::ranges::sort(by_id, {}, id_of);
+                by_id.push_back({leading_bytes(ids.key(i)), i});
+        const auto before = [&](const ById& a, const ById& b) {
+            return a.lead != b.lead ? a.lead < b.lead : ids.key(a.node) < ids.key(b.node);
+        };
+        std::ranges::sort(by_id, before);
         // Each node after its elder siblings; a parent of another book, or none, leads
         // nowhere.
         const auto append = [&](std::size_t& first, std::size_t& last, std::size_t node) {
@@ -120,9 +139,13 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
                 continue;
             }
             const auto parent = parents.key(i);
-            const auto found = std::ranges::lower_bound(by_id, parent, {}, id_of);
-            if (found != by_id.end() && ids.key(*found) == parent)
-                append(nodes[*found].first_child, nodes[*found].last_child, i);
+            const auto lead = leading_bytes(parent);
+            const auto found
+                = std::lower_bound(by_id.begin(), by_id.end(), parent, [&](const ById& a, std::string_view p) {
+                      return a.lead != lead ? a.lead < lead : ids.key(a.node) < p;
+                  });
+            if (found != by_id.end() && found->lead == lead && ids.key(found->node) == parent)
+                append(nodes[found->node].first_child, nodes[found->node].last_child, i);
         }
     }
 

@@ -146,6 +146,30 @@ TEST(BackupWriter, TheBackupHoldsWhatTheOutlineReaches)
                     "second</p>\n\n#### Late\n\n<p>text of late</p>\n\n");
 }
 
+// Ids that begin with the same bytes, as long as the sorting of the ids looks at first,
+// are told apart by the rest of them: each node under its own parent, and a parent of
+// another book with the same beginning leads nowhere.
+TEST(BackupWriter, IdsWithTheSameBeginningFindTheirOwnParents)
+{
+    StoreApp s;
+    s.create_book("b1", "Shared");
+    s.create_book("b2", "Elsewhere");
+    s.add_node("b2", "shared-prefix-c", "part", "Of b2", nullptr, 0);
+    s.add_node("b1", "shared-prefix-b", "part", "Part B", nullptr, 1);
+    s.add_node("b1", "shared-prefix-a", "part", "Part A", nullptr, 0);
+    s.add_node("b1", "shared-prefix", "part", "Part P", nullptr, 2);
+    s.add_node("b1", "shared-prefix-b-1", "chapter", "Chapter B1", "shared-prefix-b", 0);
+    s.add_node("b1", "shared-prefix-a-1", "chapter", "Chapter A1", "shared-prefix-a", 0);
+    s.add_node("b1", "shared-prefix-p", "chapter", "Chapter P", "shared-prefix", 0);
+    ok(s.pool().execute("INSERT INTO nodes (id, type, title, parent_id, position, created_at, updated_at, book_id) "
+                        "VALUES ('shared-prefix-stray', 'chapter', 'Stray', 'shared-prefix-c', 0, ?, ?, 'b1')",
+                        {fixture_now, fixture_now}));
+
+    const auto written = read_file(backup(s, "b1", "manual"));
+    const auto body = written.substr(written.find("\n# Shared\n\n") + 11);
+    EXPECT_EQ(body, "## Part A\n\n### Chapter A1\n\n## Part B\n\n### Chapter B1\n\n## Part P\n\n### Chapter P\n\n");
+}
+
 // An outline deeper than the store's limit is refused whole; one at the limit is
 // written to its last level.
 TEST(BackupWriter, AnOutlineBelowTheDepthLimitIsRefused)
