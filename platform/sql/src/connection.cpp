@@ -10,8 +10,10 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace platform::sql {
 
@@ -122,9 +124,9 @@ Row read_row(sqlite3_stmt* stmt, const std::shared_ptr<const std::vector<std::st
 
 } // namespace
 
-// Prepared statements by their text, the most recently used last. A statement is taken
-// out while it runs and put back reset, so a text run again from inside a visitor gets
-// a statement of its own.
+// Prepared statements by their text, the most recently used last. A kept statement
+// stays in its place while it runs, marked as lent; a text run again from inside a
+// visitor of its own run gets a statement of its own, which is finalized after it.
 // What a connection keeps of its own: its prepared statements, and the state of its
 // wait for a lock.
 struct StatementCache {
@@ -138,67 +140,105 @@ struct StatementCache {
     struct Entry {
         std::string sql;
         StmtPtr stmt;
+        bool lent = false;
     };
+    using Place = std::list<Entry>::iterator;
     std::list<Entry> entries;
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> by_text;
+    std::unordered_map<std::string_view, Place> by_text;
 
-    StmtPtr take(std::string_view sql)
+    // The kept statement of `sql`, marked as lent, when there is one not lent already.
+    std::optional<Place> lend(std::string_view sql)
     {
         const auto found = by_text.find(sql);
-        if (found == by_text.end())
-            return nullptr;
-        auto stmt = std::move(found->second->stmt);
-        entries.erase(found->second);
-        by_text.erase(found);
-        return stmt;
+        if (found == by_text.end() || found->second->lent)
+            return std::nullopt;
+        found->second->lent = true;
+        return found->second;
     }
 
-    void give_back(std::string_view sql, StmtPtr stmt)
+    // A lent statement back: reset and last in the order, or finalized while keeping is off.
+    void take_back(Place place)
+    {
+        if (!keeps) {
+            forget(place);
+            return;
+        }
+        sqlite3_reset(place->stmt.get());
+        sqlite3_clear_bindings(place->stmt.get());
+        place->lent = false;
+        entries.splice(entries.end(), entries, place);
+    }
+
+    // A statement prepared for one run: kept when keeping is on and its text has none
+    // kept yet, the least recently used one not lent making room; otherwise finalized.
+    void give(std::string_view sql, StmtPtr stmt)
     {
         if (!keeps || by_text.contains(sql))
-            return; // finalized: not kept, or a second statement of a text whose first one stays
+            return;
+        if (entries.size() >= capacity) {
+            const auto idle = std::ranges::find(entries, false, &Entry::lent);
+            if (idle == entries.end())
+                return;
+            forget(idle);
+        }
         sqlite3_reset(stmt.get());
         sqlite3_clear_bindings(stmt.get());
-        if (entries.size() == capacity) {
-            by_text.erase(entries.front().sql);
-            entries.pop_front();
-        }
         entries.push_back({std::string(sql), std::move(stmt)});
         by_text.emplace(entries.back().sql, std::prev(entries.end()));
+    }
+
+    void forget(Place place)
+    {
+        by_text.erase(place->sql);
+        entries.erase(place);
     }
 };
 
 namespace {
 
-// A cached statement for the length of one run; given back (reset) when it ends.
+// A statement for the length of one run: a kept one lent, or one of its own; the first
+// is given back reset when the run ends, the second is offered to the cache.
 class Lease {
 public:
-    Lease(StatementCache& cache, std::string_view sql, StmtPtr stmt)
+    Lease(StatementCache& cache, StatementCache::Place lent)
+        : m_cache(cache)
+        , m_lent(lent)
+        , m_stmt(lent->stmt.get())
+    {
+    }
+    Lease(StatementCache& cache, std::string_view sql, StmtPtr own)
         : m_cache(cache)
         , m_sql(sql)
-        , m_stmt(std::move(stmt))
+        , m_own(std::move(own))
+        , m_stmt(m_own.get())
     {
     }
     ~Lease()
     {
-        if (m_stmt)
-            m_cache.give_back(m_sql, std::move(m_stmt));
+        if (m_lent)
+            m_cache.take_back(*m_lent);
+        else if (m_own)
+            m_cache.give(m_sql, std::move(m_own));
     }
     Lease(Lease&& other) noexcept
         : m_cache(other.m_cache)
+        , m_lent(std::exchange(other.m_lent, std::nullopt))
         , m_sql(other.m_sql)
-        , m_stmt(std::move(other.m_stmt))
+        , m_own(std::move(other.m_own))
+        , m_stmt(other.m_stmt)
     {
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     Lease& operator=(Lease&&) = delete;
-    [[nodiscard]] sqlite3_stmt* get() const { return m_stmt.get(); }
+    [[nodiscard]] sqlite3_stmt* get() const { return m_stmt; }
 
 private:
     StatementCache& m_cache;
+    std::optional<StatementCache::Place> m_lent;
     std::string_view m_sql;
-    StmtPtr m_stmt;
+    StmtPtr m_own;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 // The statement of `sql`, kept from an earlier run or prepared now, with `params`
@@ -206,16 +246,17 @@ private:
 [[nodiscard]] Result<std::optional<Lease>> statement(sqlite3* db, StatementCache& cache, std::string_view sql,
                                        const Params& params)
 {
-    auto stmt = cache.take(sql);
-    if (!stmt) {
+    Result<std::optional<Lease>> lease(std::in_place);
+    if (const auto lent = cache.lend(sql)) {
+        lease->emplace(cache, *lent);
+    } else {
         auto prepared = prepare(db, sql);
         if (!prepared)
             return std::unexpected(prepared.error());
         if (!*prepared)
-            return Result<std::optional<Lease>>(std::in_place);
-        stmt = std::move(*prepared);
+            return lease;
+        lease->emplace(cache, sql, std::move(*prepared));
     }
-    Result<std::optional<Lease>> lease(std::in_place, std::in_place, cache, sql, std::move(stmt));
     if (auto bound = bind_all(db, (*lease)->get(), params); !bound)
         return std::unexpected(bound.error());
     return lease;

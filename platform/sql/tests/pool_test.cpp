@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace platform::sql {
 namespace {
@@ -274,6 +276,58 @@ TEST(Pool, StatementsRunWhileKeepingIsOffAreNotKept)
     lease->keep_statements(true);
     ok(lease->execute("SELECT 2"));
     EXPECT_EQ(kept("SELECT 2"), 1u);
+}
+
+// A kept statement runs one run at a time: its text run again from inside a visitor of
+// that run gets a statement of its own, finalized after it, and the kept one is used again
+// later. Past 64 texts the least recently used statement that is not running makes room.
+TEST(Pool, AKeptStatementServesOneRunAtATime)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    auto lease = ok(pool.acquire());
+    const auto kept = [&](const std::string& text) {
+        return ok(lease->fetch_all("SELECT sql FROM sqlite_stmt WHERE sql = ?", {text})).size();
+    };
+    ok(lease->execute("CREATE TABLE t (n INTEGER)"));
+    ok(lease->execute("INSERT INTO t (n) VALUES (1), (2), (3)"));
+    const std::string each = "SELECT n FROM t ORDER BY n";
+    const auto read = [&](const std::function<void(std::int64_t)>& also) {
+        std::vector<std::int64_t> seen;
+        ok(lease->each_row(each, {}, [&](const RowView& row) {
+            seen.push_back(row.cell(0).integer);
+            also(seen.back());
+            return seen.size() < 10; // a run started again ends here
+        }));
+        return seen;
+    };
+    const std::vector<std::int64_t> all = {1, 2, 3};
+    for (int run = 0; run < 2; ++run) { // the first prepares its statement, the second is lent the kept one
+        SCOPED_TRACE(run);
+        std::vector<std::int64_t> inner;
+        const auto outer = read([&](std::int64_t n) {
+            if (n == 2)
+                inner = read([&](std::int64_t m) {
+                    if (m == 1)
+                        EXPECT_EQ(kept(each), 2u); // the two runs' statements
+                });
+        });
+        EXPECT_EQ(outer, all);
+        EXPECT_EQ(inner, all);
+        EXPECT_EQ(kept(each), 1u);
+    }
+
+    // Seventy texts run while the first statement runs, the least recently used.
+    const auto during = read([&](std::int64_t n) {
+        if (n == 1)
+            for (int i = 0; i < 70; ++i)
+                ok(lease->execute("SELECT " + std::to_string(i)));
+    });
+    EXPECT_EQ(during, all);
+    EXPECT_EQ(kept(each), 1u);
+    EXPECT_EQ(kept("SELECT 0"), 0u);
+    EXPECT_EQ(kept("SELECT 69"), 1u);
+    EXPECT_LE(ok(lease->fetch_all("SELECT sql FROM sqlite_stmt")).size(), 64u + 1u); // this one
 }
 
 // A connection given back while it does not sync is closed, not lent again: the next
