@@ -1014,18 +1014,20 @@ std::optional<std::uint32_t> write_outline(DocumentState& doc)
         detail::write_text_string(body, node.item->title);
         body += " /Parent ";
         detail::write_ref(body, node.parent);
-        auto link = [&body](const char* key, std::uint32_t ref) {
+        auto link = [&body](std::string_view key, std::uint32_t ref) {
             if (ref == 0)
                 return;
-            fmt::format_to(std::back_inserter(body), " /{} ", key);
+            body += key;
             detail::write_ref(body, ref);
         };
-        link("Prev", node.prev);
-        link("Next", node.next);
-        link("First", node.first);
-        link("Last", node.last);
-        if (node.children > 0)
-            fmt::format_to(std::back_inserter(body), " /Count -{}", node.children);
+        link(" /Prev ", node.prev);
+        link(" /Next ", node.next);
+        link(" /First ", node.first);
+        link(" /Last ", node.last);
+        if (node.children > 0) {
+            body += " /Count -";
+            detail::write_int(body, static_cast<std::int64_t>(node.children));
+        }
         const auto& page = doc.pages[node.item->page];
         const float x = std::isfinite(node.item->point.x) ? node.item->point.x : 0;
         const float y = std::isfinite(node.item->point.y) ? node.item->point.y : 0;
@@ -1468,7 +1470,13 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
             std::string head, bodies;
             for (std::size_t k = 0; k < n; ++k) {
                 const std::uint32_t id = packed[first + k];
-                fmt::format_to(std::back_inserter(head), "{} {} ", id, bodies.size());
+                // "id offset " for each object, its offset within the bodies.
+                char entry[48];
+                char* at = detail::write_number_digits(entry, id);
+                *at++ = ' ';
+                at = detail::write_number_digits(at, bodies.size());
+                *at++ = ' ';
+                head.append(entry, at);
                 bodies += object(id).body;
                 bodies += '\n';
             }

@@ -110,10 +110,20 @@ std::expected<Font, std::string> Font::load(FontData data, std::uint32_t index)
     record->italic_angle = hb_style_get_value(font, HB_STYLE_TAG_SLANT_ANGLE);
     record->advances.resize(record->glyph_count);
     record->drawn.resize(record->glyph_count);
-    for (std::uint32_t g = 0; g < record->glyph_count; ++g) {
-        record->advances[g] = static_cast<std::uint16_t>(std::clamp(hb_font_get_glyph_h_advance(font, g), 0, 65535));
-        record->drawn[g] = {detail::glyph_id_word(static_cast<std::uint16_t>(g)),
-                            static_cast<float>(record->advances[g] / record->units_per_em)};
+    {
+        // Asked for all at once: one call walks the metrics table, where a call a glyph
+        // looks it up again for each.
+        std::vector<hb_codepoint_t> ids(record->glyph_count);
+        std::vector<hb_position_t> advances(record->glyph_count);
+        for (std::uint32_t g = 0; g < record->glyph_count; ++g)
+            ids[g] = g;
+        hb_font_get_glyph_h_advances(font, record->glyph_count, ids.data(), sizeof(hb_codepoint_t), advances.data(),
+                                     sizeof(hb_position_t));
+        for (std::uint32_t g = 0; g < record->glyph_count; ++g) {
+            record->advances[g] = static_cast<std::uint16_t>(std::clamp(advances[g], 0, 65535));
+            record->drawn[g] = {detail::glyph_id_word(static_cast<std::uint16_t>(g)),
+                                static_cast<float>(record->advances[g] / record->units_per_em)};
+        }
     }
     // The font's box: the union of the glyphs' extents (the head table's box, as fonts
     // store it, is what these add up to).

@@ -84,8 +84,12 @@ void write_number(std::string& out, double value)
 
 void write_int(std::string& out, std::int64_t value)
 {
-    const fmt::format_int digits(value);
-    out.append(digits.data(), digits.size());
+    char text[24];
+    char* at = text;
+    if (value < 0)
+        *at++ = '-';
+    at = write_number_digits(at, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value));
+    out.append(text, at);
 }
 
 void write_name(std::string& out, std::string_view name)
@@ -195,8 +199,10 @@ void write_text_string(std::string& out, std::string_view utf8)
 
 void write_ref(std::string& out, std::uint32_t id)
 {
-    write_int(out, id);
-    out += " 0 R";
+    char text[16];
+    char* at = write_number_digits(text, id);
+    std::memcpy(at, " 0 R", 4);
+    out.append(text, at + 4);
 }
 
 std::string uri_seven_bit(std::string_view uri)

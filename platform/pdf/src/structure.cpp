@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -326,19 +327,26 @@ std::string element_dict(const DocumentState& doc, const StructurePlan& plan, st
         if (const auto* element = std::get_if<std::uint32_t>(&child)) {
             if (*element < plan.refs.size() && plan.parents[*element] == index && listed[*element] == 0) {
                 listed[*element] = 1;
-                body += ' ';
-                write_ref(body, plan.refs[*element]);
+                char text[16];
+                text[0] = ' ';
+                char* at = write_number_digits(text + 1, plan.refs[*element]);
+                std::memcpy(at, " 0 R", 4);
+                body.append(text, at + 4);
             }
         } else if (const auto* content = std::get_if<ContentRef>(&child)) {
             if (content->page >= doc.pages.size())
                 continue;
             if (plan.content_owner.find(content->page, content->mcid) != index)
                 continue;
-            body += " << /Type /MCR /Pg "sv;
-            write_ref(body, doc.pages[content->page].ref);
-            body += " /MCID "sv;
-            write_int(body, content->mcid);
-            body += " >>"sv;
+            // A page's content in an element is one of many: written at once.
+            constexpr std::string_view open = " << /Type /MCR /Pg ", middle = " 0 R /MCID ", close = " >>";
+            char text[open.size() + 10 + middle.size() + 10 + close.size()];
+            std::memcpy(text, open.data(), open.size());
+            char* at = write_number_digits(text + open.size(), doc.pages[content->page].ref);
+            std::memcpy(at, middle.data(), middle.size());
+            at = write_number_digits(at + middle.size(), content->mcid);
+            std::memcpy(at, close.data(), close.size());
+            body.append(text, at + close.size());
         } else {
             const auto& annot = std::get<AnnotationRef>(child);
             const auto ref = plan.annotation_refs.find({annot.page, annot.index});

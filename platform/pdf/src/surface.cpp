@@ -38,11 +38,15 @@ using detail::write_name;
 using detail::write_number;
 using detail::write_ref;
 
-void write_numbers(std::string& out, std::initializer_list<double> values)
+// The numbers, spaced, between `before` and `after` (each at most a number's room long).
+void write_numbers(std::string& out, std::initializer_list<double> values, std::string_view before = "",
+                   std::string_view after = "")
 {
-    // Most numbers are short: spelt into one buffer and appended at once.
+    // Most numbers are short: spelt into one buffer with what is around them, and
+    // appended at once.
     char text[8 * detail::short_number_room];
-    char* at = text;
+    std::memcpy(text, before.data(), before.size());
+    char* at = text + before.size();
     bool first = true;
     for (const double v : values) {
         if (static_cast<std::size_t>(std::end(text) - at) <= detail::short_number_room) {
@@ -63,7 +67,12 @@ void write_numbers(std::string& out, std::initializer_list<double> values)
         at = text;
         write_number(out, v);
     }
-    out.append(text, at);
+    if (static_cast<std::size_t>(std::end(text) - at) < after.size()) {
+        out.append(text, at);
+        at = text;
+    }
+    std::memcpy(at, after.data(), after.size());
+    out.append(text, at + after.size());
 }
 
 void write_matrix(std::string& out, const Transform& t)
@@ -463,9 +472,13 @@ void Surface::push_transform(const Transform& transform)
     SurfaceState& s = *m_state;
     if (s.draws_nothing())
         return;
-    s.content += "q "sv;
-    write_matrix(s.content, transform);
-    s.content += " cm\n"sv;
+    // Most are moves alone (each run of text is drawn at its place): their four fixed
+    // numbers written at once.
+    if (transform.sx == 1 && transform.ky == 0 && transform.kx == 0 && transform.sy == 1)
+        write_numbers(s.content, {transform.tx, transform.ty}, "q 1 0 0 1 "sv, " cm\n"sv);
+    else
+        write_numbers(s.content, {transform.sx, transform.ky, transform.kx, transform.sy, transform.tx, transform.ty},
+                      "q "sv, " cm\n"sv);
     s.saved.push_back(s.ctm);
     s.ctm = concat(s.ctm, transform);
     note_nesting(m_document->state(), s.saved.size());
@@ -874,8 +887,10 @@ thread_local AdjustmentTexts adjustment_texts;
         return i;
     float x_at = pen.x, cursor = pen.cursor;
     char* at = out;
-    for (; i < count && at <= last; ++i) {
-        const Glyph& g = all[i];
+    const Glyph* const stop = all + count;
+    const Glyph* g_at = all + i;
+    for (; g_at < stop && at <= last; ++g_at) {
+        const Glyph& g = *g_at;
         const std::uint16_t id = g.id;
         const std::uint32_t start = g.text_start, end = g.text_end;
         const float x_offset = g.x_offset, x_advance = g.x_advance;
@@ -886,13 +901,13 @@ thread_local AdjustmentTexts adjustment_texts;
         const std::uint16_t drawn = known[id];
         if (drawn == 0)
             break;
-        if (i + 1 < count && all[i + 1].text_start == start && all[i + 1].text_end == end)
+        if (g_at + 1 < stop && g_at[1].text_start == start && g_at[1].text_end == end)
             break;
         // Standing for its one byte, as most glyphs do, it is known to stand for it without
         // a look at the text it is known for.
         const bool one_byte = end - start == 1 && end <= text_size &&
                               drawn == (detail::glyph_one_byte | static_cast<unsigned char>(text[start]));
-        if (!one_byte)
+        if (!one_byte) [[unlikely]]
             if (const std::string_view cluster = glyph_cluster(g, text, text_size);
                 !cluster.empty() && !same_text(run.known_text[id], cluster))
                 break;
@@ -919,7 +934,7 @@ thread_local AdjustmentTexts adjustment_texts;
     pen.x = x_at;
     pen.cursor = cursor;
     out = at;
-    return i;
+    return static_cast<std::size_t>(g_at - all);
 }
 
 } // namespace
@@ -980,11 +995,11 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     RunContent out(s.content);
     {
         char* at = put_text(out.room(glyph_room), "BT\n/F");
-        at = out.number(at, static_cast<double>(index));
+        at = detail::write_number_digits(at, index);
         *at++ = ' ';
         at = out.number(at, size);
         at = put_text(at, " Tf ");
-        at = out.number(at, mode);
+        *at++ = static_cast<char>('0' + mode);
         out.wrote(put_text(at, " Tr\n"));
     }
 
@@ -1118,13 +1133,19 @@ std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> 
     }
     const ContentRef ref{static_cast<std::uint32_t>(*s.page), (*count)++};
     const std::size_t start = s.content.size();
-    s.content += "/Span << /MCID "sv;
-    write_int(s.content, ref.mcid);
+    // Written at once but for the language, which a page's sections seldom name.
+    constexpr std::string_view open = "/Span << /MCID ", close = " >> BDC\n";
+    char text[open.size() + 20 + close.size()];
+    std::memcpy(text, open.data(), open.size());
+    char* at = detail::write_number_digits(text + open.size(), ref.mcid);
     if (lang) {
+        s.content.append(text, at);
         s.content += " /Lang "sv;
         detail::write_text_string(s.content, *lang);
+        at = text;
     }
-    s.content += " >> BDC\n"sv;
+    std::memcpy(at, close.data(), close.size());
+    s.content.append(text, at + close.size());
     note_marked(s, start);
     ++s.marked_depth;
     return ref;

@@ -38,6 +38,33 @@ TEST(PdfSyntax, Numbers)
     }
 }
 
+// Integers and object references, at the edges of each count of digits and of the types,
+// with either sign: as the formatter prints them.
+TEST(PdfSyntax, IntegersAndReferences)
+{
+    std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    for (std::int64_t power = 1;; power *= 10) {
+        for (const std::int64_t v : {power - 1, power, power + 1})
+            for (const std::int64_t sign : {1, -1})
+                values.push_back(sign * v);
+        if (power > std::numeric_limits<std::int64_t>::max() / 10)
+            break;
+    }
+    for (const std::int64_t v : values) {
+        std::string out = "[";
+        write_int(out, v);
+        EXPECT_EQ(out, "[" + fmt::format("{}", v)) << v;
+        if (v < 0 || v > std::numeric_limits<std::uint32_t>::max())
+            continue;
+        out = "[";
+        write_ref(out, static_cast<std::uint32_t>(v));
+        EXPECT_EQ(out, "[" + fmt::format("{} 0 R", v)) << v;
+    }
+    std::string out;
+    write_ref(out, std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(out, "4294967295 0 R");
+}
+
 // What the writer has always spelt: the whole number when the value lies within five
 // millionths of one below 9e15, else what the formatter prints with five decimals, without
 // trailing zeros and without the sign of a zero.
