@@ -18,10 +18,11 @@ namespace folvane::commands::backup {
 
 namespace {
 
-// The book's nodes in sibling order: by position, then by age (the order of their rows).
-// The table has no index on the book or the parent, so one pass over it gathers them all.
+// The book's nodes by age (the order of their rows), put in sibling order here: by
+// position, then by age. The table has no index on the book or the parent, so one pass
+// over it gathers them all.
 constexpr std::string_view book_nodes
-    = "SELECT rowid, id, parent_id FROM nodes WHERE book_id = ?1 ORDER BY position, rowid";
+    = "SELECT rowid, id, parent_id, position FROM nodes WHERE book_id = ?1 ORDER BY rowid";
 // One node by its row, with its stored text.
 constexpr std::string_view node_with_text = "SELECT n.id, n.type, n.title, c.content FROM nodes n "
                                             "LEFT JOIN contents c ON c.node_id = n.id WHERE n.rowid = ?1";
@@ -72,6 +73,85 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> m_spans;
 };
 
+// The sign of i - r, exactly, for a real number r that is not NaN.
+int compare_integer_real(std::int64_t i, double r)
+{
+    if (r < -0x1p63)
+        return 1;
+    if (r >= 0x1p63)
+        return -1;
+    const auto whole = static_cast<std::int64_t>(r); // toward zero
+    if (i != whole)
+        return i < whole ? -1 : 1;
+    const double fraction = r - static_cast<double>(whole); // exact
+    return fraction > 0 ? -1 : fraction < 0 ? 1 : 0;
+}
+
+// The nodes' positions, compared as the statements order them: NULL first, then the
+// numbers by their values, then the texts and then the blobs by their bytes (the
+// column's collation is the binary one).
+class Positions {
+public:
+    void add(const platform::sql::CellView& cell)
+    {
+        using platform::sql::StorageClass;
+        Key key;
+        switch (cell.storage) {
+        case StorageClass::Null:
+            break;
+        case StorageClass::Integer:
+            key = {.rank = 1, .integer = cell.integer};
+            break;
+        case StorageClass::Real:
+            key = {.rank = 1, .real = true, .number = cell.real};
+            break;
+        case StorageClass::Text:
+        case StorageClass::Blob:
+            key = {.rank = static_cast<std::uint8_t>(cell.storage == StorageClass::Text ? 2 : 3),
+                   .size = static_cast<std::uint32_t>(cell.bytes.size()),
+                   .integer = static_cast<std::int64_t>(m_bytes.size())};
+            m_bytes.append(cell.bytes);
+            break;
+        }
+        m_keys.push_back(key);
+    }
+    // Whether node a's position comes before node b's.
+    [[nodiscard]] bool before(std::size_t a, std::size_t b) const { return compare(m_keys[a], m_keys[b]) < 0; }
+
+private:
+    struct Key {
+        std::uint8_t rank = 0; // NULL, number, text, blob
+        bool real = false;
+        std::uint32_t size = 0;   // of a text or a blob
+        std::int64_t integer = 0; // an integer, or where the bytes of a text or a blob begin
+        double number = 0;        // a real
+    };
+    [[nodiscard]] int compare(const Key& a, const Key& b) const
+    {
+        if (a.rank != b.rank)
+            return a.rank < b.rank ? -1 : 1;
+        switch (a.rank) {
+        case 0:
+            return 0;
+        case 1:
+            if (!a.real && !b.real)
+                return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+            if (a.real && b.real)
+                return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+            return a.real ? -compare_integer_real(b.integer, a.number) : compare_integer_real(a.integer, b.number);
+        default:
+            return bytes(a).compare(bytes(b));
+        }
+    }
+    [[nodiscard]] std::string_view bytes(const Key& key) const
+    {
+        return std::string_view(m_bytes).substr(static_cast<std::size_t>(key.integer), key.size);
+    }
+
+    std::vector<Key> m_keys;
+    std::string m_bytes;
+};
+
 // The first eight bytes of an id as a number that orders as they do, a missing byte as
 // 0: ids whose numbers differ order as their numbers.
 std::uint64_t leading_bytes(std::string_view key)
@@ -109,14 +189,21 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
         // The ids and the parents' ids are kept only to link the nodes.
         IdKeys ids;
         IdKeys parents; // none: at the root level
+        Positions positions;
         auto read = db.each_row(book_nodes, {book_id}, [&](const platform::sql::RowView& row) {
             nodes.push_back({row.cell(0).integer});
             ids.add(row.cell(1));
             parents.add(row.cell(2));
+            positions.add(row.cell(3));
             return true;
         });
         if (!read)
             return std::unexpected(read.error().text());
+        // Sibling order: the nodes read by age, kept in that order among equal positions.
+        std::vector<std::size_t> order(nodes.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return positions.before(a, b); });
         // The nodes that have an id, by their ids (each id is the key of one row): by
         // the ids' first bytes, then, when those are the same, by the whole ids.
         std::vector<ById> by_id;
@@ -133,7 +220,7 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
             (first == none ? first : nodes[last].next_sibling) = node;
             last = node;
         };
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (const auto i : order) {
             if (!parents.has(i)) {
                 append(first_root, last_root, i);
                 continue;

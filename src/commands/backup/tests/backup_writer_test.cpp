@@ -6,6 +6,7 @@
 
 #include "store_app.hpp"
 
+#include <limits>
 #include <regex>
 
 using namespace folvane;
@@ -168,6 +169,37 @@ TEST(BackupWriter, IdsWithTheSameBeginningFindTheirOwnParents)
     const auto written = read_file(backup(s, "b1", "manual"));
     const auto body = written.substr(written.find("\n# Shared\n\n") + 11);
     EXPECT_EQ(body, "## Part A\n\n### Chapter A1\n\n## Part B\n\n### Chapter B1\n\n## Part P\n\n### Chapter P\n\n");
+}
+
+// Siblings follow their positions as the database orders them, whatever the values'
+// types: the numbers by value (integers past a double's exact ones and reals beside them
+// too), then the texts and then the blobs by their bytes; equal positions by age. The
+// order to match is the sqlite3 shell's.
+TEST(BackupWriter, SiblingsFollowPositionsOfEveryType)
+{
+    StoreApp s;
+    s.create_book("b1", "Ordered");
+    s.add_node("b1", "p", "part", "Part", nullptr, 0);
+    using platform::sql::Value;
+    const Value positions[] = {
+        2, 1.5, 1, -0.5, -1, "x", "", "X", "xa", "\u00e9", Value::blob({}), Value::blob({std::byte{0}}),
+        Value::blob({std::byte{0xff}, std::byte{1}}), std::numeric_limits<std::int64_t>::max(), 9.3e18,
+        9223372036854775806.0, std::int64_t{4503599627370497}, 4503599627370496.5, 1e300, -9.3e18,
+        std::numeric_limits<std::int64_t>::min(), -9223372036854775808.0, 2, "x", 1.5,
+    };
+    int n = 0;
+    for (const auto& position : positions) {
+        const auto id = "c" + std::to_string(n++);
+        ok(s.pool().execute("INSERT INTO nodes (id, type, title, parent_id, position, created_at, updated_at, book_id) "
+                            "VALUES (?, 'chapter', ?, 'p', ?, ?, ?, 'b1')",
+                            {id, id, position, fixture_now, fixture_now}));
+    }
+    std::string expected = "## Part\n\n";
+    const auto titles = s.sqlite("SELECT title FROM nodes WHERE parent_id = 'p' ORDER BY position, rowid");
+    for (std::size_t at = 0, end = 0; (end = titles.find('\n', at)) != std::string::npos; at = end + 1)
+        expected += "### " + titles.substr(at, end - at) + "\n\n";
+    const auto written = read_file(backup(s, "b1", "manual"));
+    EXPECT_EQ(written.substr(written.find("\n# Ordered\n\n") + 12), expected);
 }
 
 // An outline deeper than the store's limit is refused whole; one at the limit is
