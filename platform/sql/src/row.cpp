@@ -78,16 +78,19 @@ Error mismatch(const ColumnLabel& column, StorageClass expected, StorageClass fo
                                                     storage_class_name(expected), storage_class_name(found)));
 }
 
-constexpr std::size_t ascii_block = 64;
-
-// Whether none of the 64 bytes at `p` has its high bit set.
+// Whether none of the `Bytes` bytes at `p` (a multiple of 64) has its high bit set.
+template <std::size_t Bytes>
 bool is_ascii_block(const char* p)
 {
+    static_assert(Bytes % 64 == 0);
 #if defined(__SSE2__)
-    const auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k); };
-    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)))) == 0;
+    const auto at = [p](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k); };
+    auto any = _mm_setzero_si128();
+    for (std::size_t k = 0; k < Bytes / 16; ++k)
+        any = _mm_or_si128(any, at(k));
+    return _mm_movemask_epi8(any) == 0;
 #else
-    std::uint64_t words[ascii_block / 8];
+    std::uint64_t words[Bytes / 8];
     std::memcpy(words, p, sizeof words);
     std::uint64_t any = 0;
     for (const auto w : words)
@@ -101,10 +104,12 @@ bool is_valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
-        // Most text is ASCII: 64 bytes at a time, then eight, while none has its high bit
-        // set (a book's text is read whole for each export and each backup).
-        if (s.size() - i >= ascii_block && is_ascii_block(s.data() + i)) {
-            i += ascii_block;
+        // Most text is ASCII: 128 bytes at a time, then 64, then eight, while none has its
+        // high bit set (a book's text is read whole for each export and each backup).
+        while (s.size() - i >= 128 && is_ascii_block<128>(s.data() + i))
+            i += 128;
+        if (s.size() - i >= 64 && is_ascii_block<64>(s.data() + i)) {
+            i += 64;
             continue;
         }
         std::uint64_t word = 0;

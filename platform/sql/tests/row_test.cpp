@@ -131,7 +131,7 @@ TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
         const Row row = ok(pool.fetch_one(std::string("SELECT CAST(x'") + c.hex + "' AS TEXT) AS t"));
         EXPECT_EQ(row.get<std::string>("t").has_value(), c.valid) << c.hex;
     }
-    // Each kind of sequence at every place of 160 ASCII bytes, and last in them.
+    // Each kind of sequence at every place of 300 ASCII bytes, and last in them.
     const struct {
         const char* hex;
         bool valid;
@@ -141,8 +141,8 @@ TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
         {"ff", false},          {"e282", false},
     };
     for (const auto& q : sequences)
-        for (std::size_t at = 0; at <= 160; ++at) {
-            const auto hex = std::string(2 * at, '4') + q.hex + std::string(2 * (160 - at), '4');
+        for (std::size_t at = 0; at <= 300; ++at) {
+            const auto hex = std::string(2 * at, '4') + q.hex + std::string(2 * (300 - at), '4');
             for (const auto& text : {hex, std::string(2 * at, '4') + q.hex}) {
                 const Row row = ok(pool.fetch_one("SELECT CAST(x'" + text + "' AS TEXT) AS t"));
                 EXPECT_EQ(row.get<std::string>("t").has_value(), q.valid) << q.hex << " after " << at;
