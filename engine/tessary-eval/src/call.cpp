@@ -17,6 +17,7 @@
 #include "tessary/foundations/content/content_display.hpp"
 #include "tessary/foundations/values/array_place.hpp"
 #include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/values/location_value.hpp"
 #include "tessary/foundations/elements/element_math_call.hpp"
 #include "tessary/math/lr_elem.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
@@ -27,6 +28,7 @@
 #include "tessary/foundations/calls/scope.hpp"
 #include "tessary/foundations/values/type_table.hpp"
 #include "tessary/foundations/calls/world.hpp"
+#include "tessary/introspection/introspector.hpp"
 #include "tessary/syntax/parented_node.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
@@ -99,9 +101,9 @@ Callee method_callee(EvalState& state, const Binding& binding, Value target, syn
     return Callee{read.value, std::move(args)};
 }
 
-// What a read of an array answered where its call is written gave: the call's value, or
-// the arguments evaluated on the way, for the method's own path.
-struct ArrayRead {
+// What a read answered where its call is written gave: the call's value, or the
+// arguments evaluated on the way, for the method's own path.
+struct InPlaceRead {
     std::optional<Value> value;
     std::optional<Arguments> args;
 };
@@ -111,36 +113,70 @@ struct ArrayRead {
 // list: the value the method gives. Any other form (a default, another argument, an
 // empty array, an index out of range) is left to the method, which words the errors;
 // an index evaluated here is handed on as eval_args makes the list.
-diag::SourceResult<ArrayRead> read_array_in_place(EvalState& state, const Array& array, std::string_view name,
+diag::SourceResult<InPlaceRead> read_array_in_place(EvalState& state, const Array& array, std::string_view name,
                                                   ast::Args args_node, syntax::Span span)
 {
     auto written = args_node.items();
     auto it = written.begin();
     if (name == "len" || name == "first" || name == "last") {
         if (it != written.end())
-            return ArrayRead{};
+            return InPlaceRead{};
         if (name == "len")
-            return ArrayRead{Value(static_cast<std::int64_t>(array.size())), std::nullopt};
+            return InPlaceRead{Value(static_cast<std::int64_t>(array.size())), std::nullopt};
         if (array.empty())
-            return ArrayRead{};
-        return ArrayRead{name == "first" ? array.items().front() : array.items().back(), std::nullopt};
+            return InPlaceRead{};
+        return InPlaceRead{name == "first" ? array.items().front() : array.items().back(), std::nullopt};
     }
     if (name != "at" || it == written.end() || (*it).form() != ast::Arg::Form::Pos)
-        return ArrayRead{};
+        return InPlaceRead{};
     const ast::Arg arg = *it;
     if (++it != written.end())
-        return ArrayRead{};
+        return InPlaceRead{};
     Value index = TESSARY_TRY(eval_expr(state, arg.pos()));
     if (index.is(ValueKind::Int)) {
         if (auto item = array_at(array, index.as_int(), std::nullopt))
-            return ArrayRead{std::move(*item), std::nullopt};
+            return InPlaceRead{std::move(*item), std::nullopt};
     }
     std::vector<Arg> items;
     items.reserve(2);  // the target goes first
     items.push_back(Arg{std::nullopt, std::move(index), arg.pos().span(), arg.to_untyped().span()});
     Arguments args(syntax::Span::detached(), utils::EcoVec<Arg>(std::move(items)));
     args.set_span(span);
-    return ArrayRead{std::nullopt, std::move(args)};
+    return InPlaceRead{std::nullopt, std::move(args)};
+}
+
+// Whether the target's type has the method `name` undeprecated: the method a read in
+// place stands for.
+bool plain_type_method(const Value& target, std::string_view name)
+{
+    const TypeTable& type = target.type();
+    if (type.scope == nullptr)
+        return false;
+    const Binding* binding = type.scope().get(name);
+    return binding != nullptr && !binding->deprecation;
+}
+
+// The reads of an array, and `location()` of content and `page()` of a location without
+// arguments (the running heads ask them of every marker they look at), answered in place.
+diag::SourceResult<InPlaceRead> read_in_place(EvalState& state, const Value& target, std::string_view name,
+                                              ast::Args args_node, syntax::Span span)
+{
+    if (target.is(ValueKind::Array))
+        return read_array_in_place(state, target.as_array(), name, args_node, span);
+    if (args_node.items().begin() != args_node.items().end())
+        return InPlaceRead{};
+    if (name == "location" && target.is(ValueKind::Content) && plain_type_method(target, name)) {
+        const auto location = target.as_content().location();
+        return InPlaceRead{location ? location_value(*location) : Value::none(), std::nullopt};
+    }
+    if (name == "page") {
+        const auto location = value_to_location(target);
+        if (location && plain_type_method(target, name))
+            return InPlaceRead{
+                Value(static_cast<std::int64_t>(introspection::introspector_of(state.engine).page(*location))),
+                std::nullopt};
+    }
+    return InPlaceRead{};
 }
 
 FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast::Args args_node, syntax::Span span)
@@ -178,9 +214,8 @@ FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast:
         target = std::move(value).value();
         // An inspected callee shows the method's function value, and timing records each
         // call of a function: both take the method's path.
-        if (target->is(ValueKind::Array) && !(state.inspected && *state.inspected == access.span())
-            && !utils::timing_enabled()) {
-            auto read = read_array_in_place(state, target->as_array(), name, args_node, span);
+        if (!(state.inspected && *state.inspected == access.span()) && !utils::timing_enabled()) {
+            auto read = read_in_place(state, *target, name, args_node, span);
             if (!read)
                 return std::move(read).error();
             if (read->value)

@@ -4,6 +4,7 @@
 #include "context_run.hpp"
 #include "page_fixtures.hpp"
 
+#include "tessary/foundations/values/type_table.hpp"
 #include "tessary/introspection/introspection_functions.hpp"
 #include "tessary/loading/data_functions.hpp"
 #include "tessary/model/heading_elem.hpp"
@@ -25,6 +26,7 @@ const fnd::StandardLibrary& library()
         fnd::Scope global;
         global.define("heading", fnd::Value(fnd::Func(model::HeadingElem::table)));
         global.define_func(loading::repr_function);
+        global.define_type(fnd::kind_type(fnd::ValueKind::Content));
         introspection::define_introspection(global);
         return fnd::standard_library_new(fnd::module_new("global", std::move(global)),
                                          fnd::module_new("math", fnd::Scope()));
@@ -129,6 +131,52 @@ TEST(IntrospectionEval, ARoundRecordsWhatItsCodeAskedOfTheIndex)
                 << c.source;
             EXPECT_FALSE(platform::memo::records_hold<introspection::LayoutIndexTracking>(records, later_index))
                 << c.source;
+        }
+    }
+}
+
+// Content's location() and a location's page() are answered where they are written: they
+// show what the methods show called as functions of their types, in both rounds, and ask
+// the index the same questions in the same order.
+TEST(IntrospectionEval, LocationReadsAgreeWithTheirMethods)
+{
+    const Document first;
+    const LaterDocument later;
+    const introspection::LayoutIndex first_index = introspection::introspect_pages(first.pages);
+    const introspection::LayoutIndex later_index = introspection::introspect_pages(later.pages);
+    const struct {
+        const char* method;
+        const char* function;
+        const char* in_first;
+        const char* in_later;
+    } reads[] = {
+        {"#context here().page()", "#context location.page(here())", "[2]", "[3]"},
+        {"#context repr(query(<intro>).map(e => e.location().page()))",
+         "#context repr(query(<intro>).map(e => location.page(content.location(e))))", "[(1, 1)]", "[(1, 2, 2)]"},
+        {"#context repr(query(<intro>).map(e => e.location() == here()))",
+         "#context repr(query(<intro>).map(e => content.location(e) == here()))", "[(false, false)]",
+         "[(false, false, false)]"},
+        {"#context repr([a].location())", "#context repr(content.location([a]))", "[none]", "[none]"},
+        // An argument leaves the call to the method, which refuses it.
+        {"#context repr(here().page(1))", nullptr, "1:27: unexpected argument\n", "1:27: unexpected argument\n"},
+    };
+    const auto asked = [](const char* source, const introspection::LayoutIndex& index) {
+        introspection::LayoutIndexConstraint constraint;
+        std::string text = show_context_in(library(), source, index, loc(spot), &constraint).text;
+        std::vector<std::pair<platform::memo::Hash128, platform::memo::Hash128>> questions;
+        for (const auto& record : constraint.take())
+            questions.emplace_back(record.call.identity, record.answer);
+        return std::pair{text, questions};
+    };
+    for (const auto& c : reads) {
+        for (const auto* index : {&first_index, &later_index}) {
+            const auto by_method = asked(c.method, *index);
+            EXPECT_EQ(by_method.first, index == &first_index ? c.in_first : c.in_later) << c.method;
+            if (c.function == nullptr)
+                continue;
+            const auto by_function = asked(c.function, *index);
+            EXPECT_EQ(by_function.first, by_method.first) << c.function;
+            EXPECT_EQ(by_function.second, by_method.second) << c.method;
         }
     }
 }
