@@ -14,13 +14,21 @@ std::optional<syntax::Span> span_in_file(const TracedSpan& traced, syntax::FileI
     return traced.span;
 }
 
-platform::memo::Hash128 traced_span_answer_hash(const std::optional<syntax::Span>& answer)
+platform::memo::Hash128 hash_answer(const std::optional<syntax::Span>& answer)
 {
     platform::memo::SipHasher hasher;
     hasher.write_u8(answer ? 1 : 0);
     if (answer)
         hasher.write_u64(answer->raw());
     return hasher.finish128();
+}
+
+// Every closure body asks, and nearly always nothing is inspected in its file: that
+// answer's hash is made once.
+platform::memo::Hash128 traced_span_answer_hash(const std::optional<syntax::Span>& answer)
+{
+    static const platform::memo::Hash128 none = hash_answer(std::nullopt);
+    return answer ? hash_answer(answer) : none;
 }
 
 } // namespace
@@ -32,9 +40,8 @@ platform::memo::Hash128 TracedSpanTracking::replay(const TracedSpan& traced, con
 
 platform::memo::Hash128 TracedSpanTracking::call_hash(const TracedSpanCall& call)
 {
-    platform::memo::SipHasher hasher;
-    hasher.write_u64(call.file.raw());
-    return hasher.finish128();
+    // The question's one field is its identity.
+    return {static_cast<std::uint64_t>(call.file.raw()) + 1, 0};
 }
 
 const TracedSpan& no_traced_span() noexcept
