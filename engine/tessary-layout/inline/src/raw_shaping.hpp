@@ -50,15 +50,19 @@ using RawGlyphs = std::vector<RawGlyph>;
                                        std::span<const text::ShapingFeature> features);
 
 // A word or a space of a text that shape_raw joins from kept shapes: the glyphs its
-// caller made of the kept shape once (see kept_words) and the byte it starts at.
+// caller made of the kept shape once (see kept_words), whether the caller found them level
+// (on the baseline, their clusters never falling), and the byte it starts at.
 struct KeptWord {
     std::span<const PositionedGlyph> glyphs;
+    bool level = false;
     std::uint32_t start = 0;
 };
 
 // Makes the glyphs a caller keeps with a word's shape from the raw glyphs of `word` (its
-// clusters count from the word's first byte); false when they cannot stand for it.
-using MakeWordGlyphs = FunctionRef<bool(std::string_view word, const RawGlyphs& raw, std::vector<PositionedGlyph>& out)>;
+// clusters count from the word's first byte) and says whether they are level; false when
+// they cannot stand for it.
+using MakeWordGlyphs = FunctionRef<bool(std::string_view word, const RawGlyphs& raw,
+                                        std::vector<PositionedGlyph>& out, bool& level)>;
 
 // The words and spaces, in order, whose kept shapes shape_raw joins into the glyphs of
 // `text`, each with the glyphs `make` made of its shape the first time it was asked (so a

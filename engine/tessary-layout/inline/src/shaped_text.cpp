@@ -446,6 +446,23 @@ double justify_run_glyphs(std::span<const PositionedGlyph> glyphs, text::Glyph* 
 
 } // namespace
 
+namespace {
+
+// next_glyph_run for glyphs known to form one run (GlyphList::one_run): all of them, over
+// the bytes from the first one's start to the last one's end.
+std::optional<GlyphRunSlice> whole_glyph_run(std::span<const PositionedGlyph>& glyphs)
+{
+    if (glyphs.empty())
+        return std::nullopt;
+    const PositionedGlyph& first = glyphs.front();
+    GlyphRunSlice slice{*first.font, first.offset_y, first.draw_size, glyphs, first.cluster_start,
+                        glyphs.back().cluster_end};
+    glyphs = {};
+    return slice;
+}
+
+} // namespace
+
 Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
                        double ratio, AbsLength extra)
 {
@@ -470,10 +487,11 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
     const std::size_t visible_start = shaped.glyphs.visible_start();
     const std::size_t visible_end = shaped.glyphs.visible_end();
     std::span<const PositionedGlyph> rest = shaped.glyphs.all();
+    const bool one_run = shaped.glyphs.one_run();
     std::size_t counter = 0;
     double x = 0;  // pt
     SpanCursor sources(spans);
-    while (const auto slice = next_glyph_run(rest)) {
+    while (const auto slice = one_run ? whole_glyph_run(rest) : next_glyph_run(rest)) {
         const std::size_t lo = slice->text_start, hi = slice->text_end;
         if (lo < shaped.start_offset || hi > shaped.start_offset + shaped.text.size() || lo > hi ||
             !fnd::is_char_boundary(shaped.text, lo - shaped.start_offset) ||
@@ -488,16 +506,24 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         const std::span<const PositionedGlyph> glyphs = slice->glyphs;
         // Made in place: the advances and offsets stay 0 until the visible ones are justified.
         run.glyphs.resize(glyphs.size());
-        text::Glyph* made = run.glyphs.data();
-        for (const PositionedGlyph& g : glyphs) {
-            const auto [span, within] = sources.at(g.cluster_start);
-            made->span = span;
-            made->span_offset = saturate16(within + span_offset);
-            made->text_start = saturate16(g.cluster_start - lo);
-            made->text_end = saturate16(g.cluster_end - lo);
-            made->glyph_index = g.glyph_index;
-            ++made;
-        }
+        // The offsets fit without saturating where the run's text does and no offset is
+        // added to a span's (whose offsets, below 65536, fit).
+        const auto fill = [&](auto narrow) {
+            text::Glyph* made = run.glyphs.data();
+            for (const PositionedGlyph& g : glyphs) {
+                const auto [span, within] = sources.at(g.cluster_start);
+                made->span = span;
+                made->span_offset = narrow(within + span_offset);
+                made->text_start = narrow(g.cluster_start - lo);
+                made->text_end = narrow(g.cluster_end - lo);
+                made->glyph_index = g.glyph_index;
+                ++made;
+            }
+        };
+        if (span_offset == 0 && hi - lo <= std::numeric_limits<std::uint16_t>::max())
+            fill([](std::size_t v) { return static_cast<std::uint16_t>(v); });
+        else
+            fill(saturate16);
         // Only the visible glyphs advance: [first, last) of the run's.
         const std::size_t first = std::clamp(visible_start, counter, counter + glyphs.size()) - counter;
         const std::size_t last = std::clamp(visible_end, counter + first, counter + glyphs.size()) - counter;

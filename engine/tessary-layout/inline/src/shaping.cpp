@@ -243,6 +243,10 @@ struct ShapingState {
     std::vector<text::Font> used_fonts;
     std::vector<PositionedGlyph> output;
     GlyphFonts output_fonts;  // what the glyphs of `output` point at
+    // How many glyphs one join of kept words gave an empty output, when they draw as one
+    // glyph run (see GlyphList::one_run); none otherwise. Later glyphs only add to the output,
+    // so the output draws as one run while it holds just these.
+    std::optional<std::size_t> one_run_glyphs;
 };
 
 bool is_used(const ShapingState& state, const text::Font& font)
@@ -442,22 +446,35 @@ template <typename Good>
 // glyphs once as push_shaped_glyphs makes them, for a stamp of no shift at the word's
 // start. False, with nothing appended, otherwise.
 bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStamp& stamp, const text::Font& font,
-                           std::string_view text, const ShapingState& state)
+                           std::string_view text, ShapingState& state)
 {
     // The pieces of one text at a time: none is asked for while another is joined.
     thread_local std::vector<KeptWord> words;
     const auto make = [upem = stamp.upem](std::string_view word, const RawGlyphs& raw,
-                                          std::vector<PositionedGlyph>& out) {
+                                          std::vector<PositionedGlyph>& out, bool& level) {
         const GlyphStamp unplaced{nullptr, upem, 0, 0, 0, 0, true};
         out.reserve(raw.size());
         const auto found = [&raw](std::size_t k) { return raw[k].codepoint != 0; };
-        return push_stamped_glyphs<false>(out, unplaced, raw.data(), 0, raw.size(), word, found) == raw.size();
+        if (push_stamped_glyphs<false>(out, unplaced, raw.data(), 0, raw.size(), word, found) != raw.size())
+            return false;
+        level = std::ranges::all_of(out, [](const PositionedGlyph& g) { return g.offset_y == 0; }) &&
+                std::ranges::is_sorted(out, {}, &PositionedGlyph::cluster_start) &&
+                std::ranges::is_sorted(out, {}, &PositionedGlyph::cluster_end);
+        return true;
     };
     if (!kept_words(font, text, state.direction, state.script, state.language, state.features, make, words))
         return false;
     std::size_t count = 0;
-    for (const KeptWord& word : words)
+    bool level = true;
+    for (const KeptWord& word : words) {
         count += word.glyphs.size();
+        level = level && word.level;
+    }
+    // Each piece's glyphs start at or after the end of the piece before.
+    if (output.empty() && level)
+        state.one_run_glyphs = count;
+    else
+        state.one_run_glyphs.reset();
     if (const std::size_t wanted = output.size() + count; wanted > output.capacity())
         output.reserve(std::max(wanted, 2 * output.capacity()));
     for (const KeptWord& word : words) {
@@ -611,11 +628,11 @@ const text::Font* keep_glyph_font(GlyphFonts& fonts, const text::Font& font)
     return fonts.back().get();
 }
 
-GlyphList::GlyphList(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts)
+GlyphList::GlyphList(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts, bool one_run)
     : m_count(glyphs.size()), m_visible_end(glyphs.size())
 {
     if (!glyphs.empty())
-        m_store = utils::Rc<Store>::make(std::move(glyphs), std::move(fonts));
+        m_store = utils::Rc<Store>::make(std::move(glyphs), std::move(fonts), one_run);
 }
 
 GlyphList::Store::Store(std::span<const PositionedGlyph> stretch, const Store& from)
@@ -663,7 +680,9 @@ std::span<PositionedGlyph> GlyphList::all_mut()
         m_store = utils::Rc<Store>::make(all(), *m_store);
         m_first = 0;
     }
-    return {m_store.make_mut().glyphs.data(), m_count};
+    Store& store = m_store.make_mut();
+    store.one_run = false;
+    return {store.glyphs.data(), m_count};
 }
 
 CjkPunctuation cjk_punctuation_for(const text::Lang& lang, const std::optional<text::Region>& region)
@@ -824,7 +843,8 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     out.region = region;
     out.styles = styles;
     out.font_variant = state.variant;
-    out.glyphs = GlyphList(std::move(glyphs), std::move(state.output_fonts));
+    const bool one_run = state.one_run_glyphs == glyphs.size();
+    out.glyphs = GlyphList(std::move(glyphs), std::move(state.output_fonts), one_run);
     out.piece_style = std::move(style);
     return out;
 }

@@ -2,6 +2,8 @@
 // building its frame with justification.
 #include "tessary/layout/inline/shaped_text.hpp"
 
+#include "tessary/layout/inline/decoration.hpp"
+
 #include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -301,6 +303,78 @@ TEST(ShapedText, FrameTrimsAcrossRuns)
     EXPECT_EQ(advances, (std::vector<std::vector<double>>{{0, b}, {c2, 0}})) << "a and d trimmed";
     EXPECT_NE(a, 0);
     EXPECT_NEAR(frame.size().x.to_pt(), b * size + c2 * 2 * size, 1e-9);
+}
+
+// A text's frame draws a glyph run for each stretch next_glyph_run finds: text joined
+// whole from kept words is known to form one run, and text whose glyphs come from more
+// fonts (a character the first family lacks at the start, inside or at the end), or
+// shifted as a script, is not. Each run's font, text and glyph count must match the
+// stretches of its glyphs, cut or whole, and after its glyphs were changed.
+TEST(ShapedText, FrameRunsFollowTheGlyphs)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& lib_mono = c.make([](fnd::Styles& s) {
+        fnd::set_field<fnd::TextElem, "font">(
+            s, text::FontList{{text::font_family_new("linux libertine o"), text::font_family_new("dejavu sans mono")}});
+        fnd::set_field<fnd::TextElem, "fallback">(s, false);
+    });
+    const fnd::StyleChain& raised = c.make([](fnd::Styles& s) {
+        libertine(s);
+        fnd::set_field<fnd::TextElem, "#shift">(
+            s, text::ShiftSettings{false, Em(0.3), Em(0.5), text::ScriptKind::Super});
+    });
+    const auto runs_of = [](const Frame& frame) {
+        std::string out;
+        for (const FrameEntry& e : frame.entries())
+            if (const auto* run = e.item.as<text::GlyphRun>())
+                out += run->font.description().family.substr(0, 1) + ":" + std::string(run->text.view()) + "/" +
+                       std::to_string(run->glyphs.size()) + " ";
+        return out;
+    };
+    const auto stretches_of = [](const ShapingResult& shaped) {
+        std::string out;
+        std::span<const PositionedGlyph> rest = shaped.glyphs.all();
+        while (const auto slice = next_glyph_run(rest))
+            out += slice->font.description().family.substr(0, 1) + ":" +
+                   std::string(shaped.text.substr(slice->text_start - shaped.start_offset,
+                                                  slice->text_end - slice->text_start)) +
+                   "/" + std::to_string(slice->glyphs.size()) + " ";
+        return out;
+    };
+    const std::vector<SpanEntry> spans{{64, syntax::Span::detached()}};
+    const struct {
+        const char* text;
+        const fnd::StyleChain* styles;
+        bool one_run;
+    } cases[] = {
+        {"the river walked", &lib, true},
+        {"office", &lib, true},
+        {"\u2500ab cd", &lib_mono, false},
+        {"ab \u2500 cd", &lib_mono, false},
+        {"ab cd\u2500", &lib_mono, false},
+        {"ab cd", &raised, false},
+        {"cafe\u0301 e\u0301te\u0301", &lib, true},
+        {"q\u0301\u0301 x\u0323\u0323", &lib, false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string("round ") + std::to_string(round) + ": \"" + t.text + "\"");
+            ShapingResult shaped = shape_text_piece(fonts(), t.text, 3, *t.styles, Direction::Ltr, {});
+            EXPECT_EQ(shaped.glyphs.one_run(), t.one_run);
+            EXPECT_EQ(runs_of(build_text_frame(shaped, fonts(), spans, 0, {})), stretches_of(shaped));
+            // Cut after the first space, or whole.
+            const std::size_t space = shaped.text.find(' ');
+            const ShapingResult cut = reshape_sub_range(shaped, fonts(), {}, space == std::string_view::npos ? 3 : 4 + space,
+                                                        3 + shaped.text.size());
+            EXPECT_EQ(runs_of(build_text_frame(cut, fonts(), spans, 0, {})), stretches_of(cut));
+            // Drawn larger from the second glyph on: a run of its own.
+            for (PositionedGlyph& g : shaped.glyphs.all_mut().subspan(1))
+                g.draw_size *= 2;
+            EXPECT_FALSE(shaped.glyphs.one_run());
+            EXPECT_EQ(runs_of(build_text_frame(shaped, fonts(), spans, 0, {})), stretches_of(shaped));
+        }
+    }
 }
 
 // A line's text is a shape cut from its piece, which keeps what the piece's frame reads of

@@ -72,8 +72,9 @@ using GlyphFonts = std::vector<std::unique_ptr<const text::Font>>;
 class GlyphList {
 public:
     GlyphList() = default;
-    // Owns the glyphs, all of them visible, and the fonts they point at.
-    GlyphList(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts);
+    // Owns the glyphs, all of them visible, and the fonts they point at; `one_run` when
+    // they are known to draw as one glyph run (see one_run()).
+    GlyphList(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts, bool one_run = false);
 
     // --- every glyph, visible or trimmed ---
     [[nodiscard]] std::span<const PositionedGlyph> all() const noexcept
@@ -98,6 +99,13 @@ public:
     // start <= end <= size().
     void set_visible(std::size_t start, std::size_t end) noexcept;
 
+    // Whether the glyphs of the store, and so those of any stretch of it, were known when
+    // it was made to have one font pointer, one vertical offset and one size, with cluster
+    // starts and ends that never fall in storage order: a stretch then draws as one glyph
+    // run over the bytes from its first glyph's start to its last glyph's end. False once
+    // the glyphs may have changed (all_mut).
+    [[nodiscard]] bool one_run() const noexcept { return m_store && m_store->one_run; }
+
     // --- sharing ---
     // Glyphs [start, end) of the visible sub-range, borrowing this store, all visible.
     [[nodiscard]] GlyphList slice_visible(std::size_t start, std::size_t end) const;
@@ -117,8 +125,8 @@ public:
 
 private:
     struct Store {
-        Store(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts) noexcept
-            : glyphs(std::move(glyphs)), fonts(std::move(fonts)) {}
+        Store(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts, bool one_run) noexcept
+            : glyphs(std::move(glyphs)), fonts(std::move(fonts)), one_run(one_run) {}
         // A copy of `stretch` (glyphs of `from`) with its own fonts, its glyphs pointed at them.
         Store(std::span<const PositionedGlyph> stretch, const Store& from);
         Store(const Store& other) : Store(other.glyphs, other) {}
@@ -126,6 +134,7 @@ private:
 
         std::vector<PositionedGlyph> glyphs;
         GlyphFonts fonts;
+        bool one_run = false;
     };
     utils::Rc<Store> m_store;
     std::size_t m_first = 0;  // the stretch within the store
