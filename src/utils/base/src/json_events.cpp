@@ -4,13 +4,13 @@
 #include "folvane/utils/utf8.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -230,33 +230,6 @@ private:
         }
     }
 
-    // Passes over the bytes of a string that stand for themselves: printable ASCII but
-    // the quote and the backslash. Most of a long text is such bytes.
-    void skip_plain()
-    {
-        static constexpr auto plain = [] {
-            std::array<bool, 256> table{};
-            for (int c = 0x20; c < 0x80; ++c)
-                table[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-            return table;
-        }();
-        const char* p = m_text.data() + m_at;
-        const char* const end = m_text.data() + m_text.size();
-        // Eight bytes at a time: the first special byte of a word (below 0x20, from 0x80,
-        // a quote or a backslash) is the lowest high bit of its mask, where the walk stops.
-        while (end - p >= 8) {
-            if (const auto special = special_bytes(load_word(p)); special != 0) {
-                p += first_marked(special);
-                m_at = static_cast<std::size_t>(p - m_text.data());
-                return;
-            }
-            p += 8;
-        }
-        while (p != end && plain[static_cast<unsigned char>(*p)])
-            ++p;
-        m_at = static_cast<std::size_t>(p - m_text.data());
-    }
-
     static constexpr std::uint64_t ones = 0x0101010101010101u;
     static constexpr std::uint64_t highs = 0x8080808080808080u;
 
@@ -283,79 +256,76 @@ private:
             return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
     }
 
-    // A string at the quote; its text goes to `out` when given. The string is checked to
-    // its closing quote first; a text with escapes is then decoded into place.
-    bool string(std::string* out)
+    // A string at the quote; its text goes to `out` when given.
+    bool string(std::string* out) { return out ? string_into<true>(out) : string_into<false>(nullptr); }
+
+    // The string is read in one pass, eight bytes at a time up to the first special one.
+    // A kept text is written into the scratch room, each word copied whole before it is
+    // tested, then copied to `out` at its end. The room is made once for all the strings
+    // of the text: no string's text is longer than the rest of the text it is read from.
+    template <bool Keep>
+    bool string_into(std::string* out)
     {
         ++m_at;
-        const std::size_t from = m_at;
-        bool escaped = false;
+        const char* const end = m_text.data() + m_text.size();
+        const char* at = m_text.data() + m_at;
+        char* to = nullptr;
+        if constexpr (Keep) {
+            if (!m_scratch)
+                m_scratch = std::make_unique_for_overwrite<char[]>(m_text.size() - m_at + 8);
+            to = m_scratch.get();
+        }
         for (;;) {
-            skip_plain();
-            if (at_end())
+            while (end - at >= 8) {
+                const auto w = load_word(at);
+                if constexpr (Keep)
+                    std::memcpy(to, &w, sizeof w);
+                const auto special = special_bytes(w);
+                const auto plain = special == 0 ? 8 : first_marked(special);
+                at += plain;
+                if constexpr (Keep)
+                    to += plain;
+                if (special != 0)
+                    break;
+            }
+            if (at == end)
                 return false;
-            const unsigned char c = peek();
-            if (c == '"')
-                break;
+            const unsigned char c = static_cast<unsigned char>(*at);
+            if (c == '"') {
+                m_at = static_cast<std::size_t>(at + 1 - m_text.data());
+                if constexpr (Keep)
+                    out->append(m_scratch.get(), to);
+                return true;
+            }
             if (c < 0x20)
                 return false;
             if (c == '\\') {
-                escaped = true;
-                ++m_at;
+                m_at = static_cast<std::size_t>(at + 1 - m_text.data());
                 if (!escape())
                     return false;
+                if constexpr (Keep)
+                    decode_escape(at, to);
+                else
+                    at = m_text.data() + m_at;
                 continue;
             }
-            ++m_at;
-            const Sequence seq = sequence(c);
-            if (seq.continuations == 0 || m_text.size() - m_at < static_cast<std::size_t>(seq.continuations))
-                return false;
-            const auto second = peek();
-            if (second < seq.low || second > seq.high)
-                return false;
-            ++m_at;
-            for (int k = 1; k < seq.continuations; ++k, ++m_at)
-                if (peek() < 0x80 || peek() > 0xBF)
+            std::size_t bytes = 1; // a plain byte, among the last ones
+            if (c >= 0x80) {
+                const Sequence seq = sequence(c);
+                bytes = static_cast<std::size_t>(seq.continuations) + 1;
+                if (seq.continuations == 0 || static_cast<std::size_t>(end - at) < bytes)
                     return false;
-        }
-        const auto raw = m_text.substr(from, m_at - from);
-        ++m_at;
-        if (out == nullptr)
-            return true;
-        if (!escaped) {
-            out->append(raw);
-            return true;
-        }
-        // What an escape stands for is never longer than the escape, so the text fits in
-        // the room of the raw bytes, and a word copied whole ahead of the next escape
-        // stays inside it.
-        const auto base = out->size();
-        out->resize_and_overwrite(base + raw.size(), [&](char* buffer, std::size_t) {
-            char* to = buffer + base;
-            const char* at = raw.data();
-            const char* const end = at + raw.size();
-            for (;;) {
-                while (end - at >= 8) {
-                    const auto w = load_word(at);
-                    std::memcpy(to, &w, sizeof w);
-                    const auto backslashes = zero_bytes(w ^ (ones * '\\'));
-                    if (backslashes != 0) {
-                        const auto k = first_marked(backslashes);
-                        at += k;
-                        to += k;
-                        break;
-                    }
-                    at += 8;
-                    to += 8;
-                }
-                while (at != end && *at != '\\')
-                    *to++ = *at++;
-                if (at == end)
-                    return static_cast<std::size_t>(to - buffer);
-                decode_escape(at, to);
+                const auto second = static_cast<unsigned char>(at[1]);
+                if (second < seq.low || second > seq.high)
+                    return false;
+                for (std::size_t k = 2; k < bytes; ++k)
+                    if (static_cast<unsigned char>(at[k]) < 0x80 || static_cast<unsigned char>(at[k]) > 0xBF)
+                        return false;
             }
-        });
-        return true;
+            if constexpr (Keep)
+                to = std::copy_n(at, bytes, to);
+            at += bytes;
+        }
     }
 
     // The escape at `at`, checked already, written at `to`; both move past it.
@@ -464,6 +434,7 @@ private:
     std::size_t m_max_depth; // containers open at once, at most
     bool m_too_deep = false;
     std::size_t m_at = 0;
+    std::unique_ptr<char[]> m_scratch; // where a kept string's text is written first
 };
 
 

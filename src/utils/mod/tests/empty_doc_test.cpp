@@ -121,6 +121,8 @@ std::vector<Case> cases()
         {"{\"type\":\"doc\",\"s\":\"\xed\xa0\x80\"}", false},     // a surrogate in UTF-8
         {"{\"type\":\"doc\",\"s\":\"\xf4\x90\x80\x80\"}", false}, // beyond U+10FFFF
         {"{\"type\":\"doc\",\"s\":\"\xe2\x82\"}", false},         // a sequence cut short
+        {"{\"type\":\"doc\",\"s\":\"\xe2\x82\xc0\"}", false},     // a third byte that continues nothing
+        {"{\"type\":\"doc\",\"s\":\"\xf0\x9f\x98\x7f\"}", false}, // a fourth one below the continuations
         {R"({"type":"doc",})", false},
         {R"({"type":"doc","content":[,]})", false},
         {R"({"type":"doc","content":[1,]})", false},
