@@ -659,11 +659,26 @@ void NodeList::wrap(NodeArena& arena, SyntaxKind kind, std::size_t from, std::si
     m_size -= count - 1;
 }
 
+void NodeList::fit()
+{
+    using Record = SyntaxNode::InnerRecord;
+    if (m_capacity - m_size <= m_size / 4 || Record::bytes_for(m_capacity) >= large_from)
+        return;
+    Record* fitted = Record::allocate(nullptr, SyntaxKind::End, m_size);
+    relocate(fitted->children(), m_data, m_size);
+    m_record->size = 0;  // its nodes moved as bits: nothing is left to destroy
+    Record::destroy(m_record);
+    m_record = fitted;
+    m_data = fitted->children();
+    m_capacity = m_size;
+}
+
 SyntaxNode NodeList::into_inner(SyntaxKind kind)
 {
     if (m_record == nullptr)
         reserve(0);
     sum_up_to(m_size);
+    fit();
     SyntaxNode::InnerRecord* record = std::exchange(m_record, nullptr);
     record->size = static_cast<std::uint32_t>(m_size);
     record->kind = kind;

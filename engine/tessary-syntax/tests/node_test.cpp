@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tessary::syntax;
 using K = SyntaxKind;
@@ -213,9 +216,60 @@ TEST(NodeList, RootTotalsFollowEveryChange)
                 default: break;
                 }
             }
+            std::string text;
+            for (const SyntaxNode& node : std::as_const(list).items())
+                node.append_full_text(text);
             root = list.into_inner(K::Markup);
+            ASSERT_EQ(root.full_text(), text) << "round " << round;
         }
         arena->release_maker();
         ASSERT_EQ(tessary::syntax::testing::first_wrong_total(root), "") << "round " << round;
+    }
+}
+
+// A root holds the nodes of its list, leaves, errors and inner nodes alike, whatever
+// room the list had for more; an inner node taken from it outlives the root.
+TEST(NodeList, RootHoldsItsNodesWhateverRoomTheListHad)
+{
+    const struct {
+        std::size_t capacity;
+        std::size_t nodes;
+    } cases[] = {{0, 0}, {64, 0}, {0, 1}, {64, 3}, {64, 64}, {1024, 10}, {1024, 900}, {16, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.capacity << " places, " << c.nodes << " nodes");
+        NodeArena* arena = NodeArena::make();
+        std::vector<SyntaxKind> kinds;
+        std::string text;
+        SyntaxNode root;
+        {
+            NodeList list(c.capacity);
+            for (std::size_t i = 0; i < c.nodes; ++i) {
+                const std::string word = "w" + std::to_string(i);
+                switch (i % 3) {
+                case 0: list.push_back(SyntaxNode::leaf(K::Text, word)); break;
+                case 1: list.push_back(SyntaxNode::error(NodeError{}, word)); break;
+                default:
+                    list.push_back(SyntaxNode::leaf(K::Text, word));
+                    list.wrap(*arena, K::Strong, list.size() - 1, list.size());
+                    break;
+                }
+                kinds.push_back(list[list.size() - 1].kind());
+                text += word;
+            }
+            root = list.into_inner(K::Markup);
+        }
+        arena->release_maker();
+        ASSERT_EQ(root.children().size(), kinds.size());
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            EXPECT_EQ(root.children()[i].kind(), kinds[i]) << i;
+        EXPECT_EQ(root.full_text(), text);
+        EXPECT_EQ(root.len(), text.size());
+        EXPECT_EQ(tessary::syntax::testing::first_wrong_total(root), "");
+        if (c.nodes > 2) {
+            const SyntaxNode inner = root.children()[2];
+            root = SyntaxNode();
+            EXPECT_EQ(inner.kind(), K::Strong);
+            EXPECT_EQ(inner.full_text(), "w2");
+        }
     }
 }

@@ -431,6 +431,12 @@ private:
     void reserve(std::size_t capacity);
     // Room for at least one more node.
     void grow();
+    // Moves the nodes to a record of their number when the list has much more room than
+    // they take, below the large blocks. The parser's list starts with room for about a
+    // node per six bytes of text, of which prose (a node a run of text) takes a tenth or
+    // less, and the root would keep that room as long as its tree lives: given back, it
+    // serves the next list.
+    void fit();
     // Adds the nodes [summed, to) to the sums.
     void sum_up_to(std::size_t to) noexcept;
     // Takes the nodes from `from` on out of the sums, before they may change.
