@@ -391,11 +391,10 @@ bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t
 // --- the kept shapes of words ---
 
 // The glyphs a caller of kept_words made of a shape: none until first asked; then whether
-// they were made, the glyphs and whether they are level.
+// they were made, and they.
 struct MadeGlyphs {
     std::optional<bool> made;
-    std::vector<PositionedGlyph> glyphs;
-    bool level = false;
+    WordGlyphs glyphs;
 };
 
 struct WordShape {
@@ -618,12 +617,12 @@ bool kept_words(const text::Font& font, std::string_view text, Direction directi
     const std::uint64_t clearings = cache.clearings();
     auto take = [&](std::string_view piece, const RawGlyphs& raw, MadeGlyphs& made, std::size_t at) {
         if (!made.made)
-            made.made = make(piece, raw, made.glyphs, made.level);
+            made.made = make(piece, raw, made.glyphs);
         if (!*made.made || raw.empty() || raw.front().cluster != 0 || cache.clearings() != clearings) {
             words.clear();
             return false;
         }
-        words.push_back({made.glyphs, made.level, static_cast<std::uint32_t>(at)});
+        words.push_back({&made.glyphs, static_cast<std::uint32_t>(at)});
         return true;
     };
     if (text.find(' ') == std::string_view::npos) {

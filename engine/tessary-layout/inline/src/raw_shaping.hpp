@@ -10,7 +10,9 @@
 
 #include <hb.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -49,20 +51,29 @@ using RawGlyphs = std::vector<RawGlyph>;
 [[nodiscard]] bool shapes_word_by_word(const text::Font& font, hb_script_t script, hb_language_t language,
                                        std::span<const text::ShapingFeature> features);
 
-// A word or a space of a text that shape_raw joins from kept shapes: the glyphs its
-// caller made of the kept shape once (see kept_words), whether the caller found them level
-// (on the baseline, their clusters never falling), and the byte it starts at.
-struct KeptWord {
-    std::span<const PositionedGlyph> glyphs;
+// The glyphs a caller made of a word's (or a space's) kept shape, kept with it for the
+// caller to take and to change (see kept_words), and what the caller found of them: whether
+// they are level (on the baseline, their clusters never falling), and the rule their slack
+// was given by (a key of the caller's, none before), with whether that slack is whole (no
+// glyph's advance would change) and whether a glyph may be CJK punctuation.
+struct WordGlyphs {
+    std::vector<PositionedGlyph> glyphs;
     bool level = false;
+    std::optional<std::array<std::uint64_t, 7>> slack_rule;
+    bool slack_whole = false;
+    bool slack_marks = false;
+};
+
+// A word or a space of a text that shape_raw joins from kept shapes: the glyphs its caller
+// keeps with the shape and the byte it starts at.
+struct KeptWord {
+    WordGlyphs* glyphs = nullptr;
     std::uint32_t start = 0;
 };
 
 // Makes the glyphs a caller keeps with a word's shape from the raw glyphs of `word` (its
-// clusters count from the word's first byte) and says whether they are level; false when
-// they cannot stand for it.
-using MakeWordGlyphs = FunctionRef<bool(std::string_view word, const RawGlyphs& raw,
-                                        std::vector<PositionedGlyph>& out, bool& level)>;
+// clusters count from the word's first byte); false when they cannot stand for it.
+using MakeWordGlyphs = FunctionRef<bool(std::string_view word, const RawGlyphs& raw, WordGlyphs& out)>;
 
 // The words and spaces, in order, whose kept shapes shape_raw joins into the glyphs of
 // `text`, each with the glyphs `make` made of its shape the first time it was asked (so a

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -170,6 +171,16 @@ struct SlackRule {
     double cluster_shrink = 0;   // em, before the bound by the glyph's advance
 };
 
+// The rule bit for bit: rules of equal keys give every glyph the same slack, signed zeros
+// among them.
+std::array<std::uint64_t, 7> rule_key(const SlackRule& rule) noexcept
+{
+    return {static_cast<std::uint64_t>(rule.convention),         std::bit_cast<std::uint64_t>(rule.space_min_len),
+            std::bit_cast<std::uint64_t>(rule.space_max_len),   std::bit_cast<std::uint64_t>(rule.space_min_rel),
+            std::bit_cast<std::uint64_t>(rule.space_max_rel),   std::bit_cast<std::uint64_t>(rule.cluster_stretch),
+            std::bit_cast<std::uint64_t>(rule.cluster_shrink)};
+}
+
 // The slack of a glyph of no space and no CJK mark, in em: only where it ends its cluster.
 GlyphSlack cluster_slack(double adv, const SlackRule& rule, bool ends_cluster)
 {
@@ -247,6 +258,14 @@ struct ShapingState {
     // glyph run (see GlyphList::one_run); none otherwise. Later glyphs only add to the output,
     // so the output draws as one run while it holds just these.
     std::optional<std::size_t> one_run_glyphs;
+    // The piece's slack rule where its glyphs keep their advances as shaped (no tracking,
+    // plain word spacing): a join of kept words then gives its glyphs their slack as it
+    // appends them. How many glyphs such a join gave an empty output with their slack,
+    // unless one was a no-break space (whose advance changes), and whether one may be CJK
+    // punctuation; none otherwise.
+    const SlackRule* slack_rule = nullptr;
+    std::optional<std::size_t> finished_glyphs;
+    bool finished_marks = false;
 };
 
 bool is_used(const ShapingState& state, const text::Font& font)
@@ -440,6 +459,27 @@ template <typename Good>
                                     : push_stamped_glyphs<true>(output, stamp, infos, i, count, text, good);
 }
 
+// The slack of the glyphs of one kept word (or space), wherever it stands, as the piece's
+// glyphs take it when their advances stay as shaped (see shape_styled_piece): a word's last
+// glyph ends its cluster, as the next piece starts one. `marks` is set where a glyph may be
+// CJK punctuation. False, with the slack of some glyphs unset, at a no-break space.
+bool give_initial_slack(PositionedGlyph* begin, PositionedGlyph* end, const SlackRule& rule, bool& marks)
+{
+    for (PositionedGlyph* g = begin; g != end; ++g) {
+        const char32_t c = g->first_char;
+        const bool ends_cluster = g + 1 == end || g[1].cluster_start != g->cluster_start;
+        if (c < U'\u00A0' && c != U' ') {
+            g->slack = cluster_slack(g->advance, rule, ends_cluster);
+            continue;
+        }
+        if (c == U'\u00A0')
+            return false;
+        marks = marks || c >= U'\u00B7';
+        g->slack = initial_slack(*g, rule, ends_cluster);
+    }
+    return true;
+}
+
 // The glyphs of `text` in `font`, shaped for the state, appended to `output` from the
 // glyphs kept with its words when shape_raw joins it from their shapes and they all have
 // a glyph: those of the stamp's font and size at the stamp's offset, made of a word's raw
@@ -450,16 +490,16 @@ bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStam
 {
     // The pieces of one text at a time: none is asked for while another is joined.
     thread_local std::vector<KeptWord> words;
-    const auto make = [upem = stamp.upem](std::string_view word, const RawGlyphs& raw,
-                                          std::vector<PositionedGlyph>& out, bool& level) {
+    const auto make = [upem = stamp.upem](std::string_view word, const RawGlyphs& raw, WordGlyphs& made) {
         const GlyphStamp unplaced{nullptr, upem, 0, 0, 0, 0, true};
+        std::vector<PositionedGlyph>& out = made.glyphs;
         out.reserve(raw.size());
         const auto found = [&raw](std::size_t k) { return raw[k].codepoint != 0; };
         if (push_stamped_glyphs<false>(out, unplaced, raw.data(), 0, raw.size(), word, found) != raw.size())
             return false;
-        level = std::ranges::all_of(out, [](const PositionedGlyph& g) { return g.offset_y == 0; }) &&
-                std::ranges::is_sorted(out, {}, &PositionedGlyph::cluster_start) &&
-                std::ranges::is_sorted(out, {}, &PositionedGlyph::cluster_end);
+        made.level = std::ranges::all_of(out, [](const PositionedGlyph& g) { return g.offset_y == 0; }) &&
+                     std::ranges::is_sorted(out, {}, &PositionedGlyph::cluster_start) &&
+                     std::ranges::is_sorted(out, {}, &PositionedGlyph::cluster_end);
         return true;
     };
     if (!kept_words(font, text, state.direction, state.script, state.language, state.features, make, words))
@@ -467,19 +507,33 @@ bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStam
     std::size_t count = 0;
     bool level = true;
     for (const KeptWord& word : words) {
-        count += word.glyphs.size();
-        level = level && word.level;
+        count += word.glyphs->glyphs.size();
+        level = level && word.glyphs->level;
     }
     // Each piece's glyphs start at or after the end of the piece before.
     if (output.empty() && level)
         state.one_run_glyphs = count;
     else
         state.one_run_glyphs.reset();
+    const SlackRule* const rule = state.slack_rule;
+    bool finished = output.empty() && rule != nullptr;
+    const std::array<std::uint64_t, 7> key = finished ? rule_key(*rule) : std::array<std::uint64_t, 7>{};
+    bool marks = false;
     if (const std::size_t wanted = output.size() + count; wanted > output.capacity())
         output.reserve(std::max(wanted, 2 * output.capacity()));
     for (const KeptWord& word : words) {
+        WordGlyphs& made = *word.glyphs;
+        // The word's glyphs take their slack with them: given again for another rule.
+        if (finished && made.slack_rule != key) {
+            made.slack_marks = false;
+            made.slack_whole =
+                give_initial_slack(made.glyphs.data(), made.glyphs.data() + made.glyphs.size(), *rule, made.slack_marks);
+            made.slack_rule = key;
+        }
+        finished = finished && made.slack_whole;
+        marks = marks || made.slack_marks;
         const std::size_t first = output.size();
-        output.insert(output.end(), word.glyphs.begin(), word.glyphs.end());
+        output.insert(output.end(), made.glyphs.begin(), made.glyphs.end());
         const std::size_t base = stamp.start_offset + word.start;
         for (PositionedGlyph* g = output.data() + first, *end = output.data() + output.size(); g != end; ++g) {
             g->font = stamp.font;
@@ -488,6 +542,11 @@ bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStam
             g->cluster_end += base;
         }
     }
+    if (finished)
+        state.finished_glyphs = count;
+    else
+        state.finished_glyphs.reset();
+    state.finished_marks = marks;
     return true;
 }
 
@@ -782,10 +841,6 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     state.script_shift = style->script_shift;
     state.script = style->script;
     state.language = style->language;
-    if (!text.empty()) {
-        std::size_t next = 0;
-        shape_run_with_fallback(state, style->families, next, text, start_offset);
-    }
 
     const double size_raw = size.to_raw();
     auto in_em = [&](Length length) {
@@ -799,11 +854,23 @@ ShapingResult shape_styled_piece(const FontHost& fonts, std::string_view text, s
     const std::optional<text::Region> region = style->region;
     const CjkPunctuation convention = cjk_punctuation_for(lang, region);
     const SlackRule rule(convention, limits, size_raw);
+    // Adding no tracking and scaling spaces by one with nothing added leaves every
+    // advance as it is.
+    if (tracking == 0 && spacing.rel.value == 1.0 && spacing_em == 0)
+        state.slack_rule = &rule;
+    if (!text.empty()) {
+        std::size_t next = 0;
+        shape_run_with_fallback(state, style->families, next, text, start_offset);
+    }
+
     std::vector<PositionedGlyph>& glyphs = state.output;
     // Walked by pointer: the font calls for a no-break space would otherwise make every
-    // glyph read the vector's bounds again.
-    PositionedGlyph* const end = glyphs.data() + glyphs.size();
-    bool marks = false;  // whether a glyph may be CJK punctuation (none is below the middle dot)
+    // glyph read the vector's bounds again. Glyphs that one join of kept words gave their
+    // slack are done.
+    const bool finished = state.finished_glyphs == glyphs.size();
+    PositionedGlyph* const end = finished ? glyphs.data() : glyphs.data() + glyphs.size();
+    // Whether a glyph may be CJK punctuation (none is below the middle dot).
+    bool marks = finished && state.finished_marks;
     for (PositionedGlyph* g = glyphs.data(); g != end; ++g) {
         const char32_t c = g->first_char;
         const bool last = g + 1 == end;

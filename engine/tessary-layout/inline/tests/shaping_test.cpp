@@ -4,6 +4,7 @@
 #include "tessary/layout/inline/shaping.hpp"
 
 #include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/regex.hpp"
 #include "tessary/layout/inline/bidi.hpp"
 
 #include "bundled_fonts.hpp"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -352,6 +354,88 @@ TEST(Shaping, WordsJoinedFromKeptGlyphsStandWhereTheTextShapedWholePutsThem)
                 got += placed(g) + "\n";
             }
             EXPECT_EQ(got, placed_whole(font, t.text, t.start, t.size, *t.styles));
+        }
+    }
+}
+
+// Every value shaping gives a glyph, the floating ones bit for bit (in hexadecimal, so
+// that a zero's sign shows), and the family of its font.
+std::string every_value(const ShapingResult& r)
+{
+    std::string out;
+    char number[64];
+    const auto bits = [&](double v) {
+        std::snprintf(number, sizeof number, "%a ", v);
+        return std::string(number);
+    };
+    for (const PositionedGlyph& g : r.glyphs)
+        out += g.font->description().family.substr(0, 1) + " " + std::to_string(g.glyph_index) + "@" +
+               std::to_string(g.cluster_start) + "-" + std::to_string(g.cluster_end) + " " + bits(g.advance) +
+               bits(g.offset_x) + bits(g.offset_y) + bits(g.draw_size) + bits(g.slack.stretch_left) +
+               bits(g.slack.stretch_right) + bits(g.slack.shrink_left) + bits(g.slack.shrink_right) + "U+" +
+               std::to_string(static_cast<std::uint32_t>(g.first_char)) + " s" + std::to_string(g.char_script) +
+               (g.break_safe_before ? "" : " unsafe") + (g.expands_on_justify ? " expands" : "") + "\n";
+    return out;
+}
+
+// Text joined from the glyphs kept with its words (their slack kept with them for the
+// rule last asked) must come out as text shaped glyph by glyph does: a family that covers
+// every character by an expression of its own is never joined from kept words. The cases
+// take the words in turn at two sizes and under two sets of limits, so that the kept
+// slack is given anew, with tracking and word spacing that change advances, a no-break
+// space, a middle dot (a possible CJK mark) and a glyph the family lacks.
+TEST(Shaping, WordsJoinedFromKeptGlyphsShapeAsTextShapedGlyphByGlyph)
+{
+    Chains c;
+    const auto styled = [&](bool covered, const std::function<void(fnd::Styles&)>& more) -> const fnd::StyleChain& {
+        return c.make([covered, more](fnd::Styles& s) {
+            families(s, {covered ? text::font_family_with_covers(
+                                       "linux libertine o", text::FontCovers::matching(*fnd::Regex::compile(".")))
+                                 : libertine_family(),
+                         mono()});
+            more(s);
+        });
+    };
+    const auto nothing = [](fnd::Styles&) {};
+    const auto large = [](fnd::Styles& s) {
+        fnd::set_field<fnd::TextElem, "size">(s, text::TextSize{Length::from_pt(20)});
+    };
+    const auto tracked = [](fnd::Styles& s) {
+        fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(0.05)});
+    };
+    const auto spaced = [](fnd::Styles& s) {
+        fnd::set_field<fnd::TextElem, "spacing">(s, Rel{Ratio{1.5}, Length{}});
+    };
+    model::JustificationLimits loose;
+    loose.tracking = model::BoundPair<Length>{Length{AbsLength(), Em(-0.02)}, Length::from_pt(1.1)};
+    const model::JustificationLimits plain_limits;
+    const struct {
+        const char* text;
+        std::function<void(fnd::Styles&)> style;
+        const model::JustificationLimits* limits;
+    } cases[] = {
+        {"the river walked under a grey morning", nothing, &plain_limits},
+        {"the river walked under a grey morning", large, &plain_limits},
+        {"a grey river walked", nothing, &loose},
+        {"the river walked", large, &loose},
+        {"under the river", nothing, &plain_limits},
+        {"the river walked", tracked, &plain_limits},
+        {"the river walked", spaced, &plain_limits},
+        {"the river\u00A0walked", nothing, &plain_limits},
+        {"river\u00B7walked a\u00B7\u00B7b", nothing, &plain_limits},
+        {"the \u2500 river", nothing, &plain_limits},
+        {"river", large, &loose},
+        {" river ", nothing, &plain_limits},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string("round ") + std::to_string(round) + ": \"" + t.text + "\"");
+            const ShapingResult joined =
+                shape_text_piece(fonts(), t.text, 6, styled(false, t.style), Direction::Ltr, *t.limits);
+            const ShapingResult one_by_one =
+                shape_text_piece(fonts(), t.text, 6, styled(true, t.style), Direction::Ltr, *t.limits);
+            ASSERT_FALSE(joined.glyphs.empty());
+            EXPECT_EQ(every_value(joined), every_value(one_by_one));
         }
     }
 }
