@@ -216,12 +216,16 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
 
 // The program's fonts, read and parsed on a thread of their own from the start of an
 // export, while the export makes and parses the book's markup, which needs none of them;
-// taken when the engine is built. Its end waits for the thread, taken or not.
+// taken when the engine is built. Its end waits for the thread, taken or not. On one
+// core the thread would read them no sooner, and it would fill pages of memory of its
+// own: then they are read when taken.
 class FontsLoading {
 public:
     explicit FontsLoading(const std::optional<fs::path>& resource_dir)
         : m_resource_dir(resource_dir)
     {
+        if (platform::runtime::shared_data_parallel_pool().concurrency() < 2)
+            return;
         try {
             m_loading = std::async(std::launch::async, [this] { return program_fonts(m_resource_dir); });
         } catch (const std::system_error&) {
