@@ -563,21 +563,31 @@ inline bool ends_opportunity(const PositionedGlyph& g) noexcept
 }
 
 // The sums of the entries; with `spacing`, the widths of their spaces and frames too.
-template <bool spacing>
-GlyphSums entry_sums(std::span<const LineEntry> entries) noexcept
+// The sums of glyphs, each term as glyph_term gives it.
+GlyphSums walked_sums(std::span<const PositionedGlyph> glyphs) noexcept
+{
+    GlyphSums part;
+    for (const PositionedGlyph& g : glyphs)
+        add_term(part, glyph_products(g));
+    if (!finite_sums(part.width, part.stretch, part.shrink)) {
+        part = GlyphSums{};
+        for (const PositionedGlyph& g : glyphs)
+            add_glyph(part, g);
+    }
+    return part;
+}
+
+// The sums of the entries, each text entry's from `text_sums` (as walked_sums gives them);
+// with `spacing`, the widths of their spaces and frames too.
+template <bool spacing, typename TextSums>
+GlyphSums entry_sums(std::span<const LineEntry> entries, TextSums&& text_sums) noexcept
 {
     GlyphSums sums;
     for (const LineEntry& entry : entries) {
         GlyphSums part;
         const InlinePiece& piece = entry.piece();
         if (const auto* run = std::get_if<TextRun>(&piece)) {
-            for (const PositionedGlyph& g : run->shaped.glyphs.visible())
-                add_term(part, glyph_products(g));
-            if (!finite_sums(part.width, part.stretch, part.shrink)) {
-                part = GlyphSums{};
-                for (const PositionedGlyph& g : run->shaped.glyphs.visible())
-                    add_glyph(part, g);
-            }
+            part = text_sums(entry.order_key(), run->shaped.glyphs.visible());
         } else if constexpr (spacing) {
             if (const auto* space = std::get_if<FixedSpace>(&piece))
                 part.width = space->amount.to_pt();
@@ -602,7 +612,13 @@ LineSlack slack_of(std::span<const LineEntry> entries, const GlyphSums& sums) no
 
 } // namespace
 
-LineSlack line_slack(const ParagraphLine& line) { return slack_of(line.entries, entry_sums<false>(line.entries)); }
+LineSlack line_slack(const ParagraphLine& line)
+{
+    return slack_of(line.entries,
+                    entry_sums<false>(line.entries, [](std::uint64_t, std::span<const PositionedGlyph> glyphs) {
+                        return walked_sums(glyphs);
+                    }));
+}
 
 LineMeasure measure_line(const ParagraphLine& line)
 {
@@ -698,6 +714,33 @@ const PieceCuts& piece_cutting(const InlineSetup& setup, std::size_t index, cons
     return *cutting;
 }
 
+// walked_sums of a text entry's glyphs where they are glyphs of its piece (all of them or a
+// slice, which borrows them unchanged), from the piece's terms: each is the glyph's term as
+// glyph_term gives it, and walked_sums adds those. False for other glyphs (changed at the
+// line's edges, shaped anew, a hyphen's).
+bool sum_piece_glyphs(const InlineSetup& setup, std::uint64_t key, std::span<const PositionedGlyph> glyphs,
+                      GlyphSums& sums)
+{
+    const std::size_t index = key - 1;  // a repeated hyphen's key 0 comes to SIZE_MAX
+    if (glyphs.empty() || index >= setup.pieces.size())
+        return false;
+    const auto* run = std::get_if<TextRun>(&setup.pieces[index].piece);
+    if (run == nullptr)
+        return false;
+    // Glyphs of another allocation never lie among the piece's.
+    const std::span<const PositionedGlyph> own = run->shaped.glyphs.visible();
+    const auto at = reinterpret_cast<std::uintptr_t>(glyphs.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(own.data());
+    if (at < from || at + glyphs.size_bytes() > from + own.size_bytes())
+        return false;
+    const GlyphTerm* term = piece_terms(setup, index, run->shaped).glyphs.get() + (at - from) / sizeof(PositionedGlyph);
+    GlyphSums summed;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        add_term(summed, term[i]);
+    sums = summed;
+    return true;
+}
+
 // The shape of bytes [from, to) of the piece's text as plan_unsafe_join takes it, from the
 // paragraph's fragments; null where the plan would give up on it.
 const ShapingResult* word_part(const InlineSetup& setup, const ShapingResult& shaped, std::size_t from,
@@ -718,16 +761,27 @@ void find_slice_end(const InlineSetup& setup, std::size_t end, BreakOpportunity 
     at.inside_piece = SIZE_MAX;
     at.end_dash = LineEndDash::None;
     // Most ends are a plain break after one space that follows an ASCII character other than
-    // white space: what the steps below find of them, without the lookups.
-    if (const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        ending.kind == BreakKind::Plain && end >= 2 && bytes[end - 1] == ' ' && bytes[end - 2] < 0x80 &&
+    // white space, or a hyphenation point after an ASCII character: what the steps below
+    // find of them, without the lookups (no closing mark and no CJK character is ASCII).
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (ending.kind == BreakKind::Plain && end >= 2 && bytes[end - 1] == ' ' && bytes[end - 2] < 0x80 &&
         !is_white_space(bytes[end - 2])) {
         at.justified = setup.config->justify;
         at.measurable = true;
         at.content_end = end;
         at.visible_end = end - 1;
         at.final_char = bytes[end - 2];
-        at.closing_edge = false;  // no closing mark and no CJK character is ASCII
+        at.closing_edge = false;
+        return;
+    }
+    if (ending.kind == BreakKind::Hyphenation && end >= 1 && bytes[end - 1] < 0x80) {
+        at.justified = setup.config->justify;
+        at.end_dash = LineEndDash::SoftHyphen;
+        at.measurable = true;
+        at.content_end = end;
+        at.visible_end = end;
+        at.final_char = bytes[end - 1];
+        at.closing_edge = false;
         return;
     }
     const std::optional<char32_t> last = char_before(text, end);
@@ -770,7 +824,8 @@ bool add_spacing_entry(GlyphSums& sums, const InlinePiece& piece) noexcept
 // where the glyphs run left to right in text order: the first glyph that does not start
 // before the offset is then the one its search finds. The lines' ends come in ascending
 // order, a word or two apart.
-GlyphCut glyph_cut_from(const PieceTerms& terms, const ShapingResult& shaped, std::size_t offset, std::size_t from)
+[[gnu::always_inline]] inline GlyphCut glyph_cut_from(const PieceTerms& terms, const ShapingResult& shaped,
+                                                      std::size_t offset, std::size_t from)
 {
     const std::size_t base = shaped.start_offset;
     if (shaped.direction == Direction::Rtl || offset <= base || offset >= base + shaped.text.size())
@@ -793,7 +848,9 @@ GlyphCut glyph_cut_from(const PieceTerms& terms, const ShapingResult& shaped, st
 }
 
 // What measuring finds of a line's start alone, in the cursor.
-void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& cursor)
+// The cut at the start is stepped to from the cut of a later end in the same piece, found
+// for `near` (the starts tried lie a line or less before their ends), else searched.
+void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& cursor, const SliceEnd& near)
 {
     cursor = SliceCursor{};
     cursor.start = start;
@@ -823,7 +880,12 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
         cursor.measurable = false;
         return;
     }
-    cursor.left = glyph_index_at_offset(shaped, cursor.cut_start);
+    if (near.cut_piece == index && near.cut_end >= cursor.cut_start) {
+        const std::size_t back = std::min(near.right.index, near.cut_end - cursor.cut_start);
+        cursor.left = glyph_cut_from(*near.cut_terms, shaped, cursor.cut_start, near.right.index - back);
+    } else {
+        cursor.left = glyph_index_at_offset(shaped, cursor.cut_start);
+    }
     if (cursor.left.safe)
         return;
     // The first word after the unsafe cut that starts at a safe one (see plan_unsafe_join).
@@ -846,12 +908,14 @@ void find_slice_start(const InlineSetup& setup, std::size_t start, SliceCursor& 
 
 // The cut at `cut_end` of the piece, and where it is unsafe, the last word before it that
 // starts at a safe cut (see plan_unsafe_join), in `at`.
-void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped,
-                        std::size_t cut_end, SliceEnd& at)
+void find_slice_cut_end(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped, std::size_t cut_end,
+                        SliceEnd& at)
 {
-    // Stepped to from the cut before in the same piece, else searched.
+    // Stepped to from the cut before in the same piece, else searched. The step starts as
+    // many glyphs on as the cuts lie bytes apart: most glyphs hold one byte.
     if (at.cut_piece == index) {
-        at.right = glyph_cut_from(*at.cut_terms, shaped, cut_end, at.right.index);
+        const std::size_t from = at.right.index + (cut_end > at.cut_end ? cut_end - at.cut_end : 0);
+        at.right = glyph_cut_from(*at.cut_terms, shaped, cut_end, from);
     } else {
         at.right = glyph_index_at_offset(shaped, cut_end);
         at.cut_terms = &piece_terms(setup, index, shaped);
@@ -1022,14 +1086,23 @@ bool sum_later_entry(const PieceTerms& terms, std::span<const PositionedGlyph> g
     return true;
 }
 
+// The terms of the start's text piece and its visible glyphs, in the cursor.
+inline void cursor_terms(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped,
+                         SliceCursor& cursor)
+{
+    if (cursor.terms == nullptr) {
+        cursor.terms = &piece_terms(setup, index, shaped);
+        cursor.glyphs = shaped.glyphs.visible().data();
+    }
+}
+
 // The sums of the start's text piece on a line: glyphs [first, stop) of its visible glyphs
 // that the line shows, after those of `before`, in the cursor (its `next` is then past the
 // last shown). False where narrow_visible would show other glyphs (left to building).
 bool sum_start_piece(const InlineSetup& setup, std::size_t index, const ShapingResult& shaped, std::size_t first,
                      std::size_t stop, const ShapingResult* before, const ShownGlyphs& shown, SliceCursor& cursor)
 {
-    if (cursor.terms == nullptr)
-        cursor.terms = &piece_terms(setup, index, shaped);
+    cursor_terms(setup, index, shaped, cursor);
     const PieceTerms& terms = *cursor.terms;
     // Sums of a shorter line from this start that ran past this line (or summed a glyph
     // that this line hides) start over; after a word shaped apart they start with its sums.
@@ -1104,44 +1177,51 @@ void find_slice_hyphen(const InlineSetup& setup, std::size_t piece, SliceEnd& at
 }
 
 // ends_inside_piece for a piece not asked before at this end.
-bool find_end_inside_piece(const InlineSetup& setup, std::size_t index, BreakKind kind, SliceEnd& at_end)
+SliceEnd::Inside find_end_inside_piece(const InlineSetup& setup, std::size_t index, BreakKind kind, SliceEnd& at_end)
 {
+    using Inside = SliceEnd::Inside;
     at_end.inside_piece = index;
-    at_end.inside = false;
+    at_end.inside = Inside::No;
     const std::size_t end = at_end.end;
     const SetupPiece& piece = setup.pieces[index];
-    if (kind == BreakKind::Required || at_end.closing_edge || end >= piece.end)
-        return false;
+    // A forced break whose line trims nothing ends it as any other (the paragraph's last
+    // line among them); the piece's own end is cut safely.
+    if ((kind == BreakKind::Required && at_end.content_end != end) || at_end.closing_edge || end > piece.end)
+        return Inside::No;
     // No later piece on the line.
     if (index + 1 < setup.pieces.size()) {
         const SetupPiece& later = setup.pieces[index + 1];
         if (later.start < end || later.end <= end)
-            return false;
+            return Inside::No;
     }
     const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
     if (at_end.cut_piece != index || at_end.cut_end != end)
         find_slice_cut_end(setup, index, shaped, end, at_end);
-    at_end.inside = at_end.cut_on_boundary && at_end.right.safe;
+    // The word is shaped apart only where the piece's words may be (see find_slice_cut_end).
+    if (at_end.cut_on_boundary)
+        at_end.inside = at_end.right.safe ? Inside::SafeCut : at_end.after ? Inside::WordAfter : Inside::No;
     return at_end.inside;
 }
 
-// Whether the end, of a break other than a forced one and at no closing edge, lies inside
-// the text piece and cuts it there on a boundary and safely: what measure_inside_piece asks
-// of the end alone, found once per end and piece.
-inline bool ends_inside_piece(const InlineSetup& setup, std::size_t index, BreakKind kind, SliceEnd& at_end)
+// How the end, at no closing edge and of a break other than a forced one that trims the
+// line, lies inside the text piece or at its end (SliceEnd::inside): what the lines that end
+// in their start's piece ask of the end alone, found once per end and piece.
+inline SliceEnd::Inside ends_inside_piece(const InlineSetup& setup, std::size_t index, BreakKind kind,
+                                          SliceEnd& at_end)
 {
     return at_end.inside_piece == index ? at_end.inside : find_end_inside_piece(setup, index, kind, at_end);
 }
 
-// measure_paragraph_slice for the common line, which ends inside its start's text piece
-// (of a break other than a forced one), both cuts safe: the same steps without the words
-// shaped apart and the later pieces. Left to the general steps (false) where that is not
+// measure_paragraph_slice for the common line, which ends in its start's text piece (as
+// ends_inside_piece takes it), both cuts safe: the same steps without the words shaped
+// apart and the later pieces. Left to the general steps (false) where that is not
 // so; those then find the same.
 bool measure_inside_piece(const InlineSetup& setup, std::size_t start, std::size_t end, BreakKind kind,
                           SliceCursor& cursor, SliceEnd& at_end, std::optional<LineMeasure>& measure)
 {
     const std::size_t index = cursor.piece;
-    if (cursor.opening_edge || cursor.cut_start >= end || !ends_inside_piece(setup, index, kind, at_end))
+    if (cursor.opening_edge || cursor.cut_start >= end ||
+        ends_inside_piece(setup, index, kind, at_end) != SliceEnd::Inside::SafeCut)
         return false;
     const SetupPiece& piece = setup.pieces[index];
     const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
@@ -1182,6 +1262,30 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
 
 namespace {
 
+// Where a line from the cut at `cut_start` (safe, at the visible glyph `first`) to an end
+// with a word shaped apart (SliceEnd::Inside::WordAfter) stops taking the piece's glyphs, as
+// cut_slice_piece finds it: SIZE_MAX where it would give up on the line.
+[[gnu::noinline]] std::size_t stop_before_word_after(const InlineSetup& setup, std::size_t index,
+                                                     const ShapingResult& shaped, std::size_t first,
+                                                     std::size_t cut_start, const SliceEnd& at_end)
+{
+    if (*at_end.middle_end <= cut_start || first > at_end.to.index ||
+        !stretch_of_one_font_one_script(piece_cutting(setup, index, shaped), shaped.glyphs.visible(), first,
+                                        at_end.right.index))
+        return SIZE_MAX;
+    return at_end.to.index;
+}
+
+// The sums of the glyphs before the word shaped apart with that word's added; its last
+// glyph in `last`.
+[[gnu::noinline]] GlyphSums add_word_after(const ShapingResult& after, GlyphSums sums, const PositionedGlyph*& last)
+{
+    for (const PositionedGlyph& g : after.glyphs.visible())
+        add_glyph(sums, g);
+    last = &after.glyphs.visible().back();
+    return sums;
+}
+
 // measure_inside_piece in few steps for the breaker's most common call: the line ends inside
 // its start's text piece (ends_inside_piece), and the start's sums grow over the piece's
 // terms in text order, or start over as sum_start_piece starts them, up to glyphs that
@@ -1198,10 +1302,12 @@ namespace {
     if (at_end.end != end || at_end.kind != kind)
         find_slice_end(setup, end, ending, at_end);
     if (cursor.start != start)
-        find_slice_start(setup, start, cursor);
+        find_slice_start(setup, start, cursor, at_end);
     const std::size_t index = cursor.piece;
-    if (!at_end.measurable || !cursor.measurable || cursor.opening_edge || cursor.cut_start >= end ||
-        !ends_inside_piece(setup, index, kind, at_end))
+    if (!at_end.measurable || !cursor.measurable || cursor.opening_edge || cursor.cut_start >= end)
+        return false;
+    const SliceEnd::Inside inside = ends_inside_piece(setup, index, kind, at_end);
+    if (inside == SliceEnd::Inside::No)
         return false;
     const SetupPiece& piece = setup.pieces[index];
     std::size_t first = 0;
@@ -1210,15 +1316,23 @@ namespace {
             return false;
         first = cursor.left.index;
     }
-    const std::size_t stop = at_end.right.index;
-    if (first > stop)
+    if (first > at_end.right.index)
         return false;
-    if (cursor.terms == nullptr)
-        cursor.terms = &piece_terms(setup, index, std::get<TextRun>(piece.piece).shaped);
+    const ShapingResult& shaped = std::get<TextRun>(piece.piece).shaped;
+    cursor_terms(setup, index, shaped, cursor);
     if (!cursor.terms->text_order)
         return false;
     const std::size_t visible_end = kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
     const bool narrowed = visible_end < end;
+    // At an unsafe end the glyphs run to the cut before the word shaped apart, then that
+    // word's follow (as cut_slice_piece joins them), on a line that hides nothing at its end.
+    std::size_t stop = at_end.right.index;
+    const ShapingResult* after = nullptr;
+    if (inside == SliceEnd::Inside::WordAfter) {
+        if (narrowed || (stop = stop_before_word_after(setup, index, shaped, first, cursor.cut_start, at_end)) == SIZE_MAX)
+            return false;
+        after = at_end.after;
+    }
     const GlyphTerm* term = cursor.terms->glyphs.get();
     std::size_t next = cursor.next;
     GlyphSums summed = cursor.sums;
@@ -1247,14 +1361,16 @@ namespace {
     cursor.before_summed = nullptr;
     cursor.sums = summed;
     cursor.next = next;
+    const PositionedGlyph* last_glyph = next > first ? cursor.glyphs + (next - 1) : nullptr;
+    GlyphSums run = summed;
+    if (after != nullptr)
+        run = add_word_after(*after, summed, last_glyph);
     // A zero lead adds nothing: the sums of finite terms from +0 are neither NaN nor -0.
-    GlyphSums sums = summed;
+    GlyphSums sums = run;
     if (cursor.has_lead) {
         sums = cursor.lead;
-        add_entry(sums, summed);
+        add_entry(sums, run);
     }
-    const PositionedGlyph* last_glyph =
-        next > first ? &std::get<TextRun>(piece.piece).shaped.glyphs.visible()[next - 1] : nullptr;
     measure = finish_slice_measure(setup, at_end, sums, last_glyph, index);
     return true;
 }
@@ -1273,7 +1389,7 @@ namespace {
     if (at_end.end != end || at_end.kind != ending.kind)
         find_slice_end(setup, end, ending, at_end);
     if (cursor.start != start)
-        find_slice_start(setup, start, cursor);
+        find_slice_start(setup, start, cursor, at_end);
     if (!at_end.measurable || !cursor.measurable)
         return std::nullopt;
     if (std::optional<LineMeasure> measure; measure_inside_piece(setup, start, end, ending.kind, cursor, at_end, measure))
@@ -1462,7 +1578,15 @@ ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_
             if (const ShapingResult* run = text_of(entry); run && !run->glyphs.visible().empty())
                 entry->own_text()->glyphs.visible_mut().back().slack = GlyphSlack{};
 
-    const GlyphSums sums = entry_sums<true>(line.entries);
+    // The breaker that measures lines makes the pieces' terms in any case.
+    const bool from_terms = config.optimized_breaking && may_measure_slices(setup);
+    const GlyphSums sums =
+        entry_sums<true>(line.entries, [&](std::uint64_t key, std::span<const PositionedGlyph> glyphs) {
+            GlyphSums part;
+            if (!from_terms || !sum_piece_glyphs(setup, key, glyphs, part))
+                part = walked_sums(glyphs);
+            return part;
+        });
     line.natural_width = AbsLength::pt(sums.width);
     line.slack = slack_of(line.entries, sums);
     return line;

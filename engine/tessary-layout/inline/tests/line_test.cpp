@@ -207,9 +207,10 @@ TEST(Line, WhiteSpaceIsTheProperty)
         ASSERT_EQ(is_white_space(static_cast<char32_t>(c)), u_isUWhiteSpace(c) != 0) << "U+" << std::hex << c;
 }
 
-// A built line keeps the width and slack of one walk, and line_slack makes that walk too;
-// both must agree with each measure to the last bit, also over several pieces, trimmed
-// space, a hyphen and CJK marks.
+// A built line keeps the width and slack of one walk (for the breaker that measures lines,
+// taken from its pieces' glyph terms where the line holds their glyphs unchanged), and
+// line_slack makes that walk too; both must agree with each measure to the last bit, also
+// over several pieces, trimmed space, a hyphen and CJK marks.
 TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
 {
     Chains c;
@@ -218,22 +219,26 @@ TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
         libertine(s);
         size_pt(s, 17);
     });
-    ParagraphConfig justified;
-    justified.justify = true;
-    const auto p = prepared({{"Affluent offices, waffling ", &lib}, {"字。 more ", &big}, {"words here.", &lib}},
-                            justified);
-    const std::size_t n = p->collected.text.size();
-    for (std::size_t start = 0; start < n; ++start) {
-        for (std::size_t end = start + 1; end <= n; ++end) {
-            if (!fnd::is_char_boundary(p->collected.text, start) || !fnd::is_char_boundary(p->collected.text, end))
-                continue;
-            for (const BreakKind kind : {BreakKind::Plain, BreakKind::Hyphenation, BreakKind::Required}) {
-                const ParagraphLine line = line_of(*p, start, end, kind);
-                ASSERT_EQ(line.natural_width, line_items_width(line.entries)) << start << ".." << end;
-                for (const LineSlack& slack : {line_slack(line), line.slack}) {
-                    ASSERT_EQ(slack.stretch, line_items_stretchability(line.entries)) << start << ".." << end;
-                    ASSERT_EQ(slack.shrink, line_items_shrinkability(line.entries)) << start << ".." << end;
-                    ASSERT_EQ(slack.justifiable, justifiable_glyph_count(line)) << start << ".." << end;
+    for (const bool optimized : {false, true}) {
+        SCOPED_TRACE(optimized ? "the breaker that measures lines" : "first fit");
+        ParagraphConfig justified;
+        justified.justify = true;
+        justified.optimized_breaking = optimized;
+        const auto p = prepared({{"Affluent offices, waffling ", &lib}, {"字。 more ", &big}, {"words here.", &lib}},
+                                justified);
+        const std::size_t n = p->collected.text.size();
+        for (std::size_t start = 0; start < n; ++start) {
+            for (std::size_t end = start + 1; end <= n; ++end) {
+                if (!fnd::is_char_boundary(p->collected.text, start) || !fnd::is_char_boundary(p->collected.text, end))
+                    continue;
+                for (const BreakKind kind : {BreakKind::Plain, BreakKind::Hyphenation, BreakKind::Required}) {
+                    const ParagraphLine line = line_of(*p, start, end, kind);
+                    ASSERT_EQ(line.natural_width, line_items_width(line.entries)) << start << ".." << end;
+                    for (const LineSlack& slack : {line_slack(line), line.slack}) {
+                        ASSERT_EQ(slack.stretch, line_items_stretchability(line.entries)) << start << ".." << end;
+                        ASSERT_EQ(slack.shrink, line_items_shrinkability(line.entries)) << start << ".." << end;
+                        ASSERT_EQ(slack.justifiable, justifiable_glyph_count(line)) << start << ".." << end;
+                    }
                 }
             }
         }

@@ -135,6 +135,7 @@ struct SliceCursor {
     // The sums: glyphs [first, next) of the piece's visible glyphs, after those of
     // `before_summed`, from the piece's terms.
     const PieceTerms* terms = nullptr;
+    const PositionedGlyph* glyphs = nullptr;  // the piece's visible ones, with `terms`
     bool summing = false;
     std::size_t first = 0;
     std::size_t next = 0;
@@ -168,11 +169,14 @@ struct SliceEnd {
     std::optional<std::size_t> middle_end;
     GlyphCut to;
     const ShapingResult* after = nullptr;
-    // Whether the end lies inside the text piece asked last and cuts it safely, as a line
-    // that starts in that piece and ends inside it asks (for a break other than a forced
-    // one, at no closing edge).
+    // How the end lies in the text piece asked last, as a line that starts in that piece and
+    // ends in it asks (at no closing edge, of a break other than a forced one that trims the
+    // line, and with no other piece after it on the line): not so, with a safe cut (the
+    // piece's end among them), or with an unsafe one on a boundary and the word before it
+    // shaped apart (`after`).
+    enum class Inside : std::uint8_t { No, SafeCut, WordAfter };
     std::size_t inside_piece = SIZE_MAX;
-    bool inside = false;
+    Inside inside = Inside::No;
     // The hyphen a soft-hyphen end adds, for the text piece asked last: none (no font has
     // one), one without glyphs, or its glyphs' sums and whether its last glyph takes one of
     // the line's justification opportunities away.
