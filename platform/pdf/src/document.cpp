@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -30,10 +31,6 @@
 namespace platform::pdf {
 
 namespace detail {
-extern const unsigned char grey_profile_bytes[];
-extern const std::size_t grey_profile_size;
-extern const unsigned char srgb_profile_bytes[];
-extern const std::size_t srgb_profile_size;
 
 std::string replayed_content(const ReplayedContent& content)
 {
@@ -52,7 +49,11 @@ std::string replayed_content(const ReplayedContent& content)
     return out;
 }
 
-std::string font_resource_name(std::size_t index) { return fmt::format("F{}", index); }
+std::string font_resource_name(std::size_t index)
+{
+    char name[24] = {'F'};
+    return std::string(name, write_number_digits(name + 1, index));
+}
 
 std::string resources_dict(const Resources& resources, const std::map<std::string, std::uint32_t>* fonts)
 {
@@ -242,13 +243,14 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
 }
 
 namespace {
-std::uint32_t icc_space(DocumentState& doc, const unsigned char* bytes, std::size_t size, int components,
+std::uint32_t icc_space(DocumentState& doc, const detail::IccProfile& bytes, int components,
                         std::optional<std::uint32_t>* profile_ref = nullptr)
 {
-    const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-    const std::uint32_t profile = doc.add(
-        doc.stream(fmt::format("/N {} /Alternate /{}", components, components == 1 ? "DeviceGray" : "DeviceRGB"), data,
-                   true));
+    // Deflated already, as doc.stream would deflate it.
+    std::string entries = fmt::format("/N {} /Alternate /{}", components, components == 1 ? "DeviceGray" : "DeviceRGB");
+    const std::uint32_t profile =
+        doc.add(doc.settings.compress ? DocumentState::encoded_stream(std::move(entries), std::string(bytes.deflated()), true)
+                                      : DocumentState::encoded_stream(std::move(entries), std::string(bytes.raw()), false));
     if (profile_ref != nullptr)
         *profile_ref = profile;
     std::string array = "[/ICCBased ";
@@ -262,7 +264,7 @@ std::uint32_t DocumentState::grey_space_ref()
 {
     if (!grey_space) {
         not_replayable();
-        grey_space = icc_space(*this, detail::grey_profile_bytes, detail::grey_profile_size, 1);
+        grey_space = icc_space(*this, detail::grey_profile, 1);
     }
     if (recorder != nullptr)
         recorder->recording.grey_space = grey_space;
@@ -273,7 +275,7 @@ std::uint32_t DocumentState::srgb_space_ref()
 {
     if (!srgb_space) {
         not_replayable();
-        srgb_space = icc_space(*this, detail::srgb_profile_bytes, detail::srgb_profile_size, 3, &srgb_profile);
+        srgb_space = icc_space(*this, detail::srgb_profile, 3, &srgb_profile);
     }
     if (recorder != nullptr)
         recorder->recording.srgb_space = srgb_space;
@@ -1163,7 +1165,10 @@ void append(FileBytes& out, std::string_view text) { out.insert(out.end(), text.
 
 void write_object(FileBytes& out, std::uint32_t id, const detail::Object& object)
 {
-    fmt::format_to(std::back_inserter(out), "{} 0 obj\n", id);
+    char head[24];
+    char* at = detail::write_number_digits(head, id);
+    std::memcpy(at, " 0 obj\n", 7);
+    append(out, std::string_view(head, static_cast<std::size_t>(at + 7 - head)));
     append(out, object.body);
     if (object.data) {
         append(out, "\nstream\n");

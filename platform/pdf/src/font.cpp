@@ -237,13 +237,23 @@ std::string to_unicode(const FontUse& use)
     for (const auto& [glyph, text] : use.glyph_text)
         if (!text.empty())
             entries.emplace_back(glyph, utf16be(text));
+    // Each byte as two upper-case hex digits, written in place.
+    auto put_hex = [&out](unsigned char byte) {
+        const std::uint16_t pair = detail::hex_pairs[byte];
+        out += static_cast<char>(pair & 0xff);
+        out += static_cast<char>(pair >> 8);
+    };
     for (std::size_t i = 0; i < entries.size(); i += 100) {
         const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
-        fmt::format_to(std::back_inserter(out), "{} beginbfchar\n", n);
+        detail::write_int(out, static_cast<std::int64_t>(n));
+        out += " beginbfchar\n";
         for (std::size_t k = i; k < i + n; ++k) {
-            fmt::format_to(std::back_inserter(out), "<{:04X}> <", entries[k].first);
+            out += '<';
+            put_hex(static_cast<unsigned char>(entries[k].first >> 8));
+            put_hex(static_cast<unsigned char>(entries[k].first & 0xff));
+            out += "> <";
             for (const char c : entries[k].second)
-                fmt::format_to(std::back_inserter(out), "{:02X}", static_cast<unsigned char>(c));
+                put_hex(static_cast<unsigned char>(c));
             out += ">\n";
         }
         out += "endbfchar\n";

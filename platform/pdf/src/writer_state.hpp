@@ -83,6 +83,33 @@ inline constexpr std::array<std::uint16_t, 256> hex_pairs = [] {
            std::uint64_t{'>'} << 40 | std::uint64_t{' '} << 48;
 }
 
+// The profiles the writer embeds for grey and sRGB colours, made at build time
+// (tools/icc-profiles): as they are, and deflated as deflate() deflates them.
+extern const unsigned char grey_profile_bytes[];
+extern const std::size_t grey_profile_size;
+extern const unsigned char srgb_profile_bytes[];
+extern const std::size_t srgb_profile_size;
+extern const unsigned char grey_profile_deflated_bytes[];
+extern const std::size_t grey_profile_deflated_size;
+extern const unsigned char srgb_profile_deflated_bytes[];
+extern const std::size_t srgb_profile_deflated_size;
+
+struct IccProfile {
+    const unsigned char* bytes;
+    const std::size_t& size;
+    const unsigned char* deflated_bytes;
+    const std::size_t& deflated_size;
+    [[nodiscard]] std::string_view raw() const noexcept { return {reinterpret_cast<const char*>(bytes), size}; }
+    [[nodiscard]] std::string_view deflated() const noexcept
+    {
+        return {reinterpret_cast<const char*>(deflated_bytes), deflated_size};
+    }
+};
+inline constexpr IccProfile grey_profile{grey_profile_bytes, grey_profile_size, grey_profile_deflated_bytes,
+                                         grey_profile_deflated_size};
+inline constexpr IccProfile srgb_profile{srgb_profile_bytes, srgb_profile_size, srgb_profile_deflated_bytes,
+                                         srgb_profile_deflated_size};
+
 // A replayed page's content as the replay left it: its marked-content operators, each run
 // of them ending where the recorded drawing goes on (at a content point, and last where
 // the rest of the drawing goes). Put together only when it is deflated, on all the cores.

@@ -8,6 +8,7 @@
 
 #include "pdf_syntax.hpp"
 #include "writer_fixtures.hpp"
+#include "writer_state.hpp"
 
 #include <gtest/gtest.h>
 #include <hb.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -411,6 +413,38 @@ TEST(PdfDocument, RunsPaintedWithMaskedGradientsMaskTheirArea)
         const std::string mask = "/Subtype /Form /BBox [" + area + "]";
         EXPECT_EQ(raw.find(mask) != std::string::npos, c.masked) << c.name << ": " << mask;
         EXPECT_EQ(raw.find("/SMask") != std::string::npos, c.masked) << c.name;
+    }
+}
+
+TEST(PdfDocument, ColourProfilesAreEmbeddedAsTheyAreMade)
+{
+    // The grey and sRGB profiles are kept deflated as the writer deflates what it keeps;
+    // read back from a file, compressed or not, each profile stream is the profile.
+    for (const detail::IccProfile& profile : {detail::grey_profile, detail::srgb_profile}) {
+        std::string deflated;
+        detail::deflate(profile.raw(), deflated);
+        EXPECT_EQ(deflated, profile.deflated());
+    }
+    for (const bool compress : {true, false}) {
+        Document document(Settings{Version::Pdf17, compress, std::nullopt});
+        Surface page = document.start_page(*PageSettings::make(100, 100));
+        fill_rect(page, Color{Grey{128}}, 0, 0, 50, 50);
+        fill_rect(page, Color{Srgb{255, 0, 0}}, 50, 0, 50, 50);
+        document.finish_page(std::move(page));
+        const auto bytes = finish(std::move(document));
+        QPDF pdf;
+        pdf.processMemoryFile("profiles", reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::map<int, std::string> profiles;  // by their count of components
+        for (QPDFObjectHandle object : pdf.getAllObjects()) {
+            if (!object.isStream() || !object.getDict().getKey("/N").isInteger())
+                continue;
+            const auto data = object.getStreamData(qpdf_dl_generalized);
+            profiles[object.getDict().getKey("/N").getIntValueAsInt()] =
+                std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            EXPECT_EQ(object.getDict().hasKey("/Filter"), compress);
+        }
+        EXPECT_EQ(profiles[1], detail::grey_profile.raw()) << "compressed: " << compress;
+        EXPECT_EQ(profiles[3], detail::srgb_profile.raw()) << "compressed: " << compress;
     }
 }
 

@@ -8,7 +8,12 @@
 //    tone curve), saved as version 2;
 //  - grey: a single tone curve, the sRGB curve, so that a grey level g shows as the sRGB
 //    colour (g, g, g).
+// Each is written as it is and zlib-deflated at level 6, as the writer deflates the
+// streams it keeps (platform/pdf/src/deflate.cpp): every file that names a profile embeds
+// the same bytes, which need not be deflated again for each. The writer's tests check
+// that they are what its deflate gives.
 #include <lcms2.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +52,18 @@ bool save(cmsHPROFILE profile, std::vector<unsigned char>& bytes)
     return true;
 }
 
+bool deflated(const std::vector<unsigned char>& bytes, std::vector<unsigned char>& out)
+{
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    if (compressor == nullptr)
+        return false;
+    out.resize(libdeflate_zlib_compress_bound(compressor, bytes.size()));
+    const std::size_t size = libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    libdeflate_free_compressor(compressor);
+    out.resize(size);
+    return size != 0;
+}
+
 void emit(std::FILE* out, const char* name, const std::vector<unsigned char>& bytes)
 {
     std::fprintf(out, "extern const unsigned char %s_bytes[];\nextern const std::size_t %s_size;\n", name, name);
@@ -78,6 +95,9 @@ int main(int argc, char** argv)
     std::vector<unsigned char> grey_bytes, srgb_bytes;
     if (!save(grey, grey_bytes) || !save(srgb, srgb_bytes))
         return fail("cannot save the profiles");
+    std::vector<unsigned char> grey_deflated, srgb_deflated;
+    if (!deflated(grey_bytes, grey_deflated) || !deflated(srgb_bytes, srgb_deflated))
+        return fail("cannot deflate the profiles");
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out)
@@ -86,6 +106,8 @@ int main(int argc, char** argv)
                       "namespace platform::pdf::detail {\n\n");
     emit(out, "grey_profile", grey_bytes);
     emit(out, "srgb_profile", srgb_bytes);
+    emit(out, "grey_profile_deflated", grey_deflated);
+    emit(out, "srgb_profile_deflated", srgb_deflated);
     std::fprintf(out, "} // namespace platform::pdf::detail\n");
     const bool written = std::fclose(out) == 0;
 
