@@ -1286,8 +1286,8 @@ namespace {
     return sums;
 }
 
-// measure_inside_piece in few steps for the breaker's most common call: the line ends inside
-// its start's text piece (ends_inside_piece), and the start's sums grow over the piece's
+// measure_inside_piece in few steps for the breaker's most common call: the line ends in its
+// start's text piece (ends_inside_piece), and the start's sums grow over the piece's
 // terms in text order, or start over as sum_start_piece starts them, up to glyphs that
 // narrow_visible surely hides. False where that is not so: the general steps then run from
 // the same state (what is found of the start and the end alone stays as they would find it,
@@ -1324,8 +1324,9 @@ namespace {
         return false;
     const std::size_t visible_end = kind == BreakKind::Hyphenation ? end : std::max(at_end.visible_end, start);
     const bool narrowed = visible_end < end;
-    // At an unsafe end the glyphs run to the cut before the word shaped apart, then that
-    // word's follow (as cut_slice_piece joins them), on a line that hides nothing at its end.
+    // At an unsafe end the piece's glyphs run to the cut before the word shaped apart, and
+    // that word's glyphs follow them (as cut_slice_piece joins them), on a line that hides
+    // nothing at its end.
     std::size_t stop = at_end.right.index;
     const ShapingResult* after = nullptr;
     if (inside == SliceEnd::Inside::WordAfter) {
