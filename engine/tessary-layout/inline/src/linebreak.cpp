@@ -8,6 +8,8 @@
 // line). Widths are compared in raw units of 1/127 pt.
 #include "tessary/layout/inline/linebreak.hpp"
 
+#include "linebreak_estimate.hpp"
+
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/inline/utf16_text.hpp"
 #include "tessary/text_elements/text_styles.hpp"
@@ -59,11 +61,14 @@ double hyphenation_term(const LineCostSettings& settings, BreakOpportunity endin
 }
 
 // adjustment_ratio in raw units, for the passes' inner loops, with half an em as
-// half_em_of gives it.
+// half_em_of gives it. `plain` where the line's width is not NaN, the available width is
+// finite and half an em above 0 and finite: then neither the difference nor the ratio can
+// come out NaN, and those tests are left out.
+template <bool plain = false>
 inline double raw_adjustment_ratio(double half_em, double available, double line_width, double stretchability,
                                    double shrinkability, std::size_t justifiable) noexcept
 {
-    double d = nan_to_zero(available - nan_to_zero(line_width));
+    double d = plain ? available - line_width : nan_to_zero(available - nan_to_zero(line_width));
     if (std::abs(d) < zero_tolerance)
         d = 0;
     const double a = d >= 0 ? stretchability : shrinkability;
@@ -74,7 +79,7 @@ inline double raw_adjustment_ratio(double half_em, double available, double line
         const double x = nan_to_zero((d - a) / static_cast<double>(std::max<std::size_t>(justifiable, 1)));
         r = 1 + x / half_em;
     }
-    return std::clamp(nan_to_zero(r), min_ratio, max_ratio);
+    return std::clamp(plain ? r : nan_to_zero(r), min_ratio, max_ratio);
 }
 
 double half_em_of(double font_size) noexcept { return nan_to_zero(font_size * 0.5); }
@@ -96,86 +101,159 @@ std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
 
 // --- the approximate pass ---
 
-// What the glyphs, spaces and frames before a byte offset add up to, in raw units.
-struct EstimateSums {
-    double width = 0, stretch = 0, shrink = 0;
-    std::size_t justifiable = 0;
-};
-
-struct EstimateTables {
-    std::vector<EstimateSums> before;  // by byte offset 0..n
-    // Whether no width or stretch is negative: then a line that starts later and ends at
-    // the same point is never wider and never stretches more.
-    bool growing = true;
-};
-
-// What the pieces add to the entry after the byte each contribution begins at. `checked`
-// takes a glyph's product that is not finite as 0; unchecked, the products are taken as they
-// are, and false comes back where one was not finite (nothing is then told of the table).
-template <bool checked>
-bool add_estimate_parts(const InlineSetup& setup, EstimateTables& t)
+// The glyphs, spaces and frames of the paragraph as `sink.add(byte, width, stretch, shrink,
+// justifiable)` takes them: each with the byte its contribution goes after, in piece and
+// glyph order. `checked` takes a glyph's product that is not finite as 0; unchecked, the
+// products are taken as they are (the sink tells whether all were finite). False where the
+// sink stops the walk (then `growing` is not told).
+template <bool checked, typename Sink>
+bool add_estimate_parts(const InlineSetup& setup, Sink& sink, bool& growing)
 {
     const std::size_t n = setup.text.size();
     auto finite = [](double v) { return checked ? linebreak_finite_or_zero(v) : v; };
-    double probe = 0;  // 0 while every unchecked product is finite, else NaN
-    auto add_growing = [&](double EstimateSums::*sum, std::size_t at, double value) {
-        if (at < n) {
-            const double part = linebreak_finite_or_zero(value);
-            t.growing = t.growing && part >= 0;
-            t.before[at + 1].*sum += part;
-        }
+    auto add_width = [&](std::size_t at, double value) {
+        if (at >= n)
+            return true;
+        const double part = linebreak_finite_or_zero(value);
+        growing = growing && part >= 0;
+        return sink.add(at, part, 0, 0, 0);
     };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
-            // The least width or stretch of the run's glyphs, 0 at most: all are finite here.
+            // The least width or stretch of the run's glyphs, 0 at most.
             double least = 0;
             for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
                 if (g.cluster_start >= n)
                     continue;
-                EstimateSums& sums = t.before[g.cluster_start + 1];
                 const double scale = g.draw_size * AbsLength::units_per_pt;
                 const double width = finite(g.advance * scale);
                 const double stretch = finite((g.slack.stretch_left + g.slack.stretch_right) * scale);
                 const double shrink = finite((g.slack.shrink_left + g.slack.shrink_right) * scale);
-                if constexpr (!checked)
-                    probe += (width - width) + (stretch - stretch) + (shrink - shrink);
                 least = std::min(least, std::min(width, stretch));
-                sums.width += width;
-                sums.stretch += stretch;
-                sums.shrink += shrink;
-                sums.justifiable += g.expands_on_justify ? 1 : 0;
+                if (!sink.add(g.cluster_start, width, stretch, shrink, g.expands_on_justify ? 1 : 0))
+                    return false;
             }
-            t.growing = t.growing && least >= 0;
+            growing = growing && least >= 0;
         } else if (const auto* space = std::get_if<FixedSpace>(&piece.piece)) {
-            add_growing(&EstimateSums::width, piece.start, space->amount.to_raw());
+            if (!add_width(piece.start, space->amount.to_raw()))
+                return false;
         } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {
-            add_growing(&EstimateSums::width, piece.start, frame->frame.size().x.to_raw());
+            if (!add_width(piece.start, frame->frame.size().x.to_raw()))
+                return false;
         }
     }
-    return probe == 0;
+    return true;
 }
 
-EstimateTables estimate_tables(const InlineSetup& setup)
-{
-    const std::size_t n = setup.text.size();
-    EstimateTables t{std::vector<EstimateSums>(n + 1)};
-    // Each contribution goes to the entry after the byte it begins at; then running sums.
-    // The glyphs' products are tested once for the paragraph (as the walks over a
-    // line's): where all are finite, the finite test changes none of them.
-    if (!add_estimate_parts<false>(setup, t)) {
-        t = EstimateTables{std::vector<EstimateSums>(n + 1)};
-        add_estimate_parts<true>(setup, t);
+// Each byte's contributions summed in a table of one entry per byte, then the running sums.
+struct TabledEstimate {
+    std::vector<EstimateSums> before;  // by byte offset 0..n
+
+    bool add(std::size_t at, double width, double stretch, double shrink, std::size_t justifiable)
+    {
+        EstimateSums& sums = before[at + 1];
+        sums.width += width;
+        sums.stretch += stretch;
+        sums.shrink += shrink;
+        sums.justifiable += justifiable;
+        return true;
     }
-    for (std::size_t k = 1; k <= n; ++k) {
-        EstimateSums& sums = t.before[k];
-        const EstimateSums& previous = t.before[k - 1];
-        sums.width = nan_to_zero(sums.width + previous.width);
-        sums.stretch = nan_to_zero(sums.stretch + previous.stretch);
-        sums.shrink = nan_to_zero(sums.shrink + previous.shrink);
-        sums.justifiable += previous.justifiable;
+};
+
+// The running sums in one walk over contributions in text order, each opportunity's two
+// totals taken as the walk passes them. A byte without contributions leaves the running
+// sums as they are (no sum is minus zero); a sum that is never anything but finite is never
+// NaN: so where the last sums are finite, the totals are the table's.
+struct StreamedEstimate {
+    std::span<const BreakOpportunity> opportunities;
+    EstimatePoints& points;
+    std::size_t next = 0;          // the opportunity whose totals are taken next
+    bool trimmed_taken = false;    // whether its total before the trimmed end is
+    std::size_t next_at = 0;       // the offset of the next total; SIZE_MAX when all are taken
+    std::size_t byte = 0;          // the byte `pending` sums the contributions of
+    EstimateSums folded;           // the sums before `byte`
+    EstimateSums pending;
+    bool in_order = true;          // false: a contribution or a total came out of text order
+
+    StreamedEstimate(std::span<const BreakOpportunity> o, EstimatePoints& p) : opportunities(o), points(p)
+    {
+        take(0);
     }
-    return t;
-}
+
+    // Takes the totals at offsets up to `upto` from `folded`, and finds the next one's offset.
+    // A trimmed end before the end of the opportunity before it is that one's trimmed end
+    // (the white space between them is trimmed for both).
+    void take(std::size_t upto)
+    {
+        next_at = SIZE_MAX;
+        for (; next < opportunities.size(); ++next) {
+            if (!trimmed_taken) {
+                const std::size_t at = points.trimmed[next];
+                if (next > 0 && at < opportunities[next - 1].offset) {
+                    if (at != points.trimmed[next - 1]) {
+                        in_order = false;
+                        return;
+                    }
+                    points.before_trimmed[next] = points.before_trimmed[next - 1];
+                } else if (at > upto) {
+                    next_at = at;
+                    return;
+                } else {
+                    points.before_trimmed[next] = folded;
+                }
+                trimmed_taken = true;
+            }
+            const std::size_t at = opportunities[next].offset;
+            if (next > 0 && at < opportunities[next - 1].offset) {
+                in_order = false;
+                return;
+            }
+            if (at > upto) {
+                next_at = at;
+                return;
+            }
+            points.before_end[next] = folded;
+            trimmed_taken = false;
+        }
+    }
+
+    void fold() noexcept
+    {
+        folded.width += pending.width;
+        folded.stretch += pending.stretch;
+        folded.shrink += pending.shrink;
+        folded.justifiable += pending.justifiable;
+    }
+
+    bool add(std::size_t at, double width, double stretch, double shrink, std::size_t justifiable)
+    {
+        if (at != byte) {
+            if (at < byte)
+                return in_order = false;
+            fold();
+            pending = EstimateSums{width, stretch, shrink, justifiable};
+            byte = at;
+            if (at >= next_at) {
+                take(at);
+                return in_order;
+            }
+            return true;
+        }
+        pending.width += width;
+        pending.stretch += stretch;
+        pending.shrink += shrink;
+        pending.justifiable += justifiable;
+        return true;
+    }
+
+    bool finish()
+    {
+        fold();
+        take(SIZE_MAX);
+        return in_order && std::isfinite(folded.width) && std::isfinite(folded.stretch) &&
+               std::isfinite(folded.shrink);
+    }
+};
 
 std::size_t trim_trailing_white_space(std::string_view text, std::size_t start, std::size_t end)
 {
@@ -191,61 +269,126 @@ std::size_t trim_trailing_white_space(std::string_view text, std::size_t start, 
     return end;
 }
 
-struct EstimateCandidate {
-    std::size_t predecessor = 0;
-    double total_cost = 0;
-    std::size_t end = 0;
-    BreakOpportunity ending{0, BreakKind::Required, 0, 0};
-    bool single_piece = false;
-    EstimateSums sums;  // before the end
-};
-
 } // namespace
 
-double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
-                                       AbsLength width, const LineCostSettings& settings,
-                                       std::vector<EstimatedLine>* built)
+EstimatePoints estimate_points(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
+                               EstimateWalk walk)
 {
-    const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_approximate");
-    const ParagraphConfig& config = *setup.config;
-    const EstimateTables totals = estimate_tables(setup);
-    std::vector<EstimateCandidate> table;
-    table.reserve(opportunities.size() + 1);  // an entry per opportunity at most
-    table.push_back(EstimateCandidate{});
-    // The entries' totals again, packed for the scan past those that cannot win, and ended
-    // by one that stops it: no sum with minus infinity is above a total.
-    std::vector<double> entry_totals;
-    entry_totals.reserve(opportunities.size() + 2);
-    entry_totals.push_back(0);
-    entry_totals.push_back(-infinity);
-    std::size_t active = 0;
-    std::size_t previous = 0;
-    const double font_size = config.font_size.to_raw();
-    const double half_em = half_em_of(font_size);
-    const double available = width.to_raw();
-    const double hyphen_width = settings.estimated_hyphen_width.to_raw();
+    const auto scope = utils::timing_scope_if_enabled("estimate_points");
+    const std::size_t count = opportunities.size();
+    EstimatePoints points;
+    points.trimmed.resize(count);
+    points.before_trimmed.resize(count);
+    points.before_end.resize(count);
+    // Trimming back from the end stops at the first character that is not white space, or
+    // at the text's start (a line's start bounds it where the line is rated); an ASCII byte
+    // is a character of its own.
+    const std::string_view text = setup.text;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t end = opportunities[k].offset;
+        while (end > 0 && static_cast<unsigned char>(text[end - 1]) < 0x80 && is_white_space(text[end - 1]))
+            --end;
+        if (end > 0 && static_cast<unsigned char>(text[end - 1]) >= 0x80)
+            end = trim_trailing_white_space(text, 0, end);
+        points.trimmed[k] = end;
+    }
+    if (walk == EstimateWalk::InTextOrder) {
+        StreamedEstimate streamed(opportunities, points);
+        if (streamed.in_order && add_estimate_parts<false>(setup, streamed, points.growing) && streamed.finish()) {
+            points.finite = true;
+            return points;
+        }
+        points.growing = true;
+    }
+    TabledEstimate tabled{std::vector<EstimateSums>(setup.text.size() + 1)};
+    (void)add_estimate_parts<true>(setup, tabled, points.growing);
+    for (std::size_t k = 1; k < tabled.before.size(); ++k) {
+        EstimateSums& sums = tabled.before[k];
+        const EstimateSums& previous = tabled.before[k - 1];
+        sums.width = nan_to_zero(sums.width + previous.width);
+        sums.stretch = nan_to_zero(sums.stretch + previous.stretch);
+        sums.shrink = nan_to_zero(sums.shrink + previous.shrink);
+        sums.justifiable += previous.justifiable;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        points.before_trimmed[k] = tabled.before[points.trimmed[k]];
+        points.before_end[k] = tabled.before[opportunities[k].offset];
+    }
+    return points;
+}
+
+namespace {
+
+// An entry of the approximate pass, as its inner loop reads it: lines may start at its end.
+struct EstimateEntry {
+    EstimateSums sums;          // before its end
+    std::size_t end = 0;        // byte offset
+    bool hyphenation = false;   // whether it ends at a hyphenation opportunity
+};
+
+// How the approximate pass reached an entry.
+struct EstimateChoice {
+    std::size_t predecessor = 0;
+    std::size_t opportunity = 0;  // the index of the opportunity it ends at
+    bool single_piece = false;    // whether its line starts at the opportunity before its end
+};
+
+// The approximate pass's table: its entries and how each was reached, and their totals
+// again, packed for the scan past those that cannot win and ended by one that stops it (no
+// sum with minus infinity is above a total). Entry 0 is the paragraph's start.
+struct EstimateTable {
+    std::vector<EstimateEntry> entries;
+    std::vector<EstimateChoice> choices;
+    std::vector<double> totals;
+};
+
+// The constants a pass rates its lines with, in raw units.
+struct EstimateRating {
+    double half_em = 0;
+    double available = 0;
+    double hyphen_width = 0;
     // Lines to one opportunity from later and later starts are ever shorter: once one of
     // them is underfull, each after it stretches at least as far, so its cost is at least
     // that line's badness with the opportunity's own penalty (the other penalties add to
     // it). An entry whose total cannot come down to the best one found is passed over: it
     // would not be chosen, and it cannot move the active start, which stays at or before
     // that underfull line's start.
-    const bool bounded_below =
-        totals.growing && settings.hyphenation_penalty >= 0 && settings.runt_penalty >= 0 && font_size > 0;
-    for (const BreakOpportunity& o : opportunities) {
+    bool bounded_below = false;
+};
+
+// The approximate pass over the opportunities; `plain` where every total is finite, the
+// available width finite and half an em above 0 (see raw_adjustment_ratio).
+template <bool plain>
+void fill_estimate_table(std::span<const BreakOpportunity> opportunities, const EstimatePoints& totals,
+                         const LineCostSettings& settings, const EstimateRating& rating, EstimateTable& table)
+{
+    const std::size_t count_all = opportunities.size();
+    table.entries.reserve(count_all + 1);  // an entry per opportunity at most
+    table.choices.reserve(count_all + 1);
+    table.totals.reserve(count_all + 2);
+    table.entries.push_back(EstimateEntry{});
+    table.choices.push_back(EstimateChoice{});
+    table.totals.push_back(0);
+    table.totals.push_back(-infinity);
+    std::size_t active = 0;
+    std::size_t previous = 0;
+    for (std::size_t k = 0; k < count_all; ++k) {
+        const BreakOpportunity& o = opportunities[k];
         constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
         std::size_t best = none;
         double best_total = 0;
         bool best_single = false;
         double least_cost = -1;  // the least cost of a line from the next entries; none below 0
-        // Trimming back from the end stops at the first character that is not white space,
-        // or at the line's start: trimmed once for the opportunity, then bounded by each start.
-        const std::size_t trimmed = trim_trailing_white_space(setup.text, 0, o.offset);
-        const EstimateSums& to_trimmed = totals.before[trimmed];
+        // The end trimmed once for the opportunity, then bounded by each start.
+        const std::size_t trimmed = totals.trimmed[k];
+        const EstimateSums& to_trimmed = totals.before_trimmed[k];
         const bool required = o.kind == BreakKind::Required;
         const bool hyphenation = o.kind == BreakKind::Hyphenation;
         const double hyphen_term = hyphenation ? hyphenation_term(settings, o) : 0;
-        const std::size_t count = table.size();
+        const double hyphen_width = hyphenation ? rating.hyphen_width : 0;
+        const std::size_t count = table.entries.size();
+        const EstimateEntry* entries = table.entries.data();
+        const double* entry_totals = table.totals.data();
         for (std::size_t i = active; i < count; ++i) {
             if (least_cost >= 0) {
                 while (least_cost + entry_totals[i] > best_total)
@@ -253,7 +396,7 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
                 if (i == count)
                     break;
             }
-            const EstimateCandidate& from = table[i];
+            const EstimateEntry& from = entries[i];
             const std::size_t s = from.end;
             const bool single_piece = s == previous;
             const EstimateSums& from_sums = from.sums;
@@ -261,9 +404,9 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
             double line_width = to.width - from_sums.width;
             if (hyphenation)
                 line_width += hyphen_width;
-            const double r = raw_adjustment_ratio(half_em, available, line_width, to.stretch - from_sums.stretch,
-                                                  to.shrink - from_sums.shrink,
-                                                  to.justifiable - from_sums.justifiable);
+            const double r = raw_adjustment_ratio<plain>(rating.half_em, rating.available, line_width,
+                                                         to.stretch - from_sums.stretch, to.shrink - from_sums.shrink,
+                                                         to.justifiable - from_sums.justifiable);
             double base = 0;
             if (r < settings.estimate_overfull_ratio)
                 base = overfull_base;
@@ -276,16 +419,16 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
                 penalty += settings.runt_penalty;
             if (hyphenation) {
                 penalty += hyphen_term;
-                if (from.ending.kind == BreakKind::Hyphenation)
+                if (from.hyphenation)
                     penalty += settings.hyphenation_penalty;
             }
             if (r < settings.overfull_ratio && active == i)
                 active = i + 1;
-            if (bounded_below && r > 0) {
+            if (rating.bounded_below && r > 0) {
                 const double least = base + hyphen_term;
                 least_cost = least * least;
             }
-            const double total = (base + penalty) * (base + penalty) + from.total_cost;
+            const double total = (base + penalty) * (base + penalty) + entry_totals[i];
             if (best == none || total <= best_total) {
                 best = i;
                 best_total = total;
@@ -293,18 +436,49 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
             }
         }
         if (required)
-            active = table.size();
+            active = table.entries.size();
         if (best != none) {
-            table.emplace_back(best, best_total, o.offset, o, best_single, totals.before[o.offset]);
-            entry_totals.back() = best_total;
-            entry_totals.push_back(-infinity);
+            table.entries.push_back(EstimateEntry{totals.before_end[k], o.offset, hyphenation});
+            table.choices.push_back(EstimateChoice{best, k, best_single});
+            table.totals.back() = best_total;
+            table.totals.push_back(-infinity);
         }
         previous = o.offset;
     }
+}
+
+} // namespace
+
+double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
+                                       AbsLength width, const LineCostSettings& settings,
+                                       std::vector<EstimatedLine>* built)
+{
+    return approximate_with(setup, opportunities, width, settings, EstimateWalk::InTextOrder, built);
+}
+
+double approximate_with(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities, AbsLength width,
+                        const LineCostSettings& settings, EstimateWalk walk, std::vector<EstimatedLine>* built)
+{
+    const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_approximate");
+    const ParagraphConfig& config = *setup.config;
+    const EstimatePoints totals = estimate_points(setup, opportunities, walk);
+    const double font_size = config.font_size.to_raw();
+    EstimateRating rating;
+    rating.half_em = half_em_of(font_size);
+    rating.available = width.to_raw();
+    rating.hyphen_width = settings.estimated_hyphen_width.to_raw();
+    rating.bounded_below =
+        totals.growing && settings.hyphenation_penalty >= 0 && settings.runt_penalty >= 0 && font_size > 0;
+    EstimateTable table;
+    if (totals.finite && std::isfinite(rating.available) && std::isfinite(rating.hyphen_width) &&
+        rating.half_em > 0 && std::isfinite(rating.half_em))
+        fill_estimate_table<true>(opportunities, totals, settings, rating, table);
+    else
+        fill_estimate_table<false>(opportunities, totals, settings, rating, table);
 
     // The approximate lines, built and rated exactly.
     std::vector<std::size_t> chosen;
-    for (std::size_t i = table.size() - 1; i != 0; i = table[i].predecessor)
+    for (std::size_t i = table.entries.size() - 1; i != 0; i = table.choices[i].predecessor)
         chosen.push_back(i);
     std::vector<EstimatedLine> lines;
     lines.reserve(chosen.size());
@@ -312,18 +486,19 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     std::size_t start = 0;
     double bound = 0;
     for (std::size_t k = chosen.size(); k-- > 0;) {
-        const EstimateCandidate& entry = table[chosen[k]];
+        const EstimateChoice& choice = table.choices[chosen[k]];
+        const BreakOpportunity& ending = opportunities[choice.opportunity];
         const ParagraphLine& before = lines.empty() ? first_before : lines.back().line;
-        ParagraphLine line = build_line(setup, start, entry.end, entry.ending, &before);
-        const LineRating rating =
-            rate_line(config, settings, width, before.end_dash, line, entry.ending, entry.single_piece);
-        if (rating.ratio < settings.overfull_ratio) {
+        ParagraphLine line = build_line(setup, start, ending.offset, ending, &before);
+        const LineRating line_rating =
+            rate_line(config, settings, width, before.end_dash, line, ending, choice.single_piece);
+        if (line_rating.ratio < settings.overfull_ratio) {
             bound = infinity;
             break;
         }
-        bound += rating.cost;
-        lines.push_back(EstimatedLine{start, entry.ending, std::move(line)});
-        start = entry.end;
+        bound += line_rating.cost;
+        lines.push_back(EstimatedLine{start, ending, std::move(line)});
+        start = ending.offset;
     }
     if (built != nullptr)
         *built = std::move(lines);
@@ -333,6 +508,37 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
 namespace {
 
 // --- the exact pass ---
+
+// rate_measure with what it takes of the configuration and the width found once, in raw
+// units: for the passes that rate many lines.
+struct LineRater {
+    double half_em = 0;    // as half_em_of gives it
+    double available = 0;  // the line width
+    const LineCostSettings& settings;
+
+    LineRating rate(std::optional<LineEndDash> dash_before, const LineMeasure& line, BreakOpportunity ending,
+                    bool single_piece) const
+    {
+        const LineSlack& slack = line.slack;
+        const double r = raw_adjustment_ratio(half_em, available, line.natural_width.to_raw(), slack.stretch.to_raw(),
+                                              slack.shrink.to_raw(), slack.justifiable);
+        double base = 0;
+        if (r < settings.overfull_ratio)
+            base = overfull_base;
+        else if (ending.kind == BreakKind::Required && !line.justified && r >= 0)
+            base = 1;
+        else
+            base = line_badness(r);
+        double penalty = 0;
+        if (ending.kind == BreakKind::Required && single_piece)
+            penalty += settings.runt_penalty;
+        if (ending.kind == BreakKind::Hyphenation)
+            penalty += hyphenation_term(settings, ending);
+        if (line.end_dash != LineEndDash::None && dash_before && *dash_before != LineEndDash::None)
+            penalty += settings.hyphenation_penalty;
+        return {r, (base + penalty) * (base + penalty)};
+    }
+};
 
 // A line the exact pass keeps: built, or only measured (measure_slice_line), when `line`
 // stands in with its end dash alone (all that building the line after it reads of it) and
@@ -377,9 +583,11 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     std::size_t active = 0;
     std::size_t previous = 0;
     const bool slices = may_measure_slices(setup);
+    const LineRater rater{half_em_of(config.font_size.to_raw()), width.to_raw(), settings};
     SliceEnd at_end;  // found again for each end a line is measured to
     for (const BreakOpportunity& o : opportunities) {
-        std::optional<double> lower_bound;
+        bool bounded = false;  // whether a line to the opportunity set the lower bound
+        double lower_bound = 0;
         // The best line to the opportunity so far: its start's entry, total, and the line
         // when built (else its end dash alone).
         constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
@@ -392,25 +600,28 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             // Past the bound, or a start already dearer than the best line found, cannot win
             // (no line's cost is below 0); once the lower bound is set, no later start sets
             // it or moves the active start.
-            if (lower_bound && (totals[i] + *lower_bound > limit || (best != none && totals[i] > best_total)))
+            if (bounded && (totals[i] + lower_bound > limit || (best != none && totals[i] > best_total)))
                 continue;
             BreakCandidate& entry = table[i];
             const bool single_piece = entry.end == previous;
             // Most lines are slices of the paragraph's glyphs: measured without being built.
             std::optional<ParagraphLine> line;
-            std::optional<LineMeasure> measure;
-            if (slices && entry.line.end_dash != LineEndDash::HardHyphen)
-                measure = measure_paragraph_slice(setup, entry.end, o.offset, o, entry.cursor, at_end);
+            std::optional<LineMeasure> measure =
+                slices && entry.line.end_dash != LineEndDash::HardHyphen
+                    ? measure_paragraph_slice(setup, entry.end, o.offset, o, entry.cursor, at_end)
+                    : std::nullopt;
             if (!measure) {
                 line = build_line(setup, entry.end, o.offset, o, &entry.line);
                 measure = measure_line(*line);
             }
-            const LineRating rating = rate_measure(config, settings, width, entry.line.end_dash, *measure, o, single_piece);
+            const LineRating rating = rater.rate(entry.line.end_dash, *measure, o, single_piece);
             if (rating.ratio < settings.overfull_ratio && active == i)
                 active = i + 1;
             const double total = totals[i] + rating.cost;
-            if (rating.ratio > 0 && !lower_bound && (!line || may_set_lower_bound(*line)))
+            if (rating.ratio > 0 && !bounded && (!line || may_set_lower_bound(*line))) {
+                bounded = true;
                 lower_bound = rating.cost;
+            }
             if (total > limit)
                 continue;
             if (best == none || total <= best_total) {
@@ -499,24 +710,8 @@ LineRating rate_measure(const ParagraphConfig& config, const LineCostSettings& s
                         std::optional<LineEndDash> dash_before, const LineMeasure& line, BreakOpportunity ending,
                         bool single_piece)
 {
-    const LineSlack& slack = line.slack;
-    const double r =
-        adjustment_ratio(config, width, line.natural_width, slack.stretch, slack.shrink, slack.justifiable);
-    double base = 0;
-    if (r < settings.overfull_ratio)
-        base = overfull_base;
-    else if (ending.kind == BreakKind::Required && !line.justified && r >= 0)
-        base = 1;
-    else
-        base = line_badness(r);
-    double penalty = 0;
-    if (ending.kind == BreakKind::Required && single_piece)
-        penalty += settings.runt_penalty;
-    if (ending.kind == BreakKind::Hyphenation)
-        penalty += hyphenation_term(settings, ending);
-    if (line.end_dash != LineEndDash::None && dash_before && *dash_before != LineEndDash::None)
-        penalty += settings.hyphenation_penalty;
-    return {r, (base + penalty) * (base + penalty)};
+    return LineRater{half_em_of(config.font_size.to_raw()), width.to_raw(), settings}.rate(dash_before, line, ending,
+                                                                                          single_piece);
 }
 
 std::vector<ParagraphLine> linebreak_simple(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,

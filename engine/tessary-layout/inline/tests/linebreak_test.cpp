@@ -2,12 +2,15 @@
 // choose: empty paragraphs, overfull words, forced breaks and unbounded widths.
 #include "tessary/layout/inline/linebreak.hpp"
 
+#include "linebreak_estimate.hpp"
 #include "paragraph_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 
 namespace tessary::layout::inline_ {
 namespace {
@@ -250,6 +253,154 @@ TEST(Linebreak, EstimatedLinesAreTheLinesBuilt)
             }
         }
         EXPECT_TRUE(repeated) << "some line repeats the hyphen-minus that ends the line before";
+    }
+}
+
+void expect_same_sums(const EstimateSums& a, const EstimateSums& b)
+{
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.stretch, b.stretch);
+    EXPECT_EQ(a.shrink, b.shrink);
+    EXPECT_EQ(a.justifiable, b.justifiable);
+}
+
+// The totals the approximate pass rates its lines from are the same to the last bit summed
+// in one walk in text order as in a table of one entry per byte. The walk gives them up to
+// the table where a contribution comes out of text order or a product is not finite.
+TEST(Linebreak, EstimateWalksAgree)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& big = c.make([](fnd::Styles& s) {
+        libertine(s);
+        size_pt(s, 15);
+    });
+    const InlinePiece indent = FixedSpace{AbsLength::pt(11.3)};
+    const InlinePiece negative = FixedSpace{AbsLength::pt(-2)};
+    const std::string prose = "Official flights to Avignon, whose well-known offices waffled affluently \u2014 "
+                              "extra\u00ADordinary responsibilities";
+    enum class Change { None, InfiniteAdvance, ClustersSwapped };
+    const struct {
+        const char* name;
+        std::vector<Part> parts;
+        Change change;
+        bool in_order;  // whether the walk in text order gives the totals
+    } cases[] = {
+        {"one piece", {{prose, &lib}}, Change::None, true},
+        {"runs of white space and forced breaks", {{"aa   bb  \n  cc \u2028 dd  ", &lib}}, Change::None, true},
+        {"pieces and spacing, one negative",
+         {{"", nullptr, indent}, {"Affluent offices ", &lib}, {"in larger type ", &big}, {"", nullptr, negative},
+          {prose, &lib}},
+         Change::None,
+         true},
+        {"an empty paragraph", {{"", &lib}}, Change::None, true},
+        {"an advance that is not finite", {{prose, &lib}}, Change::InfiniteAdvance, false},
+        {"glyphs out of text order", {{prose, &lib}}, Change::ClustersSwapped, false},
+    };
+    for (const bool hyphenate : {false, true}) {
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string(t.name) + (hyphenate ? ", hyphenated" : ""));
+            ParagraphConfig config;
+            config.justify = true;
+            config.optimized_breaking = true;
+            config.hyphenate = hyphenate ? HyphenateMode::On : HyphenateMode::Off;
+            auto p = prepared(t.parts, config);
+            if (t.change != Change::None) {
+                auto glyphs = std::get<TextRun>(p->setup.pieces.front().piece).shaped.glyphs.all_mut();
+                if (t.change == Change::InfiniteAdvance)
+                    glyphs[10].advance = std::numeric_limits<double>::infinity();
+                else
+                    std::swap(glyphs[5].cluster_start, glyphs[6].cluster_start);
+            }
+            const auto opportunities = paragraph_break_opportunities(p->setup);
+            ASSERT_TRUE(opportunities.has_value());
+            const EstimatePoints walked = estimate_points(p->setup, *opportunities, EstimateWalk::InTextOrder);
+            const EstimatePoints tabled = estimate_points(p->setup, *opportunities, EstimateWalk::ByteTable);
+            EXPECT_EQ(walked.finite, t.in_order);
+            EXPECT_EQ(walked.growing, tabled.growing);
+            EXPECT_EQ(walked.trimmed, tabled.trimmed);
+            ASSERT_EQ(walked.before_end.size(), opportunities->size());
+            ASSERT_EQ(tabled.before_end.size(), opportunities->size());
+            for (std::size_t k = 0; k < opportunities->size(); ++k) {
+                SCOPED_TRACE(::testing::Message() << "opportunity at " << (*opportunities)[k].offset);
+                expect_same_sums(walked.before_trimmed[k], tabled.before_trimmed[k]);
+                expect_same_sums(walked.before_end[k], tabled.before_end[k]);
+            }
+        }
+    }
+}
+
+// A paragraph of random words: long words that hyphenate, compounds with a hyphen-minus or a
+// dash, soft hyphens, forced breaks, runs of spaces and short last words.
+std::string random_paragraph(std::mt19937& random)
+{
+    static const char* const words[] = {
+        "a",        "I",          "of",     "it",        "the",           "quietly",       "typeset",
+        "between",  "lines",      "offices", "Avignon",  "affluent",      "waffled",       "paragraph.",
+        "manuscript,", "well-known", "\u2014", "extraordinary", "responsibilities", "international",
+        "extra\u00ADordinary", "responsibility-laden"};
+    std::uniform_int_distribution<std::size_t> count(1, 70), pick(0, std::size(words) - 1), gap(0, 24);
+    std::string text;
+    const std::size_t n = count(random);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            const std::size_t g = gap(random);
+            text += g == 0 ? "\n" : g == 1 ? "  " : " ";
+        }
+        text += words[pick(random)];
+    }
+    return text;
+}
+
+// On many paragraphs (random words, widths and costs, justified and ragged, hyphenated or
+// not), the breaker chooses the lines the exact pass chooses without a bound, and the
+// approximate pass finds the same bound and lines from either walk of its totals.
+TEST(Linebreak, ShortcutsChooseWhatTheFullSearchChooses)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::mt19937 random(20261230);
+    std::uniform_real_distribution<double> widths(25, 320);
+    std::uniform_int_distribution<int> coin(0, 1), cost(0, 3);
+    const double costs[] = {0, 0.5, 1, 3};
+    for (int round = 0; round < 400; ++round) {
+        ParagraphConfig config;
+        config.optimized_breaking = true;
+        config.justify = coin(random) == 1;
+        config.hyphenate = coin(random) == 1 ? HyphenateMode::On : HyphenateMode::Off;
+        config.costs.runt = Ratio{costs[cost(random)]};
+        config.costs.hyphenation = Ratio{costs[cost(random)]};
+        const std::string text = random_paragraph(random);
+        const double width = widths(random);
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", " << width << "pt"
+                                          << (config.justify ? ", justified" : ", ragged") << ": " << text);
+        const auto p = prepared({{text, &lib}}, config);
+        const auto opportunities = paragraph_break_opportunities(p->setup);
+        ASSERT_TRUE(opportunities.has_value());
+        const LineCostSettings settings = line_cost_settings(config);
+        const AbsLength w = AbsLength::pt(width);
+
+        std::vector<EstimatedLine> walked_lines, tabled_lines;
+        const double walked = approximate_with(p->setup, *opportunities, w, settings, EstimateWalk::InTextOrder,
+                                               &walked_lines);
+        const double tabled = approximate_with(p->setup, *opportunities, w, settings, EstimateWalk::ByteTable,
+                                               &tabled_lines);
+        EXPECT_EQ(walked, tabled);
+        ASSERT_EQ(walked_lines.size(), tabled_lines.size());
+        for (std::size_t i = 0; i < walked_lines.size(); ++i) {
+            EXPECT_EQ(walked_lines[i].start, tabled_lines[i].start);
+            EXPECT_EQ(walked_lines[i].ending, tabled_lines[i].ending);
+        }
+
+        const auto chosen = linebreak_optimized(p->setup, *opportunities, w);
+        const auto full = linebreak_optimized_bounded(p->setup, *opportunities, w, settings, infinity);
+        EXPECT_EQ(texts(chosen), texts(full));
+        ASSERT_EQ(chosen.size(), full.size());
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            EXPECT_EQ(chosen[i].natural_width, full[i].natural_width);
+            EXPECT_EQ(chosen[i].end_dash, full[i].end_dash);
+        }
     }
 }
 
