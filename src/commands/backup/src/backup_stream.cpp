@@ -1,6 +1,7 @@
 // backup_stream.cpp - a book's outline in reading order: the book's nodes read in one
-// pass in sibling order, walked depth first here, and each node read again with its
-// text as the walk meets it, so that no text waits in memory.
+// pass (their ids, types and titles kept), put in sibling order and walked depth first
+// here, and each node's text read by its id as the walk meets it, so that no text waits
+// in memory.
 
 #include "backup_stream.hpp"
 
@@ -21,22 +22,25 @@ namespace {
 // The book's nodes by age (the order of their rows), put in sibling order here: by
 // position, then by age. The table has no index on the book or the parent, so one pass
 // over it gathers them all.
-constexpr std::string_view book_nodes
-    = "SELECT rowid, id, parent_id, position FROM nodes WHERE book_id = ?1 ORDER BY rowid";
-// One node by its row, with its stored text.
-constexpr std::string_view node_with_text = "SELECT n.id, n.type, n.title, c.content FROM nodes n "
-                                            "LEFT JOIN contents c ON c.node_id = n.id WHERE n.rowid = ?1";
+constexpr std::string_view book_nodes = "SELECT rowid, id, parent_id, position, type, title FROM nodes "
+                                        "WHERE book_id = ?1 ORDER BY rowid";
+// A node's stored text, by the node's id as it is stored (a text or a blob).
+constexpr std::string_view text_of_id = "SELECT content FROM contents WHERE node_id = ?1";
+// The same for a node whose id is stored as a number (the column makes every number a
+// text, so none is), compared as the column compares it.
+constexpr std::string_view text_of_row
+    = "SELECT content FROM contents WHERE node_id = (SELECT id FROM nodes WHERE rowid = ?1)";
 
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
-// Node ids as the statements compare them, one after another in one text: each its
-// storage class and its bytes (an id is a text, as the column makes it, unless a blob
-// was stored). NULL, which equals nothing, has none.
+// One column's cells of the book's nodes, one after another in one text: each its
+// storage class and its bytes. Ids are compared by these keys as the statements compare
+// them (an id is a text, as the column makes it, unless a blob was stored); NULL, which
+// equals nothing, has none.
 class IdKeys {
 public:
     void add(const platform::sql::CellView& cell)
     {
-        const auto from = m_bytes.size();
         switch (cell.storage) {
         case platform::sql::StorageClass::Text:
             m_bytes.push_back('t');
@@ -55,22 +59,36 @@ public:
             m_bytes.append(std::to_string(cell.real));
             break;
         case platform::sql::StorageClass::Null:
-            m_spans.emplace_back(from, none);
-            return;
+            break; // no bytes, not even a tag
         }
-        m_spans.emplace_back(from, m_bytes.size() - from);
+        m_ends.push_back(m_bytes.size());
     }
-    [[nodiscard]] bool has(std::size_t i) const { return m_spans[i].second != none; }
-    // The id of a node that has one.
+    [[nodiscard]] bool has(std::size_t i) const { return m_ends[i] != start(i); }
+    // The key of a node's cell that is not NULL.
     [[nodiscard]] std::string_view key(std::size_t i) const
     {
-        const auto [from, size] = m_spans[i];
-        return {m_bytes.data() + from, size};
+        return {m_bytes.data() + start(i), m_ends[i] - start(i)};
+    }
+    // The cell as it was read, but for the value of a number (no decoding into text
+    // needs it).
+    [[nodiscard]] platform::sql::CellView cell(std::size_t i) const
+    {
+        using platform::sql::StorageClass;
+        if (!has(i))
+            return {};
+        const auto k = key(i);
+        const auto storage = k[0] == 't' ? StorageClass::Text
+            : k[0] == 'b'                ? StorageClass::Blob
+            : k[0] == 'i'                ? StorageClass::Integer
+                                         : StorageClass::Real;
+        return {.storage = storage, .bytes = k.substr(1)};
     }
 
 private:
+    [[nodiscard]] std::size_t start(std::size_t i) const { return i == 0 ? 0 : m_ends[i - 1]; }
+
     std::string m_bytes;
-    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+    std::vector<std::size_t> m_ends; // where each cell's bytes end
 };
 
 // The sign of i - r, exactly, for a real number r that is not NaN.
@@ -168,6 +186,15 @@ struct ById {
     std::size_t node = 0;
 };
 
+// A text or a blob cell as a parameter of the same storage class.
+platform::sql::Value parameter_of(const platform::sql::CellView& cell)
+{
+    if (cell.storage == platform::sql::StorageClass::Text)
+        return std::string(cell.bytes);
+    const auto* bytes = reinterpret_cast<const std::byte*>(cell.bytes.data());
+    return platform::sql::Value::blob(platform::sql::Blob(bytes, bytes + cell.bytes.size()));
+}
+
 // One node of the book while it is walked: its row, and its place among its siblings.
 struct BookNode {
     std::int64_t row = 0;
@@ -185,9 +212,12 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
     std::vector<BookNode> nodes;
     std::size_t first_root = none;
     std::size_t last_root = none;
+    // What the walk hands on of each node but its text, as it was read.
+    IdKeys ids;
+    IdKeys types;
+    IdKeys titles;
     {
-        // The ids and the parents' ids are kept only to link the nodes.
-        IdKeys ids;
+        // The parents' ids and the positions are kept only to link the nodes.
         IdKeys parents; // none: at the root level
         Positions positions;
         auto read = db.each_row(book_nodes, {book_id}, [&](const platform::sql::RowView& row) {
@@ -195,6 +225,8 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
             ids.add(row.cell(1));
             parents.add(row.cell(2));
             positions.add(row.cell(3));
+            types.add(row.cell(4));
+            titles.add(row.cell(5));
             return true;
         });
         if (!read)
@@ -249,32 +281,40 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
         const auto level = stack.size();
         const auto& node = nodes[at];
         stack.back() = node.next_sibling;
+        // The columns' names label their errors, as they did when the node was read.
+        using platform::sql::ColumnLabel;
+        using platform::sql::Decode;
+        auto id = Decode<std::string_view>::decode(ids.cell(at), ColumnLabel{"id"});
+        auto type = Decode<std::string_view>::decode(types.cell(at), ColumnLabel{"type"});
+        auto title = Decode<std::string_view>::decode(titles.cell(at), ColumnLabel{"title"});
+        if (!id)
+            return std::unexpected(id.error().text());
+        if (!type)
+            return std::unexpected(type.error().text());
+        if (!title)
+            return std::unexpected(title.error().text());
+        if (level > max_walk_depth)
+            return std::unexpected(db::too_deep(book_id));
+        OutlineRow outline{*id, *type, *title, static_cast<int>(level), std::nullopt};
         std::optional<std::expected<void, std::string>> visited;
-        auto read = db.each_row(node_with_text, {node.row}, [&](const platform::sql::RowView& row) {
-            auto id = row.get_named<std::string_view>(0);
-            auto type = row.get_named<std::string_view>(1);
-            auto title = row.get_named<std::string_view>(2);
-            if (!id)
-                visited = std::unexpected(id.error().text());
-            else if (!type)
-                visited = std::unexpected(type.error().text());
-            else if (!title)
-                visited = std::unexpected(title.error().text());
-            else if (level > max_walk_depth)
-                visited = std::unexpected(db::too_deep(book_id));
-            if (visited)
-                return false;
-            OutlineRow outline{*id, *type, *title, static_cast<int>(level), std::nullopt};
+        const auto visit_with_text = [&](const platform::sql::RowView& row) {
             // A text that does not read, or is empty, is no text.
-            if (auto text = row.get_named<std::string_view>(3); text && !text->empty())
+            if (auto text = row.get_named<std::string_view>(0); text && !text->empty())
                 outline.text = *text;
             visited = visit(outline);
             return false;
-        });
+        };
+        using platform::sql::StorageClass;
+        const auto stored = ids.cell(at);
+        std::expected<void, platform::sql::Error> read;
+        if (stored.storage == StorageClass::Text || stored.storage == StorageClass::Blob)
+            read = db.each_row(text_of_id, {parameter_of(stored)}, visit_with_text);
+        else if (stored.storage != StorageClass::Null)
+            read = db.each_row(text_of_row, {node.row}, visit_with_text);
         if (!read)
             return std::unexpected(read.error().text());
-        if (!visited)
-            continue; // gone from the book's snapshot: it cannot be, the walk reads one
+        if (!visited) // no stored text (an id that is NULL equals none)
+            visited = visit(outline);
         if (!*visited)
             return std::unexpected(std::move(visited->error()));
         if (node.first_child != none)

@@ -2,9 +2,9 @@
 //
 // The writer's order is the outline depth first from the root level, siblings by
 // position (then by age: the order of their rows), each node with its stored text.
-// The book's nodes are read in one statement in sibling order and walked here; each
-// node's text is read as the walk meets it and handed on at once, so the texts never
-// wait in memory. Each node has one parent, so the walk meets no node twice; nodes that
+// The book's nodes are read in one statement, put in sibling order and walked here;
+// each node's text is read as the walk meets it and handed on at once, so the texts
+// never wait in memory. Each node has one parent, so the walk meets no node twice; nodes that
 // no root leads to (a parent of another book, a cycle) are not reached; and the walk
 // stops with an error below the outline's depth limit.
 #pragma once

@@ -202,6 +202,47 @@ TEST(BackupWriter, SiblingsFollowPositionsOfEveryType)
     EXPECT_EQ(written.substr(written.find("\n# Ordered\n\n") + 12), expected);
 }
 
+// A node the walk reaches whose id or title does not read as a text fails the backup;
+// one it does not reach does not. A node whose id is NULL is written without a text: a
+// text stored for a NULL id belongs to no node.
+TEST(BackupWriter, ANodeThatDoesNotReadFailsTheBackupWhereTheWalkMeetsIt)
+{
+    const std::string failed = "Could not back up the book because of a database error; the error log has the details";
+    const struct {
+        const char* name;
+        const char* id;     // SQL of the odd node's id
+        const char* title;  // and of its title
+        const char* parent; // and of its parent
+        std::string answer; // the backup's body, or its failure
+    } cases[] = {
+        {"a blob title", "'odd'", "x'00'", "'p'", failed},
+        {"a title that is not UTF-8", "'odd'", "CAST(x'c328' AS TEXT)", "'p'", failed},
+        {"a blob id", "x'6f6464'", "'Odd'", "'p'", failed},
+        {"a blob title, not reached", "'odd'", "x'00'", "'elsewhere'", "## Part\n\npart text\n\n"},
+        {"a NULL id", "NULL", "'Odd'", "NULL", "## Part\n\npart text\n\n### Odd\n\n"},
+        {"a text id", "'odd'", "'Odd'", "'p'", "## Part\n\npart text\n\n### Odd\n\nodd text\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreApp s;
+        s.create_book("b1", "Odd");
+        s.add_node("b1", "p", "part", "Part", nullptr, 0);
+        // Through the sqlite3 shell, which checks no foreign keys: texts of nodes that are not there.
+        s.sqlite(std::string("INSERT INTO nodes (id, type, title, parent_id, position, created_at, updated_at, "
+                             "book_id) VALUES (")
+                 + c.id + ", 'chapter', " + c.title + ", " + c.parent + ", 1, 'x', 'x', 'b1'); "
+                 + "INSERT INTO contents (node_id, content, word_count, updated_at) VALUES ('p', 'part text', 2, "
+                   "'x'), ('odd', 'odd text', 2, 'x'), (x'6f6464', 'blob text', 2, 'x'), (NULL, 'no one''s text', "
+                   "3, 'x');");
+        if (c.answer == failed) {
+            EXPECT_EQ(s.fail("create_backup", {{"bookId", "b1"}, {"triggeredBy", "manual"}}), c.answer);
+        } else {
+            const auto written = read_file(backup(s, "b1", "manual"));
+            EXPECT_EQ(written.substr(written.find("\n# Odd\n\n") + 8), c.answer);
+        }
+    }
+}
+
 // An outline deeper than the store's limit is refused whole; one at the limit is
 // written to its last level.
 TEST(BackupWriter, AnOutlineBelowTheDepthLimitIsRefused)
