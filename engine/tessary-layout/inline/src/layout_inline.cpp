@@ -3,6 +3,7 @@
 #include "tessary/layout/inline/layout_inline.hpp"
 
 #include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/inline/finalize.hpp"
@@ -14,9 +15,16 @@
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/lang_dir.hpp"
 #include "tessary/text_elements/text_styles.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/memo/keyed_store.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace tessary::layout::inline_ {
 
@@ -146,6 +154,151 @@ ParagraphConfig paragraph_config(std::span<const InlineChild> children, const fn
     return config;
 }
 
+namespace {
+
+// A paragraph prepared (collected and shaped) once for every width it is laid out at: in
+// a contextual expression, where no layout is memoized, a measured paragraph is often
+// laid out again, at another width or under an equal chain. The pieces carry the chains
+// of the call that prepared them, so each use points them at the chains of its own
+// children before breaking; the shapes of word parts and hyphens (which carry chains too)
+// start afresh with each use.
+struct PreparedParagraph {
+    CollectedParagraph collected;  // its text, which the setup borrows
+    model::JustificationLimits justification_limits;
+    Direction dir = Direction::Ltr;
+    bool cjk_latin_spacing = true;
+    std::vector<std::uint32_t> piece_child;  // per piece, the child whose chain it carries
+    mutable std::mutex lock;  // a setup is broken into lines on one thread at a time
+    mutable InlineSetup setup;
+};
+
+platform::memo::KeyedStore<PreparedParagraph>& prepared_paragraphs()
+{
+    static auto& store = *new platform::memo::KeyedStore<PreparedParagraph>();
+    return store;
+}
+
+// Children that collect into text alone: what they collect into is read from their content
+// and chains, never from the region, the locator or the engine.
+bool collects_into_text(const fnd::Content& content)
+{
+    return content.is(fnd::TextElem::table) || content.is(fnd::SpaceElem::table) ||
+           content.is(text::LinebreakElem::table) || content.is(text::SmartQuoteElem::table);
+}
+
+// The key of a paragraph's preparation: its children (content and chain, and which of
+// them continue the chain of the one before, as that decides its runs of text) and the
+// families the fonts offer. The configuration's part is compared on a hit.
+std::optional<platform::memo::Hash128> preparation_key(std::span<const InlineChild> children,
+                                                       const ParagraphConfig& config, const FontHost& fonts)
+{
+    if (children.empty() || config.first_line_indent.to_raw() != 0.0 || config.hanging_indent.to_raw() != 0.0)
+        return std::nullopt;
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(children.size());
+    const fnd::StyleChain* previous = nullptr;
+    for (const InlineChild& child : children) {
+        if (!collects_into_text(child.content))
+            return std::nullopt;
+        fnd::content_hash(hasher, child.content);
+        const bool same = previous != nullptr && *previous == child.styles;
+        hasher.write_u8(same ? 1 : 0);
+        if (!same) {
+            const platform::memo::Hash128 chain = fnd::style_chain_hash(child.styles);
+            hasher.write_u64(chain.low);
+            hasher.write_u64(chain.high);
+        }
+        previous = &child.styles;
+    }
+    const platform::memo::Hash128 book = fonts.font_book().families_hash();
+    hasher.write_u64(book.low);
+    hasher.write_u64(book.high);
+    return hasher.finish128();
+}
+
+bool prepared_alike(const PreparedParagraph& kept, const ParagraphConfig& config) noexcept
+{
+    return kept.justification_limits == config.justification_limits && kept.dir == config.dir &&
+           kept.cjk_latin_spacing == config.cjk_latin_spacing;
+}
+
+// Per piece of a paragraph of text, the child its text starts in: each child spans its
+// own text, and a piece carries the chain of the child it starts in. None when a piece is
+// not text or carries another chain.
+std::optional<std::vector<std::uint32_t>> piece_children(const InlineSetup& setup,
+                                                         std::span<const InlineChild> children)
+{
+    if (setup.spans.size() != children.size())
+        return std::nullopt;
+    std::vector<std::uint32_t> out;
+    out.reserve(setup.pieces.size());
+    std::size_t child = 0;
+    std::size_t child_end = setup.spans.empty() ? 0 : setup.spans[0].len;
+    for (const SetupPiece& piece : setup.pieces) {
+        const auto* run = std::get_if<TextRun>(&piece.piece);
+        if (run == nullptr)
+            return std::nullopt;
+        while (child + 1 < children.size() && child_end <= piece.start)
+            child_end += setup.spans[++child].len;
+        if (piece.start >= child_end || !(run->shaped.styles == children[child].styles))
+            return std::nullopt;
+        out.push_back(static_cast<std::uint32_t>(child));
+    }
+    return out;
+}
+
+diag::SourceResult<Fragment> break_and_finalize(fnd::EngineContext& engine, const InlineSetup& setup,
+                                                const ParagraphConfig& config, Size region, bool expand,
+                                                introspection::LocationSplitter& locator)
+{
+    double width = region.x.to_raw() - config.hanging_indent.to_raw();
+    if (std::isnan(width))
+        width = 0;
+    auto lines = break_into_lines(setup, AbsLength::raw(width));
+    if (!lines)
+        return std::unexpected(diag::hinted_error_at(syntax::Span::detached(), std::move(lines.error())));
+    return finalize(engine, setup, *lines, region, expand, locator);
+}
+
+// The kept preparation of the children, made and kept when there is none alike.
+std::shared_ptr<const PreparedParagraph> kept_preparation(fnd::EngineContext& engine,
+                                                          std::span<const InlineChild> children,
+                                                          introspection::LocationSplitter& locator,
+                                                          const ParagraphConfig& config, const FontHost& fonts,
+                                                          Size region, const platform::memo::Hash128& key)
+{
+    if (auto kept = prepared_paragraphs().find(key); kept && prepared_alike(*kept, config))
+        return kept;
+    auto made = std::make_shared<PreparedParagraph>();
+    {
+        const auto scope = utils::timing_scope_if_enabled("collect");
+        auto result = collect_inline(engine, children, locator, config, region);
+        if (!result)
+            return nullptr;
+        made->collected = std::move(*result);
+    }
+    {
+        const auto scope = utils::timing_scope_if_enabled("prepare");
+        auto result = prepare(fonts, config, made->collected);
+        if (!result)
+            return nullptr;
+        made->setup = std::move(*result);
+    }
+    auto piece_child = piece_children(made->setup, children);
+    if (!piece_child)
+        return nullptr;
+    made->piece_child = std::move(*piece_child);
+    made->justification_limits = config.justification_limits;
+    made->dir = config.dir;
+    made->cjk_latin_spacing = config.cjk_latin_spacing;
+    prepared_paragraphs().keep(key, made);
+    return made;
+}
+
+} // namespace
+
+std::size_t prepared_paragraph_count() { return prepared_paragraphs().size(); }
+
 diag::SourceResult<Fragment> layout_inline_steps(fnd::EngineContext& engine, std::span<const InlineChild> children,
                                                  introspection::LocationSplitter& locator,
                                                  const fnd::StyleChain& styles, Size region, bool expand,
@@ -154,6 +307,22 @@ diag::SourceResult<Fragment> layout_inline_steps(fnd::EngineContext& engine, std
 {
     const ParagraphConfig config = paragraph_config(children, styles, position, properties);
     const FontHost& fonts = engine_fonts(engine);
+
+    // Inside a contextual expression nothing is memoized around the paragraph: text alone
+    // is prepared once for all the widths and chains alike it is laid out at.
+    if (engine.world != nullptr && engine.context != nullptr)
+        if (const auto key = preparation_key(children, config, fonts))
+            if (const auto kept = kept_preparation(engine, children, locator, config, fonts, region, *key)) {
+                const std::lock_guard lock(kept->lock);
+                InlineSetup& setup = kept->setup;
+                setup.config = &config;
+                setup.fonts = &fonts;
+                for (std::size_t i = 0; i < setup.pieces.size(); ++i)
+                    std::get<TextRun>(setup.pieces[i].piece).shaped.styles = children[kept->piece_child[i]].styles;
+                setup.fragments = FragmentShapes();
+                setup.hyphens = HyphenShapes();
+                return break_and_finalize(engine, setup, config, region, expand, locator);
+            }
 
     std::optional<CollectedParagraph> collected;
     {
@@ -171,13 +340,7 @@ diag::SourceResult<Fragment> layout_inline_steps(fnd::EngineContext& engine, std
             return std::unexpected(diag::hinted_error_at(syntax::Span::detached(), std::move(result.error())));
         setup = std::move(*result);
     }
-    double width = region.x.to_raw() - config.hanging_indent.to_raw();
-    if (std::isnan(width))
-        width = 0;
-    auto lines = break_into_lines(*setup, AbsLength::raw(width));
-    if (!lines)
-        return std::unexpected(diag::hinted_error_at(syntax::Span::detached(), std::move(lines.error())));
-    return finalize(engine, *setup, *lines, region, expand, locator);
+    return break_and_finalize(engine, *setup, config, region, expand, locator);
 }
 
 diag::SourceResult<Fragment> layout_inline(fnd::EngineContext& engine, std::span<const InlineChild> children,

@@ -2,7 +2,9 @@
 // alignment, language and hyphenation), and whole paragraphs laid out through the entries.
 #include "tessary/layout/inline/layout_inline.hpp"
 
+#include "tessary/foundations/elements/element_space.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
 #include "tessary/foundations/calls/routines.hpp"
 #include "tessary/foundations/calls/sink.hpp"
 #include "tessary/foundations/calls/world.hpp"
@@ -14,11 +16,14 @@
 #include "tessary/model_core/par_elem.hpp"
 #include "tessary/text_elements/glyph_run.hpp"
 
+#include "platform/memo/sip_hasher.hpp"
+
 #include "paragraph_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 namespace tessary::layout::inline_ {
 namespace {
@@ -309,6 +314,126 @@ TEST(LayoutInline, NoIndentsOutsideParagraphs)
     ASSERT_EQ(fragment->frames.size(), 1u);
     EXPECT_NEAR(fragment->frames[0].size().x.to_pt(), shaped_width(indented, "ab"), 1e-9);
     EXPECT_EQ(fragment->frames[0].entries()[0].position.x, AbsLength());
+}
+
+
+// Everything the frames of the lines hold, so that two layouts can be told apart.
+platform::memo::Hash128 fragment_digest(const Fragment& fragment)
+{
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(fragment.frames.size());
+    for (const Frame& frame : fragment.frames)
+        frame_hash(hasher, frame);
+    return hasher.finish128();
+}
+
+// Laid out inside a contextual expression (where a preparation is kept and used again) or
+// outside one (prepared afresh).
+platform::memo::Hash128 laid_out(const std::vector<InlineChild>& children, const fnd::StyleChain& styles,
+                                 double width, bool contextual, bool justify = false)
+{
+    Pipeline pipeline;
+    const fnd::ContextInfo context;
+    if (contextual)
+        pipeline.engine.context = &context;
+    introspection::LocationSplitter locator(introspection::LocationSource{});
+    ParagraphProperties properties;
+    properties.justify = justify;
+    const auto fragment = layout_inline_steps(pipeline.engine, children, locator, styles,
+                                              {AbsLength::pt(width), AbsLength::pt(500)}, false,
+                                              ParagraphPosition::Opening, properties);
+    EXPECT_TRUE(fragment.has_value());
+    return fragment ? fragment_digest(*fragment) : platform::memo::Hash128{};
+}
+
+// A paragraph prepared once and broken again at many widths gives the frames a fresh
+// preparation gives at each, also when the chains it was prepared under are gone and
+// equal ones stand in their place, and with word parts and hyphens shaped for narrow lines.
+TEST(LayoutInline, KeptPreparationLaysOutAsAFreshOne)
+{
+    const char* words = "Travellers understanding the harbour: extraordinary lanterns, waited carefully.";
+    auto make_children = [&](Chains& c) {
+        const fnd::StyleChain& body = c.make(libertine);
+        const fnd::StyleChain& bold = c.make([](fnd::Styles& s) {
+            libertine(s);
+            size_pt(s, 14);
+        });
+        return std::vector<InlineChild>{{fnd::content_text(fnd::Str(words)), body},
+                                        {fnd::shared_space(), body},
+                                        {fnd::content_text(fnd::Str("Ledger")), bold},
+                                        {fnd::shared_space(), bold},
+                                        {fnd::content_text(fnd::Str("closing")), body}};
+    };
+    const std::size_t kept_before = prepared_paragraph_count();
+    const double widths[] = {400, 45, 80, 123.5, 160, 200, 61, 3000, 90};
+    for (const bool justify : {false, true}) {
+        SCOPED_TRACE(justify ? "justified" : "ragged");
+        for (const double width : widths) {
+            SCOPED_TRACE(width);
+            auto chains = std::make_unique<Chains>();
+            const std::vector<InlineChild> children = make_children(*chains);
+            const fnd::StyleChain& styles = children.front().styles;
+            const platform::memo::Hash128 fresh = laid_out(children, styles, width, false, justify);
+            EXPECT_EQ(laid_out(children, styles, width, true, justify), fresh);
+        }
+    }
+    EXPECT_EQ(prepared_paragraph_count(), kept_before + 1) << "one preparation served every width";
+}
+
+// What the preparation reads (the text, the font, the size, the language, how the chains
+// of the children run) is in what it is kept under: a paragraph that differs in one of
+// them, laid out after the first one, is prepared for itself.
+TEST(LayoutInline, KeptPreparationIsNotServedForAnotherParagraph)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& lib_again = c.make(libertine);
+    const fnd::StyleChain& mono = c.make([](fnd::Styles& s) {
+        fnd::set_field<fnd::TextElem, "font">(s, text::FontList{{text::font_family_new("dejavu sans mono")}});
+        fnd::set_field<fnd::TextElem, "fallback">(s, false);
+    });
+    const fnd::StyleChain& larger = c.make([](fnd::Styles& s) {
+        libertine(s);
+        size_pt(s, 17);
+    });
+    const fnd::StyleChain& german = c.make([](fnd::Styles& s) {
+        libertine(s);
+        lang(s, "de");
+    });
+    auto two = [](const char* first, const fnd::StyleChain& a, const char* second, const fnd::StyleChain& b) {
+        return std::vector<InlineChild>{{fnd::content_text(fnd::Str(first)), a},
+                                        {fnd::content_text(fnd::Str(second)), b}};
+    };
+    const std::vector<InlineChild> base = two("Office ", lib, "affluent", lib);
+    const struct {
+        const char* name;
+        std::vector<InlineChild> children;
+        bool looks_other;  // at any width, whichever way it is prepared
+    } cases[] = {
+        {"other text", two("Office ", lib, "affluenT", lib), true},
+        {"other font", two("Office ", mono, "affluent", mono), true},
+        {"other size", two("Office ", larger, "affluent", larger), true},
+        {"other language", two("Office ", german, "affluent", german), false},
+        {"chains that split its run", two("Office ", lib, "affluent", lib_again), false},
+    };
+    // Narrow enough for the second word to be hyphenated where hyphenation reads the language.
+    for (const double width : {1000.0, 40.0}) {
+        SCOPED_TRACE(width);
+        const platform::memo::Hash128 base_fresh = laid_out(base, lib, width, false, true);
+        ASSERT_EQ(laid_out(base, lib, width, true, true), base_fresh);
+        for (const auto& t : cases) {
+            SCOPED_TRACE(t.name);
+            EXPECT_EQ(laid_out(t.children, t.children.front().styles, width, true, true),
+                      laid_out(t.children, t.children.front().styles, width, false, true));
+        }
+    }
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        if (t.looks_other) {
+            EXPECT_NE(laid_out(t.children, t.children.front().styles, 1000, true), laid_out(base, lib, 1000, true))
+                << "the case differs from the paragraph kept first";
+        }
+    }
 }
 
 } // namespace

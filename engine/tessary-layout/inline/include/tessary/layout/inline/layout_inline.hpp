@@ -16,6 +16,7 @@
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/size.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,6 +52,10 @@ struct ParagraphProperties {
                                                                const foundations::StyleChain& styles, Size region,
                                                                bool expand, std::optional<ParagraphPosition> position,
                                                                const ParagraphProperties& properties);
+
+// How many paragraph preparations are kept for reuse at other widths (those laid out
+// inside contextual expressions).
+[[nodiscard]] std::size_t prepared_paragraph_count();
 
 // Inline content that is not a paragraph: the `par` properties read from `styles`, no
 // position.
