@@ -16,7 +16,10 @@
 // The word: pair positionings with the space remain. The word is shaped alone and between
 // two spaces; it is kept for shaping apart only when both give its glyphs alike, the
 // spaces come out as a space alone does, and the shaper calls both cuts safe. Whatever
-// pairs then form across a space change nothing, however the pairs before them fell.
+// pairs then form across a space change nothing, however the pairs before them fell. The
+// shape between spaces is not needed where the setting's pair positionings, read once,
+// pair neither of the word's end glyphs with the space, and its first character starts a
+// cluster of its own.
 #include "raw_shaping.hpp"
 
 #include "word_hash.hpp"
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -37,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace tessary::layout::inline_ {
 
@@ -285,6 +290,50 @@ bool class_context_names(const TableBytes& table, std::size_t at, bool chained, 
     return false;
 }
 
+// A lookup's flag and its subtables, each with its type and place (an extension's: the
+// real ones).
+struct LookupSubtables {
+    std::uint16_t flag = 0;
+    std::vector<std::pair<std::uint16_t, std::size_t>> subtables;
+};
+
+// The lookup `index` of the table; none where it cannot be read.
+std::optional<LookupSubtables> lookup_subtables(const TableBytes& table, bool positioning, unsigned index)
+{
+    const auto list_offset = table.u16(8);
+    if (!list_offset)
+        return std::nullopt;
+    const std::size_t list = *list_offset;
+    const auto count = table.u16(list);
+    if (!count || index >= *count)
+        return std::nullopt;
+    const auto lookup_offset = table.u16(list + 2 + 2 * std::size_t{index});
+    if (!lookup_offset)
+        return std::nullopt;
+    const std::size_t lookup = list + *lookup_offset;
+    const auto type = table.u16(lookup), flag = table.u16(lookup + 2), subtables = table.u16(lookup + 4);
+    if (!type || !flag || !subtables)
+        return std::nullopt;
+    LookupSubtables read{*flag, {}};
+    for (std::size_t s = 0; s < *subtables; ++s) {
+        const auto subtable_offset = table.u16(lookup + 6 + 2 * s);
+        if (!subtable_offset)
+            return std::nullopt;
+        std::size_t subtable = lookup + *subtable_offset;
+        std::uint16_t kind = *type;
+        if (kind == (positioning ? 9 : 7)) {  // an extension: the real type and place
+            const auto real = table.u16(subtable + 2);
+            const auto offset = table.u32(subtable + 4);
+            if (!real || !offset)
+                return std::nullopt;
+            kind = *real;
+            subtable += *offset;
+        }
+        read.subtables.emplace_back(kind, subtable);
+    }
+    return read;
+}
+
 enum class LookupReach : std::uint8_t { Apart, Pairs, Across };
 
 // How far the lookup `index` of the table reaches from one of `glyphs`: not at all (it
@@ -293,35 +342,11 @@ enum class LookupReach : std::uint8_t { Apart, Pairs, Across };
 LookupReach lookup_reach(const TableBytes& table, bool positioning, unsigned index, bool touches,
                          const std::vector<std::uint32_t>& glyphs)
 {
-    const auto list_offset = table.u16(8);
-    if (!list_offset)
-        return LookupReach::Across;
-    const std::size_t list = *list_offset;
-    const auto count = table.u16(list);
-    if (!count || index >= *count)
-        return LookupReach::Across;
-    const auto lookup_offset = table.u16(list + 2 + 2 * std::size_t{index});
-    if (!lookup_offset)
-        return LookupReach::Across;
-    const std::size_t lookup = list + *lookup_offset;
-    const auto type = table.u16(lookup), flag = table.u16(lookup + 2), subtables = table.u16(lookup + 4);
-    if (!type || !flag || !subtables || (*flag & ignore_base_glyphs) != 0)
+    const auto lookup = lookup_subtables(table, positioning, index);
+    if (!lookup || (lookup->flag & ignore_base_glyphs) != 0)
         return LookupReach::Across;
     LookupReach reach = LookupReach::Apart;
-    for (std::size_t s = 0; s < *subtables; ++s) {
-        const auto subtable_offset = table.u16(lookup + 6 + 2 * s);
-        if (!subtable_offset)
-            return LookupReach::Across;
-        std::size_t subtable = lookup + *subtable_offset;
-        std::uint16_t kind = *type;
-        if (kind == (positioning ? 9 : 7)) {  // an extension: the real type and place
-            const auto real = table.u16(subtable + 2);
-            const auto offset = table.u32(subtable + 4);
-            if (!real || !offset)
-                return LookupReach::Across;
-            kind = *real;
-            subtable += *offset;
-        }
+    for (const auto& [kind, subtable] : lookup->subtables) {
         const bool context = positioning ? kind == 7 || kind == 8 : kind == 5 || kind == 6;
         if (context && table.u16(subtable) == 2 &&
             class_context_names(table, subtable, kind == (positioning ? 8 : 6), glyphs))
@@ -337,18 +362,236 @@ LookupReach lookup_reach(const TableBytes& table, bool positioning, unsigned ind
     return reach;
 }
 
-// Whether, in the setting, shaping cuts at spaces and a word's shapes alone and between
-// spaces can be trusted (see the notes at the top).
-bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t language,
-                       std::span<const text::ShapingFeature> features)
+// --- the glyphs a pair positioning sets beside a space ---
+
+// Which glyphs a pair positioning of the setting may pair with a space: `after` with a
+// space before them, `before` with one after them (all of them where `every_after`). A
+// pair read with no values still counts: a pair that moves the second glyph's place on
+// keeps that glyph from starting the next pair.
+struct SpacePartners {
+    bool every_after = false;
+    GlyphSet after{hb_set_create()};
+    GlyphSet before{hb_set_create()};
+};
+
+constexpr std::uint32_t no_glyph = std::numeric_limits<std::uint32_t>::max();
+
+// The glyphs of the coverage table at `at`, in the order of their coverage index (no_glyph
+// where an index names none).
+std::optional<std::vector<std::uint32_t>> covered_glyphs(const TableBytes& table, std::size_t at)
 {
+    const auto format = table.u16(at), count = table.u16(at + 2);
+    if (!format || !count)
+        return std::nullopt;
+    std::vector<std::uint32_t> glyphs;
+    if (*format == 1) {
+        for (std::size_t i = 0; i < *count; ++i) {
+            const auto glyph = table.u16(at + 4 + 2 * i);
+            if (!glyph)
+                return std::nullopt;
+            glyphs.push_back(*glyph);
+        }
+        return glyphs;
+    }
+    if (*format != 2)
+        return std::nullopt;
+    for (std::size_t r = 0; r < *count; ++r) {
+        const std::size_t record = at + 4 + 6 * r;
+        const auto first = table.u16(record), last = table.u16(record + 2), index = table.u16(record + 4);
+        if (!first || !last || !index || *last < *first)
+            return std::nullopt;
+        const std::size_t end = std::size_t{*index} + (*last - *first) + 1;
+        if (glyphs.size() < end)
+            glyphs.resize(end, no_glyph);
+        for (std::uint32_t g = *first; g <= *last; ++g)
+            glyphs[*index + (g - *first)] = g;
+    }
+    return glyphs;
+}
+
+// The class of every glyph below `glyph_count` in the class definition at `at` (offset
+// `offset` from the subtable; none: every glyph in class 0). Ranges out of order are not
+// read.
+std::optional<std::vector<std::uint16_t>> glyph_classes(const TableBytes& table, std::size_t subtable,
+                                                        std::uint16_t offset, std::size_t glyph_count)
+{
+    std::vector<std::uint16_t> classes(glyph_count, 0);
+    if (offset == 0)
+        return classes;
+    const std::size_t at = subtable + offset;
+    const auto format = table.u16(at);
+    if (format == 1) {
+        const auto start = table.u16(at + 2), count = table.u16(at + 4);
+        if (!start || !count)
+            return std::nullopt;
+        for (std::size_t i = 0; i < *count; ++i) {
+            const auto c = table.u16(at + 6 + 2 * i);
+            if (!c)
+                return std::nullopt;
+            if (*start + i < glyph_count)
+                classes[*start + i] = *c;
+        }
+        return classes;
+    }
+    if (format != 2)
+        return std::nullopt;
+    const auto count = table.u16(at + 2);
+    if (!count)
+        return std::nullopt;
+    std::uint32_t next = 0;  // the first glyph the next range may start at
+    for (std::size_t r = 0; r < *count; ++r) {
+        const std::size_t record = at + 4 + 6 * r;
+        const auto first = table.u16(record), last = table.u16(record + 2), c = table.u16(record + 4);
+        if (!first || !last || !c || *first < next || *last < *first)
+            return std::nullopt;
+        for (std::uint32_t g = *first; g <= *last && g < glyph_count; ++g)
+            classes[g] = *c;
+        next = std::uint32_t{*last} + 1;
+    }
+    return classes;
+}
+
+// Whether the `size` bytes at `at` hold a value other than zero (none read: true).
+bool any_value(const TableBytes& table, std::size_t at, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; i += 2) {
+        const auto v = table.u16(at + i);
+        if (!v || *v != 0)
+            return true;
+    }
+    return false;
+}
+
+// Adds the space's partners in the pair positioning subtable at `at`; false where it
+// cannot be read.
+bool add_space_partners(const TableBytes& table, std::size_t at, const hb_set_t* spaces, std::size_t glyph_count,
+                        SpacePartners& partners)
+{
+    const auto format = table.u16(at), coverage = table.u16(at + 2), format1 = table.u16(at + 4),
+               format2 = table.u16(at + 6);
+    if (!format || !coverage || !format1 || !format2)
+        return false;
+    const auto covered = covered_glyphs(table, at + *coverage);
+    if (!covered)
+        return false;
+    const std::size_t size1 = 2 * static_cast<std::size_t>(std::popcount(*format1));
+    const std::size_t size2 = 2 * static_cast<std::size_t>(std::popcount(*format2));
+    if (*format == 1) {
+        const auto set_count = table.u16(at + 8);
+        if (!set_count)
+            return false;
+        for (std::size_t i = 0; i < std::min<std::size_t>(*set_count, covered->size()); ++i) {
+            const std::uint32_t first = (*covered)[i];
+            const auto set_offset = table.u16(at + 10 + 2 * i);
+            if (!set_offset)
+                return false;
+            if (first == no_glyph)
+                continue;
+            const bool first_space = hb_set_has(spaces, first);
+            const std::size_t set = at + *set_offset;
+            const auto pairs = table.u16(set);
+            if (!pairs)
+                return false;
+            for (std::size_t p = 0; p < *pairs; ++p) {
+                const auto second = table.u16(set + 2 + p * (2 + size1 + size2));
+                if (!second)
+                    return false;
+                if (first_space)
+                    hb_set_add(partners.after.get(), *second);
+                if (hb_set_has(spaces, *second))
+                    hb_set_add(partners.before.get(), first);
+            }
+        }
+        return true;
+    }
+    if (*format != 2)
+        return false;
+    const auto offset1 = table.u16(at + 8), offset2 = table.u16(at + 10), count1 = table.u16(at + 12),
+               count2 = table.u16(at + 14);
+    if (!offset1 || !offset2 || !count1 || !count2)
+        return false;
+    const auto classes1 = glyph_classes(table, at, *offset1, glyph_count);
+    const auto classes2 = glyph_classes(table, at, *offset2, glyph_count);
+    if (!classes1 || !classes2)
+        return false;
+    const std::size_t record = size1 + size2;
+    auto class_of_glyph = [](const std::vector<std::uint16_t>& classes, std::uint32_t g) -> std::uint16_t {
+        return g < classes.size() ? classes[g] : 0;
+    };
+    auto moves = [&](std::size_t c1, std::size_t c2) {
+        return c1 < *count1 && c2 < *count2 && any_value(table, at + 16 + (c1 * *count2 + c2) * record, record);
+    };
+    for (hb_codepoint_t s = HB_SET_VALUE_INVALID; hb_set_next(spaces, &s);) {
+        const std::uint16_t space2 = class_of_glyph(*classes2, s);
+        for (const std::uint32_t first : *covered)
+            if (first != no_glyph && moves(class_of_glyph(*classes1, first), space2))
+                hb_set_add(partners.before.get(), first);
+        if (std::ranges::find(*covered, s) == covered->end())
+            continue;
+        // A covered space pairs with whatever follows; with a second value, that glyph is
+        // passed over whatever the values.
+        if (size2 != 0) {
+            partners.every_after = true;
+            continue;
+        }
+        const std::uint16_t space1 = class_of_glyph(*classes1, s);
+        for (std::uint32_t g = 0; g < glyph_count; ++g)
+            if (moves(space1, (*classes2)[g]))
+                hb_set_add(partners.after.get(), g);
+    }
+    return true;
+}
+
+// The space's partners in the pair positionings the plan applies; none where the font
+// positions or substitutes by tables other than these, or a lookup cannot be read.
+std::optional<SpacePartners> space_partners(hb_face_t* face, hb_shape_plan_t* plan, const hb_set_t* spaces)
+{
+    for (const hb_tag_t other : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('k', 'e', 'r', 'x'), HB_TAG('m', 'o', 'r', 'x'),
+                                 HB_TAG('m', 'o', 'r', 't'), HB_TAG('t', 'r', 'a', 'k')}) {
+        const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(hb_face_reference_table(face, other),
+                                                                          &hb_blob_destroy);
+        if (hb_blob_get_length(blob.get()) != 0)
+            return std::nullopt;
+    }
+    SpacePartners partners;
+    const TableBytes table(face, HB_OT_TAG_GPOS);
+    const GlyphSet lookups(hb_set_create());
+    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GPOS, lookups.get());
+    if (hb_set_is_empty(lookups.get()))
+        return partners;
+    const std::size_t glyph_count = hb_face_get_glyph_count(face);
+    for (hb_codepoint_t index = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &index);) {
+        const auto lookup = lookup_subtables(table, true, index);
+        if (!lookup)
+            return std::nullopt;
+        for (const auto& [kind, subtable] : lookup->subtables)
+            if (kind == 2 && !add_space_partners(table, subtable, spaces, glyph_count, partners))
+                return std::nullopt;
+    }
+    return partners;
+}
+
+// What a setting's lookups show of its spaces: whether shaping cuts at spaces and a word's
+// shapes alone and between spaces can be trusted (see the notes at the top), and then the
+// glyphs the space pairs with, where they could be read, and whether the font classes its
+// glyphs.
+struct SpaceAnalysis {
+    bool apart = false;
+    std::optional<SpacePartners> partners;
+    bool glyph_classes = false;
+};
+
+SpaceAnalysis analyse_spaces(const text::Font& font, hb_script_t script, hb_language_t language,
+                             std::span<const text::ShapingFeature> features)
+{
+    SpaceAnalysis analysis;
     const auto space = font.glyph_of(U' ');
     if (!space)
-        return false;
+        return analysis;
     hb_face_t* face = font.hb_face();
     const hb_ot_layout_glyph_class_t space_class = hb_ot_layout_get_glyph_class(face, *space);
     if (space_class != HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED && space_class != HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH)
-        return false;
+        return analysis;
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
     properties.direction = HB_DIRECTION_LTR;
     properties.script = script;
@@ -374,7 +617,7 @@ bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t
         const GlyphSet lookups(hb_set_create());
         hb_ot_shape_plan_collect_lookups(plan.get(), tag, lookups.get());
         if (table.empty() && !hb_set_is_empty(lookups.get()))
-            return false;
+            return analysis;
         for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);) {
             hb_set_clear(touched.get());
             hb_ot_layout_lookup_collect_glyphs(face, tag, lookup, touched.get(), touched.get(), touched.get(),
@@ -382,10 +625,13 @@ bool words_shape_apart(const text::Font& font, hb_script_t script, hb_language_t
             hb_set_intersect(touched.get(), spaces.get());
             if (lookup_reach(table, positioning, lookup, !hb_set_is_empty(touched.get()), space_glyphs) ==
                 LookupReach::Across)
-                return false;
+                return analysis;
         }
     }
-    return true;
+    analysis.apart = true;
+    analysis.partners = space_partners(face, plan.get(), spaces.get());
+    analysis.glyph_classes = hb_ot_layout_has_glyph_classes(face) != 0;
+    return analysis;
 }
 
 // --- the kept shapes of words ---
@@ -410,7 +656,9 @@ struct Setting {
     hb_script_t script = HB_SCRIPT_INVALID;
     hb_language_t language = nullptr;
     std::vector<text::ShapingFeature> features;
-    bool apart = false;  // words_shape_apart
+    bool apart = false;  // analyse_spaces
+    std::optional<SpacePartners> partners;
+    bool glyph_classes = false;
     RawGlyphs space;     // one space, shaped alone
     MadeGlyphs space_made;
     std::unordered_map<std::string, WordShape, WordHash, std::equal_to<>> words;
@@ -437,7 +685,10 @@ public:
         s.script = script;
         s.language = language;
         s.features.assign(features.begin(), features.end());
-        s.apart = words_shape_apart(font, script, language, features);
+        SpaceAnalysis analysis = analyse_spaces(font, script, language, features);
+        s.apart = analysis.apart;
+        s.partners = std::move(analysis.partners);
+        s.glyph_classes = analysis.glyph_classes;
         if (s.apart)
             shape_whole(font.hb_font(), " ", HB_DIRECTION_LTR, script, language, features, 0, s.space);
         return s;
@@ -501,18 +752,91 @@ WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font, std:
     return setting.words.emplace(std::string(word), std::move(shape)).first->second;
 }
 
-// Whether `word`, of `shape`, may be cut out of a text in the setting (one that cuts at
-// spaces): shaped between two spaces once, the first time it is asked.
-bool shapes_apart(const Setting& setting, hb_font_t* font, std::string_view word, WordShape& shape)
+// Whether no space before `word` joins its first character's cluster: the character is a
+// letter, a digit, a punctuation mark or a symbol that starts a cluster of its own.
+bool starts_own_cluster(std::string_view word)
 {
-    if (shape.apart)
-        return *shape.apart;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
+    const auto length = static_cast<std::int32_t>(word.size());
+    std::int32_t at = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    if (c < 0)
+        return false;
+    const auto code = static_cast<hb_codepoint_t>(c);
+    // Hangul jamo and fillers, and regional indicators, join or pair by rules of their own.
+    const bool own_rules = (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F) ||
+                           (code >= 0xA960 && code <= 0xA97F) || (code >= 0xD7B0 && code <= 0xD7FF) ||
+                           (code >= 0xFFA0 && code <= 0xFFDF) || (code >= 0x1F1E6 && code <= 0x1F1FF);
+    if (own_rules)
+        return false;
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), code)) {
+    case HB_UNICODE_GENERAL_CATEGORY_UPPERCASE_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_TITLECASE_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_LETTER_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_CONNECT_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_DASH_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_INITIAL_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_FINAL_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_MATH_SYMBOL:
+    case HB_UNICODE_GENERAL_CATEGORY_CURRENCY_SYMBOL:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the setting's lookups show that `word`, shaped alone into `glyphs`, shapes
+// between two spaces as its glyphs between two of the space's: its first character starts
+// a cluster, and no pair positioning sets its first glyph after a space or its last before
+// one. Where the space has partners, the word's end glyphs must be of a class no lookup
+// passes over (bases or unclassed, in a font that classes its glyphs), so that the space
+// and they are what the pairs meet.
+bool apart_by_lookups(const Setting& setting, hb_face_t* face, std::string_view word, const RawGlyphs& glyphs)
+{
+    if (!setting.partners || glyphs.empty() || !starts_own_cluster(word))
+        return false;
+    const SpacePartners& partners = *setting.partners;
+    if (!partners.every_after && hb_set_is_empty(partners.after.get()) && hb_set_is_empty(partners.before.get()))
+        return true;
+    if (partners.every_after || !setting.glyph_classes)
+        return false;
+    auto passed_by_none = [face](std::uint32_t glyph) {
+        const hb_ot_layout_glyph_class_t c = hb_ot_layout_get_glyph_class(face, glyph);
+        return c == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || c == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH;
+    };
+    const std::uint32_t first = glyphs.front().codepoint, last = glyphs.back().codepoint;
+    return passed_by_none(first) && passed_by_none(last) && !hb_set_has(partners.after.get(), first) &&
+           !hb_set_has(partners.before.get(), last);
+}
+
+// Whether `word`, of `shape`, shapes the same between two spaces, shaped so once.
+bool apart_when_framed(const Setting& setting, hb_font_t* font, std::string_view word, const RawGlyphs& glyphs)
+{
     std::string framed_text;
     framed_text.reserve(word.size() + 2);
     framed_text.append(" ").append(word).append(" ");
     RawGlyphs framed;
     shape_whole(font, framed_text, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, framed);
-    shape.apart = shapes_alike_framed(framed, shape.glyphs, setting.space, word.size());
+    return shapes_alike_framed(framed, glyphs, setting.space, word.size());
+}
+
+// Whether `word`, of `shape`, may be cut out of a text in the setting (one that cuts at
+// spaces): found the first time it is asked, from the setting's lookups where they tell,
+// else by shaping it between two spaces.
+bool shapes_apart(const Setting& setting, hb_font_t* font, std::string_view word, WordShape& shape)
+{
+    if (!shape.apart)
+        shape.apart = apart_by_lookups(setting, hb_font_get_face(font), word, shape.glyphs) ||
+                      apart_when_framed(setting, font, word, shape.glyphs);
     return *shape.apart;
 }
 
@@ -569,6 +893,39 @@ bool cuts_at_spaces(const Setting& setting, std::string_view text)
 }
 
 } // namespace
+
+namespace {
+
+// The setting a text holding `word` among other words is shaped in, where that text is cut
+// at its spaces, and the word's glyphs alone.
+Setting* cutting_setting(const text::Font& font, hb_script_t script, hb_language_t language,
+                         std::span<const text::ShapingFeature> features, std::string_view word, RawGlyphs& glyphs)
+{
+    Setting* const setting = word_setting(WordShapes::here(), font, word, Direction::Ltr, script, language, features);
+    if (setting == nullptr || !setting->apart)
+        return nullptr;
+    shape_whole(font.hb_font(), word, HB_DIRECTION_LTR, setting->script, setting->language, setting->features, 0,
+                glyphs);
+    return setting;
+}
+
+} // namespace
+
+bool word_apart_by_lookups(const text::Font& font, hb_script_t script, hb_language_t language,
+                           std::span<const text::ShapingFeature> features, std::string_view word)
+{
+    RawGlyphs glyphs;
+    const Setting* const setting = cutting_setting(font, script, language, features, word, glyphs);
+    return setting != nullptr && apart_by_lookups(*setting, font.hb_face(), word, glyphs);
+}
+
+bool word_apart_when_framed(const text::Font& font, hb_script_t script, hb_language_t language,
+                            std::span<const text::ShapingFeature> features, std::string_view word)
+{
+    RawGlyphs glyphs;
+    const Setting* const setting = cutting_setting(font, script, language, features, word, glyphs);
+    return setting != nullptr && apart_when_framed(*setting, font.hb_font(), word, glyphs);
+}
 
 RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
                     hb_language_t language, std::span<const text::ShapingFeature> features)

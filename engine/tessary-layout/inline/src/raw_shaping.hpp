@@ -51,6 +51,17 @@ using RawGlyphs = std::vector<RawGlyph>;
 [[nodiscard]] bool shapes_word_by_word(const text::Font& font, hb_script_t script, hb_language_t language,
                                        std::span<const text::ShapingFeature> features);
 
+// Whether, in a setting shapes_word_by_word cuts at spaces, the setting's lookups show that
+// `word` (no space in it) shapes between two spaces as alone between two spaces' glyphs;
+// false where they cannot tell.
+[[nodiscard]] bool word_apart_by_lookups(const text::Font& font, hb_script_t script, hb_language_t language,
+                                         std::span<const text::ShapingFeature> features, std::string_view word);
+
+// The same, found by shaping the word between two spaces; false also where the setting
+// does not cut at spaces.
+[[nodiscard]] bool word_apart_when_framed(const text::Font& font, hb_script_t script, hb_language_t language,
+                                          std::span<const text::ShapingFeature> features, std::string_view word);
+
 // The glyphs a caller made of a word's (or a space's) kept shape, kept with it for the
 // caller to take and to change (see kept_words), and what the caller found of them: whether
 // they are level (on the baseline, their clusters never falling), and the rule their slack

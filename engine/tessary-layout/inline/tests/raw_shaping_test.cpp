@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,94 @@ TEST(RawShaping, AWordMetAloneIsTriedBetweenSpacesWhenATextHoldsIt)
             EXPECT_EQ(shown(shape_raw(*font, c.text, Direction::Ltr, HB_SCRIPT_LATIN, language, no_features)),
                       shown(shape_raw_whole(*font, c.text, Direction::Ltr, HB_SCRIPT_LATIN, language, no_features)));
         }
+    }
+}
+
+// Words whose ends kern with the space in some fonts ("d" and "l" with a caron before it),
+// start with a mark or another character that joins the space's cluster, join into
+// ligatures, or hold no script.
+const char* const framed_words[] = {
+    "river", "walked", "slowly", "under", "grey", "morning,", "she", "never", "looked", "back.",
+    "A", "T", "V", "W", "Y", "AVA", "Yes,", "To", "Tav,", "L\xE2\x80\x99", "f.", "r.", "y,", "v,", "w.",
+    "\xE2\x80\x9CWell\xE2\x80\x9D", "\xE2\x80\x94", "\xE2\x80\x98quoted\xE2\x80\x99", "(see", "p.", "[sic]",
+    "{x}", "office", "affluent", "shuffle", "1st", "10,000", "3.14", "...", "!!!", "???", "--",
+    "caf\xC3\xA9", "cafe\xCC\x81", "\xCC\x81mark", "\xCC\x81", "\xE2\x80\x8Bx", "x\xE2\x80\x8B",
+    "\xE2\x80\x8D", "\xC2\xAD" "a", "\xC2\xAB" "guillemets\xC2\xBB", "\xCE\xA9mega", "\xD0\x96\xD1\x83\xD0\xBA",
+    "\xC2\xBD", "\xE2\x82\xAC" "5", "\xC2\xA7" "2", "\xE2\x86\x92", "\xEF\xBE\x9E", "\xF0\x9F\x87\xAB",
+    "\xF0\x9F\x8F\xBB", "^", "`", "\xCB\x86", "na\xC4\x8F", "pa\xC4\xBE", "\xC4\x8F" "a", "\xC4\xBE" "a",
+};
+
+// Faces whose space kerns in their pair positionings (before "T", "Y", "W", after "f",
+// "r", "L"), and one whose space kerns by a table of its own.
+const char* const faces_kerning_the_space[] = {
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RZI.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RZ.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_K.otf",
+    "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+};
+
+// Every face the build bundles, and those whose space kerns.
+std::vector<std::string> framed_faces()
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(TESSARY_FONTS_DIR))
+        if (entry.path().extension() == ".ttf" || entry.path().extension() == ".otf")
+            paths.push_back(entry.path().string());
+    std::ranges::sort(paths);
+    EXPECT_FALSE(paths.empty()) << "no fonts in " << TESSARY_FONTS_DIR << " (target tessary_fonts)";
+    paths.insert(paths.end(), std::begin(faces_kerning_the_space), std::end(faces_kerning_the_space));
+    return paths;
+}
+
+// A word the font's lookups show to shape alike alone and between spaces does so when
+// shaped between spaces; and the lookups tell it for plain words in the fonts whose space
+// pairs with nothing, and for the words of a font whose space kerns that do not kern with it.
+TEST(RawShaping, TheLookupsTellAWordApartOnlyWhereShapingBetweenSpacesDoes)
+{
+    const hb_language_t english = hb_language_from_string("en", -1);
+    const std::vector<text::ShapingFeature> kerning_off{{HB_TAG('k', 'e', 'r', 'n'), 0, 0, 0xFFFFFFFF}};
+    const std::vector<text::ShapingFeature> ligatures_off{{HB_TAG('l', 'i', 'g', 'a'), 0, 0, 0xFFFFFFFF}};
+    int told = 0;
+    for (const std::string& path : framed_faces()) {
+        const std::optional<text::Font> font =
+            load_font_file(path.c_str(), "fonts-linuxlibertine, fonts-ebgaramond and fonts-liberation2");
+        if (!font)
+            continue;
+        for (const auto& features : {std::vector<text::ShapingFeature>{}, kerning_off, ligatures_off})
+            for (const hb_script_t script : {HB_SCRIPT_INVALID, HB_SCRIPT_LATIN})
+                for (const char* word : framed_words) {
+                    const bool by_lookups = word_apart_by_lookups(*font, script, english, features, word);
+                    told += by_lookups ? 1 : 0;
+                    if (by_lookups) {
+                        EXPECT_TRUE(word_apart_when_framed(*font, script, english, features, word))
+                            << path << " (" << features.size() << " features): \"" << word << "\"";
+                    }
+                }
+    }
+    EXPECT_GT(told, 0);
+}
+
+// In a face whose space kerns, the lookups leave to shaping between spaces the words whose
+// first glyph kerns after a space or whose last kerns before one, and tell the others.
+TEST(RawShaping, WhereTheSpaceKernsTheLookupsLeaveItsPairsToShaping)
+{
+    const std::optional<text::Font> font = load_font_file(faces_kerning_the_space[0], "fonts-linuxlibertine");
+    if (!font)
+        return;
+    const hb_language_t english = hb_language_from_string("en", -1);
+    const std::vector<text::ShapingFeature> no_features;
+    const struct {
+        const char* word;
+        bool told;
+    } cases[] = {
+        {"river", true}, {"f.", true}, {"AVA", true}, {"(see", true},
+        {"T", false},    {"Yes,", false}, {"walked", false}, {"back.", false}, {"y,", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(word_apart_by_lookups(*font, HB_SCRIPT_LATIN, english, no_features, c.word), c.told);
+        EXPECT_EQ(word_apart_when_framed(*font, HB_SCRIPT_LATIN, english, no_features, c.word), c.told);
     }
 }
 
