@@ -63,12 +63,14 @@ std::vector<LineStart> line_starts_of_text(std::string_view text)
     return starts;
 }
 
-LineTable LineTable::make(std::string text) { return LineTable(utils::Rc<Record>::make(std::move(text))); }
+LineTable LineTable::make(std::string text) { return sharing(utils::SharedText(text)); }
+
+LineTable LineTable::sharing(utils::SharedText text) { return LineTable(utils::Rc<Record>::make(std::move(text))); }
 
 std::span<const LineStart> LineTable::line_starts() const
 {
     const Record& record = *m_record;
-    std::call_once(record.found, [&] { record.starts = line_starts_of_text(record.text); });
+    std::call_once(record.found, [&] { record.starts = line_starts_of_text(record.text.view()); });
     return record.starts;
 }
 

@@ -42,6 +42,15 @@ SyntaxParser::SyntaxParser(std::string_view text, LexMode mode, std::size_t star
     lex();
 }
 
+// The view is taken before the text moves to the lexer: it stays where its buffer is.
+SyntaxParser::SyntaxParser(PaddedText text, LexMode mode)
+    : m_text(text.text.view()), m_arena(NodeArena::make()), m_lexer(std::move(text), mode),
+      m_nodes(m_text.size() / 6 + 16)
+{
+    m_lexer.use_arena(m_arena);
+    lex();
+}
+
 // Records still held by the parser's lists give their holds on the arena back as the
 // lists go; the arena ends with the last hold, the parser's or a record's.
 SyntaxParser::~SyntaxParser() { m_arena->release_maker(); }
@@ -373,15 +382,27 @@ SyntaxNode parse_code(std::string_view text) { return run_parser(text, LexMode::
 
 SyntaxNode parse_math(std::string_view text) { return run_parser(text, LexMode::Math, SyntaxKind::Math, "parse math"); }
 
-RecordedParse parse_recorded(std::string_view text)
+namespace {
+
+template <typename Text>
+RecordedParse parse_recorded_from(Text text)
 {
     auto scope = utils::timing_scope_if_enabled("parse");
     RecordedParse out;
-    detail::SyntaxParser parser(text, LexMode::Markup);
+    detail::SyntaxParser parser(std::move(text), LexMode::Markup);
     parser.record_points(&out.points);
     parser.parse_markup_file();
     out.root = parser.finish(SyntaxKind::Markup);
     return out;
+}
+
+} // namespace
+
+RecordedParse parse_recorded(std::string_view text) { return parse_recorded_from(text); }
+
+RecordedParse parse_recorded_padded(utils::SharedText padded)
+{
+    return parse_recorded_from(PaddedText{std::move(padded)});
 }
 
 namespace {

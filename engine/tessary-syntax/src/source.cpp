@@ -14,18 +14,22 @@ Source Source::make_after(const Source& before, std::string text) { return parse
 Source Source::parsed(FileId id, std::string text, const Source* before)
 {
     auto scope = utils::timing_scope_if_enabled("create source");
+    // The tree's leaves slice one padded buffer of the text, which the line table keeps
+    // too: the given string goes at once, and its memory serves what is made next.
+    utils::SharedText shared = utils::SharedText::with_padded_buffer(text);
+    std::string().swap(text);
     std::optional<RecordedParse> made;
     if (before)
-        made = reparse(before->text(), before->root(), before->m_record->points, text);
+        made = reparse(before->text(), before->root(), before->m_record->points, shared.view());
     if (!made)
-        made = parse_recorded(text);
+        made = parse_recorded_padded(shared);
     // No text that fits in memory has more nodes than this range holds.
     const NumberingResult numbered =
         before ? made->root.number_spans_after(before->root(), id, Span::full_low, Span::full_high)
                : made->root.number_spans(id, Span::full_low, Span::full_high);
     if (numbered == NumberingResult::Unnumberable)
         throw utils::InternalFault("source tree has more nodes than span numbers");
-    auto lines = LineTable::make(std::move(text));
+    auto lines = LineTable::sharing(std::move(shared));
     return Source(utils::Rc<Record>::make(id, std::move(made->root), std::move(lines), std::move(made->points)));
 }
 

@@ -107,6 +107,9 @@ public:
     SyntaxParser(std::string_view text, LexMode mode);
     // A parser that starts at `start` of the text, where a top-level point's trivia begin.
     SyntaxParser(std::string_view text, LexMode mode, std::size_t start);
+    // A parser of a text that SharedText::with_padded_buffer made, whose buffer its leaves
+    // share.
+    SyntaxParser(PaddedText text, LexMode mode);
     SyntaxParser(const SyntaxParser&) = delete;
     SyntaxParser& operator=(const SyntaxParser&) = delete;
     ~SyntaxParser();

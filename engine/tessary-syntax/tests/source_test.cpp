@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace tessary::syntax;
 
@@ -221,6 +223,48 @@ constexpr const char* pieces[] = {
 };
 
 } // namespace
+
+// A source keeps its text and its tree after the string it was made from is gone: the
+// tree is the parse of the text, its leaves read the text back, the lines are the
+// text's, and the padded parse gives the tree and points the plain one gives.
+TEST(Source, KeepsItsTextAndTreeAfterTheGivenString)
+{
+    const std::string cases[] = {
+        "",
+        "a",
+        "*short*",
+        "A paragraph of prose long enough that its run of text is not held inline.\n\nAnd another.",
+        "#let x = 1\n#x and $y^2$ `raw`\r\n= Heading\r\nline\u2028next \u00e9",
+        std::string(5000, 'w') + "\n\n" + "#emph[" + std::string(300, 'e') + "]",
+    };
+    const FileId id = source_file(11);
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::optional<Source> source;
+        {
+            std::string given = text;
+            source = source_new(id, std::move(given));
+        }
+        EXPECT_EQ(source->text(), text);
+        EXPECT_EQ(source->root().full_text(), text);
+        EXPECT_EQ(where_they_part(parse_of(source->root()), parse_of(parse(text))), "");
+        const std::vector<LineStart> starts = line_starts_of_text(text);
+        EXPECT_TRUE(std::ranges::equal(source->lines().line_starts(), starts));
+
+        const RecordedParse plain = parse_recorded(text);
+        const RecordedParse padded = parse_recorded_padded(tessary::utils::SharedText::with_padded_buffer(text));
+        EXPECT_EQ(padded.root.full_text(), text);
+        EXPECT_EQ(where_they_part(parse_of(padded.root), parse_of(plain.root)), "");
+        ASSERT_EQ(padded.points.size(), plain.points.size());
+        for (std::size_t i = 0; i < plain.points.size(); ++i) {
+            const TopLevelPoint& a = padded.points[i];
+            const TopLevelPoint& b = plain.points[i];
+            EXPECT_EQ(std::tie(a.nodes, a.trivia, a.prev_end, a.token, a.brackets, a.at_line_start, a.read_end),
+                      std::tie(b.nodes, b.trivia, b.prev_end, b.token, b.brackets, b.at_line_start, b.read_end))
+                << "point " << i;
+        }
+    }
+}
 
 TEST(Source, AnEditedTextIsParsedAsAFreshParseWouldParseIt)
 {

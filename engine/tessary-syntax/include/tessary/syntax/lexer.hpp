@@ -23,12 +23,24 @@ struct Token {
     SyntaxNode node;
 };
 
+// A text that SharedText::with_padded_buffer made, named so that no other text is taken
+// for one.
+struct PaddedText {
+    utils::SharedText text;
+};
+
 // The lexer keeps its text as one shared buffer, and every token's text is a slice of
 // it: tokens cost no allocation, and stay valid after the lexer is gone.
 class SourceLexer {
 public:
     SourceLexer(std::string_view text, LexMode mode)
         : m_source(utils::SharedText::with_padded_buffer(text)), m_text(m_source.view()), m_mode(mode)
+    {
+    }
+    // A lexer of a text that SharedText::with_padded_buffer made: its buffer is shared,
+    // not copied.
+    SourceLexer(PaddedText text, LexMode mode)
+        : m_source(std::move(text.text)), m_text(m_source.view()), m_mode(mode)
     {
     }
 

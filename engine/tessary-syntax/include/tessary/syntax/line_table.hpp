@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tessary/utils/rc.hpp"
+#include "tessary/utils/shared_text.hpp"
 
 #include <cstddef>
 #include <mutex>
@@ -29,8 +30,10 @@ struct LineStart {
 class LineTable {
 public:
     [[nodiscard]] static LineTable make(std::string text);
+    // A table that shares the text's buffer.
+    [[nodiscard]] static LineTable sharing(utils::SharedText text);
 
-    [[nodiscard]] std::string_view text() const noexcept { return m_record->text; }
+    [[nodiscard]] std::string_view text() const noexcept { return m_record->text.view(); }
     // Found the first time they are asked for: only positions shown to a reader (an
     // error's line and column) need them, and a compile that succeeds shows none.
     [[nodiscard]] std::span<const LineStart> line_starts() const;
@@ -42,8 +45,8 @@ public:
 
 private:
     struct Record {
-        explicit Record(std::string text) : text(std::move(text)) {}
-        std::string text;
+        explicit Record(utils::SharedText text) : text(std::move(text)) {}
+        utils::SharedText text;
         mutable std::once_flag found;
         mutable std::vector<LineStart> starts;
     };

@@ -47,6 +47,9 @@ struct RecordedParse {
 
 // parse(text), with the points recorded.
 [[nodiscard]] RecordedParse parse_recorded(std::string_view text);
+// The same of a text that SharedText::with_padded_buffer made: the tree's leaves share
+// its buffer instead of a copy.
+[[nodiscard]] RecordedParse parse_recorded_padded(utils::SharedText padded);
 // The parse of `text` made from the recorded parse of `before_text`, the text it replaces:
 // the top-level children that lie before the edit and read nothing of it are kept, the
 // text from there is parsed until the parse reaches a point it had reached before the
