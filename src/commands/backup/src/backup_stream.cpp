@@ -203,10 +203,16 @@ struct BookNode {
     std::size_t next_sibling = none;
 };
 
+std::string unreadable_text(std::string_view book_title, const OutlineRow& node)
+{
+    return "Could not back up the book \"" + std::string(book_title) + "\": the text of the " + std::string(node.type)
+        + " \"" + std::string(node.title) + "\" is not UTF-8 text, so a backup cannot hold it";
+}
+
 } // namespace
 
 std::expected<void, std::string> stream_outline(platform::sql::Connection& db, const std::string& book_id,
-                                                const OutlineVisitor& visit)
+                                                std::string_view book_title, const OutlineVisitor& visit)
 {
     static_assert(max_walk_depth == db::max_outline_depth);
     std::vector<BookNode> nodes;
@@ -298,10 +304,20 @@ std::expected<void, std::string> stream_outline(platform::sql::Connection& db, c
         OutlineRow outline{*id, *type, *title, static_cast<int>(level), std::nullopt};
         std::optional<std::expected<void, std::string>> visited;
         const auto visit_with_text = [&](const platform::sql::RowView& row) {
-            // A text that does not read, or is empty, is no text.
-            if (auto text = row.get_named<std::string_view>(0); text && !text->empty())
-                outline.text = *text;
-            visited = visit(outline);
+            // An empty text (or NULL) is no text. The bytes of a blob are its words when
+            // they read as UTF-8, as a text's must: the backup holds them as a text.
+            // Others would be lost, so they fail the backup.
+            auto cell = row.cell(0);
+            if (cell.storage == platform::sql::StorageClass::Blob)
+                cell.storage = platform::sql::StorageClass::Text;
+            auto text = Decode<std::string_view>::decode(cell, ColumnLabel{"content"});
+            if (!text)
+                visited = std::unexpected(unreadable_text(book_title, outline));
+            else {
+                if (!text->empty())
+                    outline.text = *text;
+                visited = visit(outline);
+            }
             return false;
         };
         using platform::sql::StorageClass;

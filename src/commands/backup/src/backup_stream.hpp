@@ -25,16 +25,19 @@ struct OutlineRow {
     std::string_view type;
     std::string_view title;
     int level = 1; // 1 at the root level
-    // The node's stored text when it reads as text and is not empty.
+    // The node's stored text (a text, or a blob's bytes) when it is not empty.
     std::optional<std::string_view> text;
 };
 
 using OutlineVisitor = std::function<std::expected<void, std::string>(const OutlineRow&)>;
 
 // The first failure ends the walk: the visitor's, the statement's (the access layer's
-// text), a node that does not read, or the depth limit.
+// text), a node that does not read, a stored text that is not UTF-8 (a text the backup
+// would lose: the failure names the book, by `book_title`, and the node), or the depth
+// limit.
 [[nodiscard]] std::expected<void, std::string> stream_outline(platform::sql::Connection& db,
                                                               const std::string& book_id,
+                                                              std::string_view book_title,
                                                               const OutlineVisitor& visit);
 
 } // namespace folvane::commands::backup

@@ -138,7 +138,7 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
     head.append("\n---\n\n# ").append(book.title).append("\n\n");
     if (auto written = file->write(head); !written)
         return Failure(written.error());
-    auto streamed = stream_outline(db, book_id, [&](const OutlineRow& node) -> std::expected<void, std::string> {
+    auto streamed = stream_outline(db, book_id, book.title, [&](const OutlineRow& node) -> std::expected<void, std::string> {
         const auto mark = heading_mark(node.type);
         if (mark.empty())
             return {};
@@ -175,11 +175,17 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
     auto dated = make_new_folder(chosen, [&](int k) { return k == 0 ? stamp : stamp + "-" + std::to_string(k + 1); });
     if (!dated)
         return Failure(dated.error());
-    const auto root = *dated / sanitize_file_name(book.title);
+    // The dated folder is this backup's own: a backup that fails leaves none of it.
     std::error_code ec;
+    const auto failed = [&](std::string error) {
+        std::error_code ignored;
+        fs::remove_all(*dated, ignored);
+        return Failure(std::move(error));
+    };
+    const auto root = *dated / sanitize_file_name(book.title);
     fs::create_directories(root, ec);
     if (ec)
-        return Failure(lib::os_error_text(ec));
+        return failed(lib::os_error_text(ec));
     std::int64_t total = 0;
     struct Open {
         int level;
@@ -199,7 +205,7 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
         total += static_cast<std::int64_t>(markdown.size());
         return {};
     };
-    auto streamed = stream_outline(db, book_id, [&](const OutlineRow& node) -> std::expected<void, std::string> {
+    auto streamed = stream_outline(db, book_id, book.title, [&](const OutlineRow& node) -> std::expected<void, std::string> {
         while (!folders.empty() && folders.back().level >= node.level) {
             folders.pop_back();
             place.pop_back();
@@ -221,7 +227,7 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
         return {};
     });
     if (!streamed)
-        return Failure(streamed.error());
+        return failed(std::move(streamed.error()));
     return Written{root, total};
 }
 

@@ -1,4 +1,5 @@
 #include "folvane/commands/backup/backup_writer.hpp"
+#include "folvane/commands/backup/backup_lane.hpp"
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
 #include "folvane/records/backup_rows.hpp"
@@ -240,6 +241,80 @@ TEST(BackupWriter, ANodeThatDoesNotReadFailsTheBackupWhereTheWalkMeetsIt)
             const auto written = read_file(backup(s, "b1", "manual"));
             EXPECT_EQ(written.substr(written.find("\n# Odd\n\n") + 8), c.answer);
         }
+    }
+}
+
+// The stored words of every section are in the backup, or there is no backup: a text
+// that is not UTF-8 (a text's bytes or a blob's) cannot be written into a backup that a
+// restore reads back, so the backup fails, naming the book and the section, and leaves no
+// file, folder or log row behind. A blob of UTF-8 is kept as its words; a number stored
+// there is a text already (the column makes it one). Each odd cell is the fault's
+// fixture: the program writes only texts it has checked, so the sqlite3 shell writes it
+// into a book the program made. Manual backups answer; automatic ones drop the failure.
+TEST(BackupWriter, ASectionTextThatIsNotUtf8FailsTheBackupAndLeavesNothing)
+{
+    const std::string refused = "Could not back up the book \"The Long Road\": the text of the section \"Scene\" "
+                                "is not UTF-8 text, so a backup cannot hold it";
+    const struct {
+        const char* name;
+        const char* content; // SQL of the section's stored text
+        const char* stored;  // its storage class
+        const char* kept;    // the section's text in the backup; nullptr: the backup fails
+    } cases[] = {
+        {"a text that is not UTF-8", "CAST(x'48c328' AS TEXT)", "text", nullptr},
+        {"a text with a lone surrogate", "CAST(x'41eda080' AS TEXT)", "text", nullptr},
+        {"a blob that is not UTF-8", "x'ff00'", "blob", nullptr},
+        {"a blob of UTF-8", "CAST('Gl\u00fcck auf' AS BLOB)", "blob", "Gl\u00fcck auf"},
+        {"a number", "42", "text", "42"},
+        {"an empty text", "''", "text", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreApp s;
+        add_long_road(s);
+        s.add_node("b1", "b1t", "section", "Other", "b1c", 1);
+        s.save("b1t", "Fine", 1);
+        s.sqlite(std::string("UPDATE contents SET content = ") + c.content + " WHERE node_id = 'b1s'");
+        EXPECT_EQ(s.sqlite("SELECT typeof(content) FROM contents WHERE node_id = 'b1s'"), std::string(c.stored) + "\n");
+        TempDir chosen;
+        const auto files = [&] {
+            std::vector<std::string> found;
+            for (const auto& root : {s.dir.path() / "backups", chosen.path()})
+                if (fs::exists(root))
+                    for (const auto& entry : fs::recursive_directory_iterator(root))
+                        if (!entry.is_directory() || root == chosen.path())
+                            found.push_back(fs::relative(entry.path(), root).string());
+            return found;
+        };
+        const std::string forms[] = {"file", "folder"};
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form);
+            s.call("save_setting", {{"key", "backup_folder"}, {"value", form == "file" ? "" : chosen.path().string()}});
+            if (!c.kept) {
+                EXPECT_EQ(s.fail("create_backup", {{"bookId", "b1"}, {"triggeredBy", "manual"}}), refused);
+                EXPECT_EQ(files(), std::vector<std::string>());
+                EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log"), "0\n");
+                continue;
+            }
+            const fs::path path = backup(s, "b1", "manual");
+            const auto scene = form == "file" ? read_file(path) : read_file(path / "One" / "Start" / "Scene.md");
+            const auto expected = form == "file" ? "#### Scene\n\n" + std::string(c.kept) + (*c.kept ? "\n\n" : "")
+                                                       + "#### Other\n\nFine\n\n"
+                                                 : std::string(c.kept);
+            EXPECT_TRUE(scene.ends_with(expected)) << scene;
+        }
+        if (c.kept)
+            continue;
+        // The tenth save of the book starts an automatic backup, which fails alike.
+        s.call("save_setting", {{"key", "backup_folder"}, {"value", ""}});
+        s.call("save_setting", {{"key", "save_counter_b1"}, {"value", "9"}});
+        s.save("b1t", "Fine again", 2);
+        const auto lane = commands::backup::BackupLane::of(s.app.shell->handle());
+        EXPECT_TRUE(eventually([&] { return lane->idle() && lane->counts().ran == 1; }));
+        EXPECT_EQ(files(), std::vector<std::string>());
+        EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log"), "0\n");
+        for (const auto& event : s.app.shell->emitted())
+            EXPECT_NE(event.event, "backup-complete");
     }
 }
 

@@ -23,18 +23,6 @@ struct SaveCase {
     std::optional<std::int64_t> day_after; // the day's tally after, or no row
 };
 
-// Polls until `done` holds or five seconds pass (the automatic backup runs by itself).
-template <class Fn>
-bool eventually(Fn done)
-{
-    for (int i = 0; i < 250; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
-
 } // namespace
 
 TEST(SaveRoad, BlankGuardAndDailyTally)

@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <span>
 #include <sstream>
+#include <thread>
 
 namespace folvane::commands::testing {
 
@@ -48,6 +49,18 @@ inline lib::Application store_application(bool with_database = true, CommandList
         app.start_database = db::start_database;
     app.console_watcher = false;
     return app;
+}
+
+// Polls until `done` holds or five seconds pass (an automatic backup runs by itself).
+template <class Fn>
+bool eventually(Fn done)
+{
+    for (int i = 0; i < 250; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 inline constexpr const char* fixture_now = "2026-01-02T03:04:05.678Z";
