@@ -176,11 +176,18 @@ std::expected<std::filesystem::path, std::string> NewFile::finish()
 {
     if (auto flushed = flush(); !flushed)
         return std::unexpected(flushed.error());
+    // The text is on the disk before the name is, and the name before the caller logs
+    // the file: a power cut leaves no logged name over an empty or torn file. A failure
+    // leaves the file unfinished, so both names go.
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
-        return std::unexpected(lib::os_error_text(errno));
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0)
+        return std::unexpected(lib::os_error_text(synced != 0 ? synced : closed));
     if (::renameat(m_dirfd, m_temporary.c_str(), m_dirfd, m_name.c_str()) != 0)
         return std::unexpected(lib::os_error_text(errno));
+    if (auto named = utils::sync_folder(m_dirfd); !named)
+        return std::unexpected(std::move(named.error()));
     m_finished = true;
     return m_folder / m_name;
 }

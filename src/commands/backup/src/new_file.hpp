@@ -48,7 +48,9 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     [[nodiscard]] std::expected<void, std::string> write(std::string_view text);
-    // The file's path, once its text has replaced the claimed name.
+    // The file's path, once its text has replaced the claimed name, the text synced to
+    // the disk before and the folder after; or the system's error text (the file is
+    // then unfinished).
     [[nodiscard]] std::expected<std::filesystem::path, std::string> finish();
     [[nodiscard]] std::uint64_t size() const { return m_size; }
 

@@ -31,6 +31,13 @@ struct FdGuard {
 
 } // namespace
 
+std::expected<void, std::string> sync_folder(int fd)
+{
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return std::unexpected(lib::os_error_text(errno));
+    return {};
+}
+
 std::expected<OwnFolder, std::string> OwnFolder::open(const fs::path& data_dir,
                                                        std::initializer_list<std::string_view> components)
 {
@@ -47,6 +54,9 @@ std::expected<OwnFolder, std::string> OwnFolder::open(const fs::path& data_dir,
         made = ::mkdirat(current.fd, name.c_str(), 0755) == 0;
         if (!made && errno != EEXIST)
             return std::unexpected(lib::os_error_text(errno));
+        if (made)
+            if (auto synced = sync_folder(current.fd); !synced)
+                return std::unexpected(std::move(synced.error()));
         const int next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             // ELOOP: a link stands there; ENOTDIR: a file does.

@@ -19,9 +19,15 @@
 
 namespace folvane::utils {
 
+// Syncs the open folder `fd`, so that the names made or renamed in it last a power cut.
+// A file system that cannot sync a folder (EINVAL) does not fail it: nothing more can be
+// done there. Otherwise the system's error text.
+[[nodiscard]] std::expected<void, std::string> sync_folder(int fd);
+
 class OwnFolder {
 public:
-    // Opens data_dir/components..., making what is missing (mode 0755). Each component
+    // Opens data_dir/components..., making what is missing (mode 0755; a folder made is
+    // synced into its parent, sync_folder). Each component
     // must be one plain name; a component that is a link, or no folder, is refused with
     // a text naming it; other failures give the system's text.
     [[nodiscard]] static std::expected<OwnFolder, std::string> open(const std::filesystem::path& data_dir,
