@@ -96,15 +96,36 @@ bool same_checksum(const Blob& recorded, const Checksum& builtin)
         && std::memcmp(recorded.data(), builtin.data(), builtin.size()) == 0;
 }
 
-[[nodiscard]] Result<void> apply(Connection& conn, const Migration& m)
+Error modified(std::int64_t version)
 {
-    const auto started = std::chrono::steady_clock::now();
-    if (auto r = conn.execute("BEGIN"); !r)
+    return Error::migrate(fmt::format("migration {} was previously applied but has been modified", version));
+}
+
+// Whether this run applied `m`. Another connection (another start of the program) may
+// have applied it since the rows were read: the row is looked for again under the write
+// lock, which the transaction takes as it begins, and a row found there ends it.
+[[nodiscard]] Result<bool> apply(Connection& conn, const Migration& m)
+{
+    if (auto r = conn.execute("BEGIN IMMEDIATE"); !r)
         return std::unexpected(r.error());
-    auto fail = [&](const Error& e) -> Result<void> {
+    auto fail = [&](const Error& e) -> Result<bool> {
         static_cast<void>(conn.execute("ROLLBACK")); // the cause below is what matters
         return std::unexpected(Error::migrate(fmt::format("while executing migration {}: {}", m.version, e.text())));
     };
+    auto found = conn.fetch_optional(fmt::format("SELECT checksum FROM {} WHERE version = ?", migration_table),
+                                     {m.version});
+    if (!found)
+        return fail(found.error());
+    if (*found) {
+        static_cast<void>(conn.execute("ROLLBACK")); // it wrote nothing
+        auto checksum = (*found)->get<Blob>("checksum");
+        if (!checksum)
+            return std::unexpected(checksum.error());
+        if (!same_checksum(*checksum, m.checksum))
+            return std::unexpected(modified(m.version));
+        return false;
+    }
+    const auto started = std::chrono::steady_clock::now();
     if (auto r = conn.execute_script(m.sql); !r)
         return fail(r.error());
     // The time the migration's statements took goes into its row in the same commit: one
@@ -121,7 +142,7 @@ bool same_checksum(const Blob& recorded, const Checksum& builtin)
         return fail(recorded.error());
     if (auto r = conn.execute("COMMIT"); !r)
         return fail(r.error());
-    return {};
+    return true;
 }
 
 } // namespace
@@ -145,13 +166,13 @@ Result<void> run_migrations(Connection& conn, std::span<const Migration> list, c
                                            [&](const Applied& a) { return a.version == m.version; });
         if (recorded != applied->end()) {
             if (!same_checksum(recorded->checksum, m.checksum))
-                return std::unexpected(
-                    Error::migrate(fmt::format("migration {} was previously applied but has been modified", m.version)));
+                return std::unexpected(modified(m.version));
             continue;
         }
-        if (auto r = apply(conn, m); !r)
-            return r;
-        if (options.after_apply)
+        auto applied_now = apply(conn, m);
+        if (!applied_now)
+            return std::unexpected(applied_now.error());
+        if (*applied_now && options.after_apply)
             options.after_apply(m.version);
     }
     return {};

@@ -87,6 +87,47 @@ TEST_F(MigrationTest, AppliesEachOnceAndRecordsIt)
     EXPECT_EQ(ok(ok(pool.fetch_one("SELECT count(*) FROM a")).get_at<std::int64_t>(0)), 1);
 }
 
+// Two starts at once: after this run applied 1, another connection runs its list (as a
+// second start of the program would, between this run's reading of the rows and its
+// next migration). This run then finds their rows under the write lock and passes over
+// them, applying nothing twice, or refuses one the other recorded with another text.
+TEST_F(MigrationTest, AMigrationAnotherConnectionAppliedMeanwhileIsPassedOver)
+{
+    auto changed = list;
+    changed[2] = Migration::make(3, "three", list[2].sql + " ");
+    const struct {
+        const char* name;
+        std::vector<Migration> other; // the other connection's list
+        std::string error;            // this run's failure; empty: it succeeds
+    } cases[] = {
+        {"the same list", list, ""},
+        {"a modified migration", changed, "migration 3 was previously applied but has been modified"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir here;
+        auto mine = ok(Pool::open({.connect = {.file = here / "m.db"}}));
+        auto other = ok(Pool::open({.connect = {.file = here / "m.db"}}));
+        std::vector<std::int64_t> applied;
+        MigrateOptions options;
+        options.after_apply = [&](std::int64_t v) {
+            applied.push_back(v);
+            if (v == 1) {
+                auto lease = ok(other.acquire());
+                ok(run_migrations(*lease, c.other));
+            }
+        };
+        auto lease = ok(mine.acquire());
+        const auto r = run_migrations(*lease, list, options);
+        EXPECT_EQ(r ? std::string() : r.error().text(), c.error);
+        EXPECT_EQ(applied, std::vector<std::int64_t>{1});
+        EXPECT_EQ(ok(ok(mine.fetch_one("SELECT group_concat(version) FROM (SELECT version FROM _migrations "
+                                       "ORDER BY version)")).get_at<std::string>(0)),
+                  "1,2,3");
+        EXPECT_EQ(ok(ok(mine.fetch_one("SELECT count(*) FROM a")).get_at<std::int64_t>(0)), 1);
+    }
+}
+
 TEST_F(MigrationTest, RefusesAModifiedMigrationAndStopsThere)
 {
     ok(run({list[0], list[1]}));

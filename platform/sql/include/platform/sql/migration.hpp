@@ -44,8 +44,9 @@ struct MigrateOptions {
 };
 
 // Applies the migrations of `list` (ascending, unique versions) that have no row yet,
-// each in its own transaction. Stops at the first failure; migrations committed before
-// it stay applied.
+// each in its own transaction, which takes the write lock as it begins; one whose row
+// another connection has made since is passed over (after its checksum is compared).
+// Stops at the first failure; migrations committed before it stay applied.
 [[nodiscard]] Result<void> run_migrations(Connection& connection, std::span<const Migration> list,
                                           const MigrateOptions& options = {});
 
