@@ -99,6 +99,72 @@ TEST(StyleChainFindProperty, EveryLinkFindsWhatItSetsHoweverMade)
     }
 }
 
+// The values of (element, field) in lookup order, from a scan of every entry of every
+// link, with no mask consulted.
+std::vector<std::int64_t> scanned_values(const StyleChain& chain, const ElementTable& element, std::uint8_t field)
+{
+    std::vector<std::int64_t> values;
+    for (const StyleChain* link = &chain; link != nullptr; link = link->outer()) {
+        const auto entries = link->entries();
+        for (std::size_t i = entries.size(); i-- > 0;)
+            if (const StyleProperty* p = entries[i].entry.property(); p != nullptr && p->is_of(element, field))
+                values.push_back(p->value.get_unchecked<std::int64_t>());
+    }
+    return values;
+}
+
+// Links full enough that their mask bits land in every word of the mask: each read, the
+// first match and every match in order, must agree with a scan of all entries, for the
+// fields the links set and for those they do not.
+TEST(StyleChainFindProperty, MaskedLookupAgreesWithAFullScan)
+{
+    const std::vector<const ElementTable*> elements = {&text_elem, &par_elem, &tag_elem};
+    std::vector<std::uint8_t> fields;
+    for (std::uint8_t f = 0; f < 64; ++f)
+        fields.push_back(f);
+    fields.push_back(label_field_id);
+
+    Styles outer;   // every even field of text and par
+    Styles middle;  // empty
+    Styles inner;   // every fifth field of text, every third of par
+    std::int64_t next = 0;
+    std::vector<bool> word_used(4, false);
+    for (const std::uint8_t f : fields) {
+        for (const ElementTable* element : {&text_elem, &par_elem}) {
+            if (f % 2 == 0) {
+                outer.push(prop(*element, f, next++));
+                word_used[StyleChain::field_bit(*element, f).word] = true;
+            }
+            if (f % (element == &text_elem ? 5 : 3) == 0)
+                inner.push(prop(*element, f, next++));
+        }
+    }
+    // The fixture reaches every word of the mask, so no word goes untested.
+    EXPECT_EQ(word_used, std::vector<bool>(4, true));
+
+    const StyleChain a(outer);
+    const StyleChain b = a.chain(middle);
+    const StyleChain c = b.chain(inner);
+    const StyleChain joined = StyleChain::joined(inner.slots(), &b);
+    for (const StyleChain* chain : {&a, &b, &c, &joined}) {
+        for (const ElementTable* element : elements) {
+            for (const std::uint8_t f : fields) {
+                SCOPED_TRACE(std::string(element->name) + " field " + std::to_string(f) + " depth " +
+                             std::to_string(chain->depth()));
+                const std::vector<std::int64_t> want = scanned_values(*chain, *element, f);
+                EXPECT_EQ(find_int(*chain, *element, f),
+                          want.empty() ? std::nullopt : std::optional<std::int64_t>(want.front()));
+                std::vector<std::int64_t> walked;
+                style_chain_walk(*chain, *element, f, [&](const StyleValue& value) {
+                    walked.push_back(value.get_unchecked<std::int64_t>());
+                    return true;
+                });
+                EXPECT_EQ(walked, want);
+            }
+        }
+    }
+}
+
 TEST(StyleChainGet, PlainReadFallsBackToTheDefault)
 {
     ChainBuilder empty({});

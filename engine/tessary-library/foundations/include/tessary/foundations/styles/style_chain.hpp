@@ -10,7 +10,9 @@
 // kind tag, a pointer and a byte. Most reads find nothing and take the field's default,
 // so each link keeps, from when it is made, a mask with one bit for each (element,
 // field) that a property of its entries sets; a link whose mask lacks the bit of the
-// field read is passed over unscanned. Reads then check the stored value's type
+// field read is passed over unscanned. The mask has 256 bits: a link of the document's
+// set rules holds dozens of properties, and with fewer bits most reads would scan it
+// in vain. A read tests one word of it, as it would test a single word. Reads then check the stored value's type
 // identity against the field's type; a mismatch is a broken invariant (set rules store
 // values already cast to the field's type) and stops with style_type_mismatch.
 //
@@ -22,6 +24,7 @@
 #include "tessary/foundations/styles/style_entry.hpp"
 #include "tessary/foundations/styles/styles.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,6 +35,12 @@
 namespace tessary::foundations {
 
 struct ElementTable;
+
+// The bit of one (element, field) in a link's mask: which word, and the bit in it.
+struct StyleFieldBit {
+    std::size_t word = 0;
+    std::uint64_t bit = 0;
+};
 
 class StyleChain {
 public:
@@ -68,7 +77,10 @@ public:
     [[nodiscard]] const StyleChain* outer() const noexcept { return m_outer; }
     // Whether a property of this link's entries may set (element, field): false only when
     // none does.
-    [[nodiscard]] bool may_set(std::uint64_t field_bit) const noexcept { return (m_set & field_bit) != 0; }
+    [[nodiscard]] bool may_set(StyleFieldBit field_bit) const noexcept
+    {
+        return (m_set[field_bit.word] & field_bit.bit) != 0;
+    }
     // The hash of this link's entries alone: their count, then each entry's hash.
     [[nodiscard]] platform::memo::Hash128 entries_hash() const;
     // The number of links: this one and every outer link reachable from it.
@@ -82,10 +94,11 @@ public:
     }
 
     // The bit of (element, field) in a link's mask of the fields its properties set.
-    [[nodiscard]] static std::uint64_t field_bit(const ElementTable& element, std::uint8_t field) noexcept
+    [[nodiscard]] static StyleFieldBit field_bit(const ElementTable& element, std::uint8_t field) noexcept
     {
         const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(&element) + field) * 0x9E3779B97F4A7C15ULL;
-        return std::uint64_t{1} << (mixed >> 58);
+        const std::uint64_t index = mixed >> 56;
+        return {static_cast<std::size_t>(index >> 6), std::uint64_t{1} << (index & 63)};
     }
 
 private:
@@ -94,18 +107,22 @@ private:
     {
     }
 
-    [[nodiscard]] static std::uint64_t set_mask(std::span<const StyleSlot> entries) noexcept
+    using SetMask = std::array<std::uint64_t, 4>;
+
+    [[nodiscard]] static SetMask set_mask(std::span<const StyleSlot> entries) noexcept
     {
-        std::uint64_t mask = 0;
+        SetMask mask{};
         for (const StyleSlot& slot : entries)
-            if (const StyleProperty* property = slot.entry.property())
-                mask |= field_bit(*property->element, property->field);
+            if (const StyleProperty* property = slot.entry.property()) {
+                const StyleFieldBit bit = field_bit(*property->element, property->field);
+                mask[bit.word] |= bit.bit;
+            }
         return mask;
     }
 
     std::span<const StyleSlot> m_entries;
     const StyleChain* m_outer = nullptr;
-    std::uint64_t m_set = 0;   // field_bit of every property of the entries
+    SetMask m_set{};            // field_bit of every property of the entries
     mutable CachedHash m_hash;  // entries_hash, once computed
 };
 
@@ -121,7 +138,7 @@ private:
 template <typename Visit>
 void style_chain_walk(const StyleChain& chain, const ElementTable& element, std::uint8_t field, Visit&& visit)
 {
-    const std::uint64_t bit = StyleChain::field_bit(element, field);
+    const StyleFieldBit bit = StyleChain::field_bit(element, field);
     for (const StyleChain* link = &chain; link != nullptr; link = link->outer()) {
         if (!link->may_set(bit))
             continue;
