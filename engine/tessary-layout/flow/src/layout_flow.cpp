@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace tessary::layout::flow {
 
@@ -47,9 +48,8 @@ platform::memo::Hash128 layout_flow_empty_key()
 }
 
 
-AbsLength default_line_number_clearance(const fnd::StyleChain& styles)
+AbsLength default_line_number_clearance(const fnd::StyleChain& styles, AbsLength text_size)
 {
-    const AbsLength text_size = text::scaled_text_size(styles);
     const auto at_size = [&] { return text_size; };
     const bool flipped = fnd::style_field<bool>(styles, PageElem::table, PageElem::flipped_field);
     const PageExtent extent =
@@ -91,19 +91,25 @@ FlowConfig flow_config(const fnd::StyleChain& styles, const LayoutRegions& regio
     const double column = (regions.size.x - config.gutter * (count - 1.0)).to_raw() / count;
     config.column_width = std::isnan(column) ? AbsLength() : AbsLength::raw(column);
     config.direction = resolve_text_dir(styles);
+    // The text size is read from the chain once, when a length first needs it.
+    std::optional<AbsLength> text_size;
+    const auto at_size = [&] {
+        if (!text_size)
+            text_size = text::scaled_text_size(styles);
+        return *text_size;
+    };
     if (kind == FlowKind::Page) {
         config.line_number_scope =
             fnd::style_field<model::LineNumberScope>(styles, model::ParLineElem::table, "numbering-scope") ==
                     model::LineNumberScope::Page
                 ? LineNumberScope::Page
                 : LineNumberScope::Document;
-        config.line_number_clearance = default_line_number_clearance(styles);
+        config.line_number_clearance = default_line_number_clearance(styles, at_size());
     }
     config.flow_styles = styles;
     config.kind = kind;
     // The separator above footnotes, and the space around it and between the entries.
     const auto& t = model::FootnoteEntryElem::table;
-    const auto at_size = [&] { return text::scaled_text_size(styles); };
     // An artifact: a reader skips the line as it skips a page's header.
     config.footnote_separator = fnd::content_new<pdf::ArtifactElem>(
         {.kind = pdf::ArtifactCategory::Other, .body = fnd::style_field<fnd::Content>(styles, t, "separator")});
