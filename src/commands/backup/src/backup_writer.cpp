@@ -27,7 +27,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace folvane::commands::backup {
@@ -163,6 +166,17 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
     return Written{std::move(*path), size};
 }
 
+// Syncs the folder at `path` (utils::sync_folder).
+[[nodiscard]] std::expected<void, std::string> sync_folder_at(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure(lib::os_error_text(errno));
+    auto synced = utils::sync_folder(fd);
+    ::close(fd);
+    return synced;
+}
+
 // In a folder the writer chose: a folder per part and chapter, a Markdown file per
 // section and one for the own text of each part and chapter that has one
 // (folder_names.hpp), each written as the outline is read. A section's own children, and
@@ -192,6 +206,7 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
         fs::path path;
     };
     std::vector<Open> folders;      // the open parts and chapters, by level
+    std::vector<fs::path> made;     // every folder of the backup, each after its parent
     std::vector<std::string> place; // their names
     FolderNames names;
     auto write_text = [&](const fs::path& folder, const std::string& stem,
@@ -218,6 +233,7 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
             if (ec)
                 return std::unexpected(lib::os_error_text(ec));
             folders.push_back({node.level, into});
+            made.push_back(into);
             place.push_back(name);
             const auto stem = names.take(place, node.type, node.title);
             return node.text ? write_text(into, stem, node.text) : std::expected<void, std::string>();
@@ -228,6 +244,12 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
     });
     if (!streamed)
         return failed(std::move(streamed.error()));
+    // Each file was synced as it was written; the folders' entries are synced, innermost
+    // first, before the backup is logged.
+    made.insert(made.begin(), {chosen, *dated, root});
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+        if (auto synced = sync_folder_at(*folder); !synced)
+            return failed(std::move(synced.error()));
     return Written{root, total};
 }
 

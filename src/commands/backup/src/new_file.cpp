@@ -50,12 +50,15 @@ std::string exhausted(const std::filesystem::path& folder)
                 continue;
             return std::unexpected(lib::os_error_text(errno));
         }
+        // The text is on the disk when the file is handed on (its folder's entry is the
+        // caller's to sync, with the folder).
         auto written = write_all(fd, text);
-        const int closed = ::close(fd);
+        if (written && ::fsync(fd) != 0)
+            written = std::unexpected(errno);
+        const int closed = ::close(fd) == 0 ? 0 : errno;
         if (!written || closed != 0) {
-            const int error = written ? errno : written.error();
             ::unlinkat(dirfd, at.c_str(), 0);
-            return std::unexpected(lib::os_error_text(error));
+            return std::unexpected(lib::os_error_text(written ? closed : written.error()));
         }
         return path;
     }

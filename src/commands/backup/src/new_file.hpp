@@ -21,8 +21,9 @@ using NameCandidate = std::function<std::string(int k)>;
 
 inline constexpr int max_name_attempts = 1000;
 
-// Writes `text` to the first free candidate in `folder`; the file's path, or the
-// system's error text (a partly written file is removed).
+// Writes `text` to the first free candidate in `folder` and syncs it; the file's path,
+// or the system's error text (a partly written file is removed). The folder is not
+// synced.
 [[nodiscard]] std::expected<std::filesystem::path, std::string>
 write_new_file(const std::filesystem::path& folder, const NameCandidate& name, std::string_view text);
 // The same in a folder of the data folder, opened without following links.
