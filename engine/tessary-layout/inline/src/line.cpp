@@ -1490,6 +1490,24 @@ namespace {
 
 } // namespace
 
+bool slice_of_piece_glyphs(const InlineSetup& setup, std::size_t start, std::size_t end,
+                           std::size_t visible_end) noexcept
+{
+    const std::string_view text = setup.text;
+    if (start == 0 || start >= visible_end || visible_end > end || end > text.size())
+        return false;
+    auto ascii = [&](std::size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
+    if (!ascii(start) || !ascii(visible_end - 1) || !ascii(end - 1))
+        return false;
+    const std::size_t index = setup.piece_at_byte[start];
+    if (setup.piece_at_byte[end - 1] != index)
+        return false;
+    if (index + 1 < setup.pieces.size() && setup.pieces[index + 1].end <= end)
+        return false;
+    const auto* run = std::get_if<TextRun>(&setup.pieces[index].piece);
+    return run != nullptr && run->shaped.direction != Direction::Rtl;
+}
+
 std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std::size_t start, std::size_t end,
                                                    BreakOpportunity ending, SliceCursor& cursor, SliceEnd& at_end)
 {

@@ -102,8 +102,9 @@ std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
 // --- the approximate pass ---
 
 // The glyphs, spaces and frames of the paragraph as `sink.add(byte, width, stretch, shrink,
-// justifiable)` takes them: each with the byte its contribution goes after, in piece and
-// glyph order. `checked` takes a glyph's product that is not finite as 0; unchecked, the
+// justifiable, safe)` takes them: each with the byte its contribution goes after, in piece and
+// glyph order, and for a glyph whether a cut before it is safe (`sink.off_text()` for a glyph
+// whose cluster starts past the text, which adds nothing). `checked` takes a glyph's product that is not finite as 0; unchecked, the
 // products are taken as they are (the sink tells whether all were finite). False where the
 // sink stops the walk (then `growing` is not told).
 template <bool checked, typename Sink>
@@ -116,21 +117,24 @@ bool add_estimate_parts(const InlineSetup& setup, Sink& sink, bool& growing)
             return true;
         const double part = linebreak_finite_or_zero(value);
         growing = growing && part >= 0;
-        return sink.add(at, part, 0, 0, 0);
+        return sink.add(at, part, 0, 0, 0, false);
     };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
             // The least width or stretch of the run's glyphs, 0 at most.
             double least = 0;
             for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
-                if (g.cluster_start >= n)
+                if (g.cluster_start >= n) {
+                    sink.off_text();
                     continue;
+                }
                 const double scale = g.draw_size * AbsLength::units_per_pt;
                 const double width = finite(g.advance * scale);
                 const double stretch = finite((g.slack.stretch_left + g.slack.stretch_right) * scale);
                 const double shrink = finite((g.slack.shrink_left + g.slack.shrink_right) * scale);
                 least = std::min(least, std::min(width, stretch));
-                if (!sink.add(g.cluster_start, width, stretch, shrink, g.expands_on_justify ? 1 : 0))
+                if (!sink.add(g.cluster_start, width, stretch, shrink, g.expands_on_justify ? 1 : 0,
+                              g.break_safe_before))
                     return false;
             }
             growing = growing && least >= 0;
@@ -149,7 +153,7 @@ bool add_estimate_parts(const InlineSetup& setup, Sink& sink, bool& growing)
 struct TabledEstimate {
     std::vector<EstimateSums> before;  // by byte offset 0..n
 
-    bool add(std::size_t at, double width, double stretch, double shrink, std::size_t justifiable)
+    bool add(std::size_t at, double width, double stretch, double shrink, std::size_t justifiable, bool /*safe*/)
     {
         EstimateSums& sums = before[at + 1];
         sums.width += width;
@@ -158,12 +162,16 @@ struct TabledEstimate {
         sums.justifiable += justifiable;
         return true;
     }
+    void off_text() noexcept {}
 };
 
 // The running sums in one walk over contributions in text order, each opportunity's two
 // totals taken as the walk passes them. A byte without contributions leaves the running
 // sums as they are (no sum is minus zero); a sum that is never anything but finite is never
-// NaN: so where the last sums are finite, the totals are the table's.
+// NaN: so where the last sums are finite, the totals are the table's. Where the glyphs come
+// in text order, the first glyph that starts at a byte is the one glyph_index_at_offset
+// finds for a cut there: the walk notes for each opportunity whether that glyph starts at
+// its offset and may be cut before.
 struct StreamedEstimate {
     std::span<const BreakOpportunity> opportunities;
     EstimatePoints& points;
@@ -174,6 +182,8 @@ struct StreamedEstimate {
     EstimateSums folded;           // the sums before `byte`
     EstimateSums pending;
     bool in_order = true;          // false: a contribution or a total came out of text order
+    bool starts_safe = false;      // whether the first contribution at `byte` is a glyph safe to cut before,
+                                   // while the totals are taken there
 
     StreamedEstimate(std::span<const BreakOpportunity> o, EstimatePoints& p) : opportunities(o), points(p)
     {
@@ -213,6 +223,7 @@ struct StreamedEstimate {
                 return;
             }
             points.before_end[next] = folded;
+            points.safe_cut[next] = at == byte && starts_safe;
             trimmed_taken = false;
         }
     }
@@ -225,7 +236,7 @@ struct StreamedEstimate {
         folded.justifiable += pending.justifiable;
     }
 
-    bool add(std::size_t at, double width, double stretch, double shrink, std::size_t justifiable)
+    bool add(std::size_t at, double width, double stretch, double shrink, std::size_t justifiable, bool safe)
     {
         if (at != byte) {
             if (at < byte)
@@ -234,6 +245,7 @@ struct StreamedEstimate {
             pending = EstimateSums{width, stretch, shrink, justifiable};
             byte = at;
             if (at >= next_at) {
+                starts_safe = safe;
                 take(at);
                 return in_order;
             }
@@ -246,9 +258,13 @@ struct StreamedEstimate {
         return true;
     }
 
+    // A glyph off the text leaves the piece's glyphs out of text order for the cuts.
+    void off_text() noexcept { points.cuts_known = false; }
+
     bool finish()
     {
         fold();
+        byte = SIZE_MAX;  // no glyph starts at the opportunities left
         take(SIZE_MAX);
         return in_order && std::isfinite(folded.width) && std::isfinite(folded.stretch) &&
                std::isfinite(folded.shrink);
@@ -280,6 +296,7 @@ EstimatePoints estimate_points(const InlineSetup& setup, std::span<const BreakOp
     points.trimmed.resize(count);
     points.before_trimmed.resize(count);
     points.before_end.resize(count);
+    points.safe_cut.resize(count);
     // Trimming back from the end stops at the first character that is not white space, or
     // at the text's start (a line's start bounds it where the line is rated); an ASCII byte
     // is a character of its own.
@@ -299,6 +316,8 @@ EstimatePoints estimate_points(const InlineSetup& setup, std::span<const BreakOp
             return points;
         }
         points.growing = true;
+        points.cuts_known = false;
+        std::ranges::fill(points.safe_cut, std::uint8_t{0});
     }
     TabledEstimate tabled{std::vector<EstimateSums>(setup.text.size() + 1)};
     (void)add_estimate_parts<true>(setup, tabled, points.growing);
@@ -457,11 +476,12 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
 }
 
 double approximate_with(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities, AbsLength width,
-                        const LineCostSettings& settings, EstimateWalk walk, std::vector<EstimatedLine>* built)
+                        const LineCostSettings& settings, EstimateWalk walk, std::vector<EstimatedLine>* built,
+                        EstimatePoints* totals_out)
 {
     const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_approximate");
     const ParagraphConfig& config = *setup.config;
-    const EstimatePoints totals = estimate_points(setup, opportunities, walk);
+    EstimatePoints totals = estimate_points(setup, opportunities, walk);
     const double font_size = config.font_size.to_raw();
     EstimateRating rating;
     rating.half_em = half_em_of(font_size);
@@ -502,6 +522,8 @@ double approximate_with(const InlineSetup& setup, std::span<const BreakOpportuni
     }
     if (built != nullptr)
         *built = std::move(lines);
+    if (totals_out != nullptr)
+        *totals_out = std::move(totals);
     return bound;
 }
 
@@ -549,7 +571,71 @@ struct BreakCandidate {
     BreakOpportunity ending{0, BreakKind::Required, 0, 0};
     std::size_t predecessor = 0;  // its total is in the pass's packed totals
     std::size_t end = 0;
+    std::size_t opportunity = SIZE_MAX;  // the index of the one it ends at; none for the start
     SliceCursor cursor;  // the lines tried from this one's end
+};
+
+// A candidate line measured as the exact pass measures it: as a slice of the paragraph's
+// glyphs where it is one, else built.
+[[gnu::noinline]] LineMeasure measure_candidate(const InlineSetup& setup, bool slices, BreakCandidate& entry,
+                                                BreakOpportunity o, SliceEnd& at_end)
+{
+    if (slices && entry.line.end_dash != LineEndDash::HardHyphen)
+        if (std::optional<LineMeasure> measure =
+                measure_paragraph_slice(setup, entry.end, o.offset, o, entry.cursor, at_end))
+            return *measure;
+    return measure_line(build_line(setup, entry.end, o.offset, o, &entry.line));
+}
+
+// The least cost the approximate pass's totals prove for a line that ends at a plain break
+// and holds its start's text piece's glyphs alone, cut safely (slice_of_piece_glyphs): the
+// glyphs that start in the line's bytes add up to at least its width, stretch and
+// justification opportunities (some may be hidden at its end; all are above 0 where the
+// totals grow), less the rounding of the sums. Where that leaves the line underfull, the
+// measure's ratio is at least the one rated from them, its badness at least theirs and its
+// penalty (an end dash after one) not below 0: it would set the lower bound. 0 where nothing
+// is proved.
+struct ShortLines {
+    const EstimatePoints* estimate;
+    bool usable = false;
+    const LineRater& rater;
+
+    ShortLines(const EstimatePoints* e, bool slices, const LineRater& r, double limit)
+        : estimate(e), rater(r)
+    {
+        usable = e != nullptr && slices && e->finite && e->growing && e->cuts_known && std::isfinite(limit) &&
+                 std::isfinite(r.available) && r.half_em > 0 && std::isfinite(r.half_em) &&
+                 r.settings.hyphenation_penalty >= 0;
+    }
+
+    double least_cost(const BreakCandidate& from, const BreakOpportunity& o,
+                      std::size_t k) const
+    {
+        if (!usable || o.kind != BreakKind::Plain || from.opportunity == SIZE_MAX ||
+            from.line.end_dash == LineEndDash::HardHyphen || estimate->safe_cut[from.opportunity] == 0 ||
+            estimate->safe_cut[k] == 0)
+            return 0;
+        const EstimateSums& start = estimate->before_end[from.opportunity];
+        const EstimateSums& end = estimate->before_end[k];
+        constexpr double rounding = 1e-6;  // relative, far above the error of sums of under 2^30 terms
+        const double width = (end.width - start.width) + rounding * (end.width + start.width + 1);
+        const double stretch = (end.stretch - start.stretch) + rounding * (end.stretch + start.stretch + 1);
+        if (!(rater.available - width > 2 * zero_tolerance))
+            return 0;
+        const double r = raw_adjustment_ratio<true>(rater.half_em, rater.available, width, stretch, 0,
+                                                    end.justifiable - start.justifiable);
+        if (!(r > 0))
+            return 0;
+        const double base = line_badness(r);
+        return base * base;
+    }
+
+    // Whether the line holds what least_cost takes it to hold; asked once that proves enough.
+    bool holds_piece_glyphs(const InlineSetup& setup, const BreakCandidate& from, const BreakOpportunity& o,
+                            std::size_t k) const
+    {
+        return slice_of_piece_glyphs(setup, from.end, o.offset, estimate->trimmed[k]);
+    }
 };
 
 bool may_set_lower_bound(const ParagraphLine& line)
@@ -570,6 +656,13 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
                                                        AbsLength width, const LineCostSettings& settings,
                                                        double upper_bound, std::span<EstimatedLine> built)
 {
+    return bounded_with(setup, opportunities, width, settings, upper_bound, built, nullptr);
+}
+
+std::vector<ParagraphLine> bounded_with(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
+                                        AbsLength width, const LineCostSettings& settings, double upper_bound,
+                                        std::span<EstimatedLine> built, const EstimatePoints* estimate)
+{
     const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_bounded");
     const ParagraphConfig& config = *setup.config;
     std::vector<BreakCandidate> table;
@@ -584,10 +677,17 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
     std::size_t previous = 0;
     const bool slices = may_measure_slices(setup);
     const LineRater rater{half_em_of(config.font_size.to_raw()), width.to_raw(), settings};
+    const ShortLines short_lines{estimate, slices, rater, limit};
     SliceEnd at_end;  // found again for each end a line is measured to
-    for (const BreakOpportunity& o : opportunities) {
+    for (std::size_t k = 0; k < opportunities.size(); ++k) {
+        const BreakOpportunity& o = opportunities[k];
         bool bounded = false;  // whether a line to the opportunity set the lower bound
         double lower_bound = 0;
+        // The start whose line set the lower bound unmeasured: `lower_bound` is then only a
+        // bound of that line's cost, and the line is measured for the first start it
+        // cannot pass by.
+        constexpr std::size_t unmeasured_none = std::numeric_limits<std::size_t>::max();
+        std::size_t unmeasured = unmeasured_none;
         // The best line to the opportunity so far: its start's entry, total, and the line
         // when built (else its end dash alone).
         constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
@@ -602,8 +702,27 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             // it or moves the active start.
             if (bounded && (totals[i] + lower_bound > limit || (best != none && totals[i] > best_total)))
                 continue;
+            if (unmeasured != unmeasured_none) {
+                BreakCandidate& first = table[unmeasured];
+                lower_bound =
+                    rater.rate(first.line.end_dash, measure_candidate(setup, slices, first, o, at_end), o,
+                               first.end == previous)
+                        .cost;
+                unmeasured = unmeasured_none;
+                if (totals[i] + lower_bound > limit)
+                    continue;
+            }
             BreakCandidate& entry = table[i];
             const bool single_piece = entry.end == previous;
+            if (!bounded) {
+                if (const double least = short_lines.least_cost(entry, o, k); least > 0 && totals[i] + least > limit &&
+                                                                                 short_lines.holds_piece_glyphs(setup, entry, o, k)) {
+                    bounded = true;
+                    lower_bound = least;
+                    unmeasured = i;
+                    continue;
+                }
+            }
             // Most lines are slices of the paragraph's glyphs: measured without being built.
             std::optional<ParagraphLine> line;
             std::optional<LineMeasure> measure =
@@ -644,12 +763,13 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
             kept.predecessor = best;
             totals.push_back(best_total);
             kept.end = o.offset;
+            kept.opportunity = k;
         }
         previous = o.offset;
     }
 
     if (table.back().end != setup.text.size() && std::isfinite(upper_bound))
-        return linebreak_optimized_bounded(setup, opportunities, width, settings, infinity, built);
+        return bounded_with(setup, opportunities, width, settings, infinity, built, estimate);
     std::vector<std::size_t> chosen;
     for (std::size_t i = table.size() - 1; i != 0; i = table[i].predecessor)
         chosen.push_back(i);
@@ -755,8 +875,10 @@ std::vector<ParagraphLine> linebreak_optimized(const InlineSetup& setup,
         return lines_at_mandatory_breaks(setup, opportunities);
     const LineCostSettings settings = line_cost_settings(*setup.config);
     std::vector<EstimatedLine> estimated;
-    const double bound = linebreak_optimized_approximate(setup, opportunities, width, settings, &estimated);
-    return linebreak_optimized_bounded(setup, opportunities, width, settings, bound, estimated);
+    EstimatePoints totals;
+    const double bound =
+        approximate_with(setup, opportunities, width, settings, EstimateWalk::InTextOrder, &estimated, &totals);
+    return bounded_with(setup, opportunities, width, settings, bound, estimated, &totals);
 }
 
 std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break_opportunities(

@@ -31,6 +31,12 @@ struct EstimatePoints {
     // Whether every total is known to be finite (the walk in text order finds that; the
     // table does not tell).
     bool finite = false;
+    // Per opportunity, from the walk in text order: whether the first glyph that starts at
+    // its offset starts there and may be cut before, as glyph_index_at_offset finds a cut
+    // (all false from the table); `cuts_known` false where a glyph lies off the text, so that
+    // a piece's glyphs may not be in text order for the search.
+    std::vector<std::uint8_t> safe_cut;
+    bool cuts_known = true;
 };
 
 // How the totals are summed: in one walk over the contributions where they come in text
@@ -46,9 +52,18 @@ enum class EstimateWalk : std::uint8_t { InTextOrder, ByteTable };
 [[nodiscard]] EstimatePoints estimate_points(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
                                              EstimateWalk walk = EstimateWalk::InTextOrder);
 
-// linebreak_optimized_approximate with its totals summed as `walk` says.
+// linebreak_optimized_approximate with its totals summed as `walk` says; the totals are
+// moved to `totals` when given.
 [[nodiscard]] double approximate_with(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
                                       AbsLength width, const LineCostSettings& settings, EstimateWalk walk,
-                                      std::vector<EstimatedLine>* built = nullptr);
+                                      std::vector<EstimatedLine>* built = nullptr, EstimatePoints* totals = nullptr);
+
+// linebreak_optimized_bounded with the approximate pass's totals, when given: a line that
+// they prove too short to be chosen is then not measured (see the exact pass).
+[[nodiscard]] std::vector<ParagraphLine> bounded_with(const InlineSetup& setup,
+                                                      std::span<const BreakOpportunity> opportunities,
+                                                      AbsLength width, const LineCostSettings& settings,
+                                                      double upper_bound, std::span<EstimatedLine> built,
+                                                      const EstimatePoints* totals);
 
 } // namespace tessary::layout::inline_

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -400,6 +401,63 @@ TEST(Linebreak, ShortcutsChooseWhatTheFullSearchChooses)
         for (std::size_t i = 0; i < chosen.size(); ++i) {
             EXPECT_EQ(chosen[i].natural_width, full[i].natural_width);
             EXPECT_EQ(chosen[i].end_dash, full[i].end_dash);
+        }
+    }
+}
+
+// The exact pass leaves a line unmeasured only where the approximate pass's totals prove it
+// too short to be chosen, and they hold for the piece's glyphs alone: where a cut is unsafe,
+// building shapes the words there again, and where the piece's glyphs of those words are
+// narrower than the font's (here made so), the totals fall short of the line. Each case
+// narrows the words around one cut and makes it unsafe; with the totals, the exact pass must
+// choose the lines it chooses measuring every line it tries.
+TEST(Linebreak, AnUnsafeCutKeepsItsLinesMeasured)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const std::string text = "Official offices of the international manuscript responsibilities waffled quietly "
+                             "between the lines of an extraordinary paragraph, well typeset and affluently bound";
+    const struct {
+        const char* before;  // the word before the cut
+        const char* after;   // the word after it
+    } cuts[] = {
+        {"manuscript", "responsibilities"},
+        {"extraordinary", "paragraph,"},
+        {"of", "the"},
+    };
+    for (const auto& cut : cuts) {
+        for (const bool justify : {false, true}) {
+            ParagraphConfig config;
+            config.justify = justify;
+            config.optimized_breaking = true;
+            auto p = prepared({{text, &lib}}, config);
+            const std::size_t before = text.find(std::string(cut.before) + " " + cut.after);
+            ASSERT_NE(before, std::string::npos);
+            const std::size_t at = before + std::strlen(cut.before) + 1;
+            const std::size_t after_end = at + std::strlen(cut.after);
+            bool marked = false;
+            for (PositionedGlyph& g : std::get<TextRun>(p->setup.pieces.front().piece).shaped.glyphs.all_mut()) {
+                if (g.cluster_start >= before && g.cluster_start < after_end && g.cluster_start != at - 1)
+                    g.advance *= 0.05;
+                if (g.cluster_start == at) {
+                    marked = marked || g.break_safe_before;
+                    g.break_safe_before = false;
+                }
+            }
+            ASSERT_TRUE(marked);
+            const auto opportunities = paragraph_break_opportunities(p->setup);
+            ASSERT_TRUE(opportunities.has_value());
+            const LineCostSettings settings = line_cost_settings(config);
+            for (double width = 60; width < 330; width += 9) {
+                SCOPED_TRACE(::testing::Message() << cut.before << " | " << cut.after << ", " << width << "pt"
+                                                  << (justify ? ", justified" : ", ragged"));
+                const AbsLength w = AbsLength::pt(width);
+                EstimatePoints totals;
+                const double bound = approximate_with(p->setup, *opportunities, w, settings,
+                                                      EstimateWalk::InTextOrder, nullptr, &totals);
+                EXPECT_EQ(texts(bounded_with(p->setup, *opportunities, w, settings, bound, {}, &totals)),
+                          texts(bounded_with(p->setup, *opportunities, w, settings, bound, {}, nullptr)));
+            }
         }
     }
 }

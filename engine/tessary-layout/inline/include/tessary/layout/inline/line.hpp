@@ -210,6 +210,17 @@ struct SliceEnd {
                                                                 std::size_t end, BreakOpportunity ending,
                                                                 SliceCursor& cursor, SliceEnd& at_end);
 
+// Whether build_line makes the line [start, end) of a paragraph that may_measure_slices,
+// ended by a plain break after a line that does not end in a hyphen-minus and cut where the
+// shaper may cut at both ends, of the visible glyphs of one text piece whose clusters start
+// in its bytes, or of fewer of them (those hidden at its end), and of nothing else, none of
+// them changed: its bytes lie in one left-to-right text piece with no piece without bytes
+// after them, it does not start the paragraph, and its first character, the last one before
+// `visible_end` (its end with trailing white space trimmed, after its start) and the last
+// one of all are ASCII, so that neither edge is compressed and no hyphen is added.
+[[nodiscard]] bool slice_of_piece_glyphs(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                         std::size_t visible_end) noexcept;
+
 namespace detail {
 // is_white_space for a character from U+0080 on, from the Unicode library.
 [[nodiscard]] bool is_white_space_beyond_ascii(char32_t c) noexcept;
