@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <ranges>
 #include <regex>
 #include <sstream>
 
@@ -763,8 +764,10 @@ TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
         markup_test::export_node("front_matter", "section", "Contents", std::nullopt, "toc"),
         markup_test::export_node("body", "part", "Part One: The Harbour", "<p>Harbourwords of the part itself.</p>"),
         markup_test::export_node("body", "chapter", "Chapter 1: The Lighthouse Ledger", "<p>The keeper counted.</p>"),
-        markup_test::export_node("body", "chapter", "Łódź, Κάτω από τη γέφυρα, Снег", "<p>Żółw.</p>")};
-    nodes[3].parent_id = nodes[4].parent_id = "part";
+        markup_test::export_node("body", "chapter", "Łódź, Κάτω από τη γέφυρα, Снег", "<p>Żółw.</p>"),
+        markup_test::export_node("body", "chapter", "The Long and Winding Account Told by the Keepers of the Old Wall",
+                                 "<p>The keepers told it.</p>")};
+    nodes[3].parent_id = nodes[4].parent_id = nodes[5].parent_id = "part";
     records::LayoutSettings settings; // 5.5in wide, 0.88in inside and 0.6in outside
     settings.font_family = "EB Garamond";
     ASSERT_TRUE(render_book_pdf(nodes, "The Cartographer\u2019s Daughter", "Imogen Hartwell", out.string(), resources,
@@ -799,13 +802,23 @@ TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
     ASSERT_EQ(heading.size(), 2u);
     expect_display(heading, 22);
     EXPECT_EQ(heading[0].back().text, "1:");
+    // A title of several lines without a colon is set in the narrowest measure that keeps
+    // its number of lines, at its own size: its lines come out about as long as one another.
+    const auto account = page_with("Winding");
+    ASSERT_NE(account, pages.end());
+    const auto account_lines = lines_of(*account, 18);
+    expect_display(account_lines, 22);
+    ASSERT_EQ(account_lines.size(), 3u);
+    const auto line_width = [](const std::vector<PlacedWord>& line) { return line.back().x_max - line.front().x_min; };
+    const auto [shortest, longest] = std::ranges::minmax(account_lines | std::views::transform(line_width));
+    EXPECT_GT(shortest, 0.8 * longest) << shortest << " against " << longest;
 
     const auto outline = run_program({"qpdf", "--json", "--json-key=outlines", out.string()}, {});
     ASSERT_TRUE(outline.succeeded()) << outline.errors;
     const auto marks = Json::parse(outline.output).at("outlines");
     ASSERT_EQ(marks.size(), 1u) << marks.dump();
     EXPECT_EQ(marks[0].at("title"), "Part One: The Harbour");
-    ASSERT_EQ(marks[0].at("kids").size(), 2u);
+    ASSERT_EQ(marks[0].at("kids").size(), 3u);
     EXPECT_EQ(marks[0].at("kids")[0].at("title"), "Chapter 1: The Lighthouse Ledger");
     // In the contents the chapters stand below their part, indented.
     const auto contents = page_with("Contents");
