@@ -26,8 +26,15 @@
 
 namespace platform::runtime {
 
-// A call runs where it is only when at least this much stack remains.
+// A call runs where it is only when at least this much stack remains: room for the
+// deepest stretch of frames between two calls that ask. The address sanitizer's redzones
+// make each frame two to three times larger, and an unoptimized frame holds every local
+// of its function at once, so a sanitized build keeps four times the room.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t stack_red_zone = 128 * 1024;
+#else
 inline constexpr std::size_t stack_red_zone = 32 * 1024;
+#endif
 // The size of every fresh segment.
 inline constexpr std::size_t stack_segment_size = 2 * 1024 * 1024;
 
