@@ -140,6 +140,13 @@ hb_script_t guessed_script(std::string_view text)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     for (std::int32_t at = 0; at < length;) {
+        // ASCII letters are Latin, the other ASCII characters Common.
+        if (const std::uint8_t lead = bytes[at]; lead < 0x80) {
+            if (static_cast<std::uint8_t>((lead | 0x20) - 'a') < 26)
+                return HB_SCRIPT_LATIN;
+            ++at;
+            continue;
+        }
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
         const hb_script_t script = hb_unicode_script(unicode, c < 0 ? 0xFFFD : static_cast<hb_codepoint_t>(c));
@@ -886,10 +893,21 @@ Setting* word_setting(WordShapes& cache, const text::Font& font, std::string_vie
     return &cache.setting(font, whole_script, language, features);
 }
 
-// Whether shape_raw cuts `text`, of more words than one, at its spaces in the setting.
-bool cuts_at_spaces(const Setting& setting, std::string_view text)
+// shape_raw cuts a text of more words than one at its spaces where the setting is apart and
+// no two spaces stand in a row: the walks below meet each space, and give up at the first
+// such pair, whatever they shaped before it.
+bool spaces_in_a_row(std::string_view text, std::size_t space) noexcept
 {
-    return setting.apart && text.find("  ") == std::string_view::npos;
+    return space + 1 < text.size() && text[space + 1] == ' ';
+}
+
+// The end of the word that starts at byte `at`: the next space, else the text's end. Words
+// are short, so the walk is a byte at a time.
+std::size_t word_end(std::string_view text, std::size_t at) noexcept
+{
+    while (at < text.size() && text[at] != ' ')
+        ++at;
+    return at;
 }
 
 } // namespace
@@ -937,7 +955,7 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
     Setting& setting = *found;
     if (text.find(' ') == std::string_view::npos)  // one word: its kept shape is the text's
         return word_shape(cache, setting, font.hb_font(), text).glyphs;
-    if (!cuts_at_spaces(setting, text))
+    if (!setting.apart)
         return shape_raw_whole(font, text, direction, script, language, features);
 
     RawGlyphs out;
@@ -945,11 +963,13 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
     for (std::size_t at = 0; at < text.size();) {
         const auto base = static_cast<std::uint32_t>(at);
         if (text[at] == ' ') {
+            if (spaces_in_a_row(text, at))
+                return shape_raw_whole(font, text, direction, script, language, features);
             append_moved(out, setting.space, base);
             ++at;
             continue;
         }
-        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::size_t end = word_end(text, at);
         const std::string_view word = text.substr(at, end - at);
         WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
         if (!shapes_apart(setting, font.hb_font(), word, shape))
@@ -986,16 +1006,20 @@ bool kept_words(const text::Font& font, std::string_view text, Direction directi
         WordShape& shape = word_shape(cache, setting, font.hb_font(), text);
         return take(text, shape.glyphs, shape.made, 0);
     }
-    if (!cuts_at_spaces(setting, text))
+    if (!setting.apart)
         return false;
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == ' ') {
+            if (spaces_in_a_row(text, at)) {
+                words.clear();
+                return false;
+            }
             if (!take(text.substr(at, 1), setting.space, setting.space_made, at))
                 return false;
             ++at;
             continue;
         }
-        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::size_t end = word_end(text, at);
         const std::string_view word = text.substr(at, end - at);
         WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
         if (!shapes_apart(setting, font.hb_font(), word, shape) || !take(word, shape.glyphs, shape.made, at)) {

@@ -152,7 +152,7 @@ struct SlackRule {
     SlackRule(CjkPunctuation convention, const model::JustificationLimits& limits, double size_raw)
         : convention(convention)
     {
-        const model::JustificationLimits defaults = model::justification_limits_default();
+        static const model::JustificationLimits defaults = model::justification_limits_default();
         const auto& spacing = limits.spacing ? *limits.spacing : *defaults.spacing;
         const auto& tracking = limits.tracking ? *limits.tracking : *defaults.tracking;
         auto em_of = [&](AbsLength abs, Em em) { return finite_or_zero(abs.to_raw() / size_raw) + em.get(); };
@@ -480,6 +480,18 @@ bool give_initial_slack(PositionedGlyph* begin, PositionedGlyph* end, const Slac
     return true;
 }
 
+// Whether a kept word's glyphs have the slack of the rule of `key`: compared a word at a
+// time in line, as every word and space joined asks it.
+bool slack_given_by(const WordGlyphs& made, const std::array<std::uint64_t, 7>& key) noexcept
+{
+    if (!made.slack_rule)
+        return false;
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        differ |= (*made.slack_rule)[i] ^ key[i];
+    return differ == 0;
+}
+
 // The glyphs of `text` in `font`, shaped for the state, appended to `output` from the
 // glyphs kept with its words when shape_raw joins it from their shapes and they all have
 // a glyph: those of the stamp's font and size at the stamp's offset, made of a word's raw
@@ -524,7 +536,7 @@ bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStam
     for (const KeptWord& word : words) {
         WordGlyphs& made = *word.glyphs;
         // The word's glyphs take their slack with them: given again for another rule.
-        if (finished && made.slack_rule != key) {
+        if (finished && !slack_given_by(made, key)) {
             made.slack_marks = false;
             made.slack_whole =
                 give_initial_slack(made.glyphs.data(), made.glyphs.data() + made.glyphs.size(), *rule, made.slack_marks);
@@ -582,6 +594,12 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
 {
     bool only_ignorable = true;
     for (std::size_t at = 0; at < text.size() && only_ignorable;) {
+        // No ASCII character is default-ignorable: most texts end the scan at their first byte.
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80 && lead != '\t' && lead != '\n') {
+            only_ignorable = false;
+            break;
+        }
         const char32_t c = char_at(text, at);
         only_ignorable = c == U'\t' || c == U'\n' || text::is_default_ignorable(c);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -617,9 +635,6 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
             push_notdef_glyphs(state, state.used_fonts.front(), text, start_offset);
         return;
     }
-    if (family == nullptr)
-        state.used_fonts.push_back(*font);
-
     if (state.direction != Direction::Ltr && state.direction != Direction::Rtl)
         throw utils::InternalFault("not implemented: vertical text layout");
     const ScriptShift shift = apply_script_shift(state, *font, text);
@@ -628,14 +643,15 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     const GlyphStamp stamp{keep_glyph_font(state.output_fonts, *font), upem, shift.x, shift.y,
                            finite_or_zero(state.text_size * shift.scale), start_offset, ltr};
     // Text that every font covers, unshifted, is joined from the glyphs kept with its words.
+    // Nothing on that road reads the fonts in use, so the font joins them only off it.
     if (family == nullptr && shift.x == 0 && shift.y == 0 && units_stay_finite(stamp) &&
         push_kept_word_glyphs(state.output, stamp, *font, text, state)) {
         if (shift.feature_added)
             state.features.pop_back();
-        if (!state.used_fonts.empty())
-            state.used_fonts.pop_back();
         return;
     }
+    if (family == nullptr)
+        state.used_fonts.push_back(*font);
     const RawGlyphs raw = shape_raw(*font, text, state.direction, state.script, state.language, state.features);
     if (shift.feature_added)
         state.features.pop_back();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,18 @@ std::string shown(const RawGlyphs& glyphs)
                                                    : "") +
                (g.unsafe_to_break ? "!" : "") + " ";
     return out;
+}
+
+// Shaping takes ASCII on short roads that rest on what the character tables say of it: no
+// ASCII character is default-ignorable, and its letters are Latin and the rest Common.
+TEST(RawShaping, AsciiIsTakenAsTheCharacterTablesHaveIt)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        EXPECT_EQ(hb_unicode_script(unicode, c), letter ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON) << std::uint32_t{c};
+        EXPECT_FALSE(text::is_default_ignorable(c)) << std::uint32_t{c};
+    }
 }
 
 TEST(RawShaping, WordsShapedApartGiveTheWholeTextsGlyphs)

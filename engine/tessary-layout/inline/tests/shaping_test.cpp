@@ -339,6 +339,9 @@ TEST(Shaping, WordsJoinedFromKeptGlyphsStandWhereTheTextShapedWholePutsThem)
         {"a \u200B word of nothing \u00AD\u200B drawn", 4, &lib, 11, "L"},
         {"caf\u00E9 na\u00EFve cafe\u0301", 7, &lib, 11, "L"},
         {"river walked office", 1, &plain_mono, 11, "D"},
+        // Two spaces in a row are shaped whole, after the words before them were joined.
+        {"river walked  office", 3, &lib, 11, "L"},
+        {"office river  ", 0, &lib, 11, "L"},
     };
     // Twice: the words kept the first time, then joined from what they keep.
     for (int round = 0; round < 2; ++round) {
@@ -426,6 +429,7 @@ TEST(Shaping, WordsJoinedFromKeptGlyphsShapeAsTextShapedGlyphByGlyph)
         {"the \u2500 river", nothing, &plain_limits},
         {"river", large, &loose},
         {" river ", nothing, &plain_limits},
+        {"the river  walked", nothing, &plain_limits},
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto& t : cases) {
