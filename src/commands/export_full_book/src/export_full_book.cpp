@@ -150,7 +150,7 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
     } else {
         // "pdf", inside this task: its thread is busy until the file is written.
         auto written = utils::map_export_error(
-            ExportStep::BookPdf, utils::tessary_converter::render_book_pdf(*nodes, title, author, target->text,
+            ExportStep::BookPdf, utils::tessary_converter::render_book_pdf(std::move(*nodes), title, author, target->text,
                                                                            app.paths().resource_dir, layout, false));
         if (!written)
             return Failure(std::move(written.error()));

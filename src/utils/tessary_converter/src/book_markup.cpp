@@ -329,8 +329,10 @@ platform::memo::Hash128 content_key(std::string_view text, const ContentForm& fo
 
 // The markup of `text` (trimmed, not empty) with its images named from images_before + 1:
 // kept from an earlier conversion that named them alike or brought none, else converted
-// now and kept. With `any_names`, a kept markup serves however it named its images.
-KeptMarkup node_markup(std::string_view text, const ContentForm& form, std::size_t images_before, bool any_names)
+// now, and kept when `keep` says so. With `any_names`, a kept markup serves however it
+// named its images.
+KeptMarkup node_markup(std::string_view text, const ContentForm& form, std::size_t images_before, bool any_names,
+                       bool keep = true)
 {
     const platform::memo::Hash128 key = content_key(text, form);
     if (KeptMarkup kept = kept_markups().find(key)) {
@@ -338,7 +340,8 @@ KeptMarkup node_markup(std::string_view text, const ContentForm& form, std::size
             return kept;
     }
     KeptMarkup made = convert(text, form, images_before);
-    kept_markups().keep(key, made);
+    if (keep)
+        kept_markups().keep(key, made);
     return made;
 }
 
@@ -390,13 +393,15 @@ struct ApartDefinitions {
 // With `apart` given, each content is a file of its own that starts with the
 // definitions it names, and the frame includes the file in the content's slot; so is each
 // chapter from its start in the frame (`chapters`, in order), including its contents.
+// Without `keep`, what is converted now is let go with the book.
 [[nodiscard]] std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots,
-                                                    const ApartDefinitions* apart, std::span<const std::size_t> chapters)
+                                                    const ApartDefinitions* apart, std::span<const std::size_t> chapters,
+                                                    bool keep)
 {
     auto& pool = platform::runtime::shared_data_parallel_pool();
     std::vector<KeptMarkup> contents(slots.size());
     pool.for_each(slots.size(), [&](std::size_t i) {
-        contents[i] = node_markup(slots[i].text, slots[i].form, 0, true);
+        contents[i] = node_markup(slots[i].text, slots[i].form, 0, true, keep);
     });
     std::vector<std::size_t> images_before(slots.size());
     std::vector<std::size_t> renamed;
@@ -414,7 +419,7 @@ struct ApartDefinitions {
     }
     pool.for_each(renamed.size(), [&](std::size_t k) {
         const std::size_t i = renamed[k];
-        contents[i] = node_markup(slots[i].text, slots[i].form, images_before[i], false);
+        contents[i] = node_markup(slots[i].text, slots[i].form, images_before[i], false, keep);
     });
 
     BookMarkup book;
@@ -494,7 +499,7 @@ public:
     // The title the running heads show, which each chapter's opening sets.
     static constexpr std::string_view chapter_title_state = "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
 
-    [[nodiscard]] std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes)
+    [[nodiscard]] std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes, bool keep)
     {
         m_parts = m_settings.structure != "chapter_section"
                && std::any_of(nodes.begin(), nodes.end(), [](const ExportNode& node) {
@@ -517,12 +522,12 @@ public:
             book_matter(node);
         }
         if (!m_contents_apart)
-            return filled_frame(m_out, m_slots, nullptr, {});
+            return filled_frame(m_out, m_slots, nullptr, {}, keep);
         ApartDefinitions apart;
         apart.content = {std::string(chapter_start_state), scene_break_definition()};
         apart.chapter = chapter_start_state;
         apart.chapter += chapter_title_state;
-        return filled_frame(m_out, m_slots, &apart, m_chapter_starts);
+        return filled_frame(m_out, m_slots, &apart, m_chapter_starts, keep);
     }
 
 private:
@@ -879,9 +884,10 @@ private:
 
 std::expected<BookMarkup, std::string> book_layout_markup(std::span<const ExportNode> nodes, std::string_view title,
                                                           std::string_view author, const LayoutSettings& settings,
-                                                          bool single_chapter, bool contents_apart)
+                                                          bool single_chapter, bool contents_apart,
+                                                          bool keep_for_next)
 {
-    return BookWriter(title, author, settings, single_chapter, contents_apart).write(nodes);
+    return BookWriter(title, author, settings, single_chapter, contents_apart).write(nodes, keep_for_next);
 }
 
 std::expected<void, std::string> book_node_markup(std::string_view content, MarkupImages& images,

@@ -373,17 +373,46 @@ std::expected<void, std::string> export_pdf_document(const nlohmann::ordered_jso
                    output);
 }
 
+namespace {
+
+// The book's markup, made while the program's fonts are read; `markup_made` is called
+// once it is made, then the book is typeset.
+template <class MarkupMade>
+std::expected<void, std::string> typeset_book(std::span<const records::ExportNode> nodes, std::string_view title,
+                                              std::string_view author, std::string_view output_path,
+                                              const std::optional<fs::path>& resource_dir,
+                                              const records::LayoutSettings& settings, bool single_chapter,
+                                              MarkupMade&& markup_made)
+{
+    FontsLoading fonts(resource_dir);
+    // A process whose last command this is makes the contents' markup for this book alone.
+    const bool keep = g_calls_follow.load(std::memory_order_relaxed);
+    auto markup = book_layout_markup(nodes, title, author, settings, single_chapter, true, keep);
+    markup_made();
+    if (!markup)
+        return std::unexpected(std::move(markup.error()));
+    return typeset(fonts, std::move(markup->markup), std::move(markup->contents), markup->images, resource_dir,
+                   fs::path(output_path));
+}
+
+} // namespace
+
 std::expected<void, std::string> render_book_pdf(std::span<const records::ExportNode> nodes, std::string_view title,
                                                  std::string_view author, std::string_view output_path,
                                                  const std::optional<fs::path>& resource_dir,
                                                  const records::LayoutSettings& settings, bool single_chapter)
 {
-    FontsLoading fonts(resource_dir);
-    auto markup = book_layout_markup(nodes, title, author, settings, single_chapter, true);
-    if (!markup)
-        return std::unexpected(std::move(markup.error()));
-    return typeset(fonts, std::move(markup->markup), std::move(markup->contents), markup->images, resource_dir,
-                   fs::path(output_path));
+    return typeset_book(nodes, title, author, output_path, resource_dir, settings, single_chapter, [] {});
+}
+
+std::expected<void, std::string> render_book_pdf(std::vector<records::ExportNode>&& nodes, std::string_view title,
+                                                 std::string_view author, std::string_view output_path,
+                                                 const std::optional<fs::path>& resource_dir,
+                                                 const records::LayoutSettings& settings, bool single_chapter)
+{
+    // The rows (the stored text of every node) are let go before the book is typeset.
+    return typeset_book(nodes, title, author, output_path, resource_dir, settings, single_chapter,
+                        [&nodes] { std::vector<records::ExportNode>().swap(nodes); });
 }
 
 } // namespace folvane::utils::tessary_converter

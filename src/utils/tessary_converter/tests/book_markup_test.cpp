@@ -91,6 +91,41 @@ TEST(FixtureBook, MarkupAfterEachEditIsTheMarkupMadeAfresh)
     }
 }
 
+// An export that no other follows in the process keeps none of the contents' markup, and
+// makes the book as one that keeps it, images named alike; kept markup, when there is
+// some, serves it as well.
+TEST(FixtureBook, MarkupMadeForNoLaterExportIsKeptByNoCache)
+{
+    const auto book = markup_test::load_fixture_book();
+    const auto files = [](const BookMarkup& made) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const MarkupFile& file : made.contents)
+            out.emplace_back(file.path, file.markup);
+        return out;
+    };
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "contents apart" : "one source");
+        const auto made = [&](bool keep) {
+            return book_layout_markup(book.nodes, book.title, book.author, LayoutSettings{}, false, apart, keep);
+        };
+        platform::memo::clear_all();
+        const auto alone = made(false);
+        ASSERT_TRUE(alone.has_value()) << alone.error();
+        EXPECT_EQ(platform::memo::cached_results(), 0u);
+        const auto kept = made(true);
+        ASSERT_TRUE(kept.has_value()) << kept.error();
+        EXPECT_GT(platform::memo::cached_results(), 0u);
+        const auto found = made(false);
+        ASSERT_TRUE(found.has_value()) << found.error();
+        for (const auto* other : {&*kept, &*found}) {
+            EXPECT_EQ(alone->markup, other->markup);
+            EXPECT_EQ(alone->images, other->images);
+            EXPECT_EQ(files(*alone), files(*other));
+        }
+        EXPECT_EQ(alone->images.size(), 2u);
+    }
+}
+
 TEST(FixtureBook, OneSectionSourcesMatchTheirGoldenFileAndParse)
 {
     const auto book = markup_test::load_fixture_book();

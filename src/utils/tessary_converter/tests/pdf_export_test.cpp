@@ -476,6 +476,25 @@ TEST_F(BookPdf, TheMarkupCompiledByTheCommandGivesTheSamePages)
     }
 }
 
+// A book whose nodes are handed over, in a process where no call follows, lets its nodes
+// go and keeps nothing of its pages, and gives the bytes of a book typeset as others are.
+TEST_F(BookPdf, ABookTypesetAsTheLastCallIsTheSameFile)
+{
+    ASSERT_EQ(*s_error, "");
+    std::vector<records::ExportNode> nodes = s_book->nodes;
+    const fs::path out = s_dir->path() / "last.pdf";
+    set_calls_follow(false);
+    const auto run = run_captured([&] {
+        return render_book_pdf(std::move(nodes), s_book->title, s_book->author, out.string(), resources,
+                               records::LayoutSettings{}, false);
+    });
+    set_calls_follow(true);
+    ASSERT_TRUE(run.result) << run.result.error();
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_EQ(run.console, *s_console);
+    EXPECT_EQ(read_file(out), read_file(pdf()));
+}
+
 // The running head asks in place whether its page holds a chapter's opening, where a
 // call of `chapter-page()` would be kept with what it read. Asked both ways in the head
 // of every body page, the answers agree, and they are not all the same.

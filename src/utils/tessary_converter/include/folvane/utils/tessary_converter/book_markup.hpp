@@ -41,13 +41,15 @@ struct BookMarkup {
 // each node's content is a file of its own, and so is each part or chapter of the body
 // with the includes of its contents; the markup includes the chapters where they start.
 // An export after an edit then evaluates again only the files that changed and those
-// that include them. Fails with the error of the first node whose content cannot be
-// converted.
+// that include them. Without `keep_for_next` (no export follows in the process), the
+// contents converted now are not kept: they go with the book's markup. Fails with the
+// error of the first node whose content cannot be converted.
 [[nodiscard]] std::expected<BookMarkup, std::string> book_layout_markup(std::span<const records::ExportNode> nodes,
                                                                        std::string_view title, std::string_view author,
                                                                        const records::LayoutSettings& settings,
                                                                        bool single_chapter,
-                                                                       bool contents_apart = false);
+                                                                       bool contents_apart = false,
+                                                                       bool keep_for_next = true);
 
 // Appends the content of a chapter or section. A document whose first block is a
 // level-1 heading loses that heading: the chapter's own title stands in its place.

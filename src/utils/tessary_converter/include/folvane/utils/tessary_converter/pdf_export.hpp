@@ -64,5 +64,11 @@ export_pdf_document(const nlohmann::ordered_json& document, std::string_view sec
 render_book_pdf(std::span<const records::ExportNode> nodes, std::string_view title, std::string_view author,
                 std::string_view output_path, const std::optional<std::filesystem::path>& resource_dir,
                 const records::LayoutSettings& settings, bool single_chapter);
+// The same, taking the nodes: they are let go once the book's markup is made (empty
+// after the call), so that their text is not held while the book is typeset.
+[[nodiscard]] std::expected<void, std::string>
+render_book_pdf(std::vector<records::ExportNode>&& nodes, std::string_view title, std::string_view author,
+                std::string_view output_path, const std::optional<std::filesystem::path>& resource_dir,
+                const records::LayoutSettings& settings, bool single_chapter);
 
 } // namespace folvane::utils::tessary_converter
