@@ -12,11 +12,13 @@
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/cache.hpp"
+#include "platform/pdf/glyph_source.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace tessary::pdf_export {
 
@@ -51,6 +53,101 @@ diag::SourceResult<pdf::Font> export_font(ConversionContext& context, const text
     return loaded;
 }
 
+namespace {
+
+// How the writer's short road reads a laid-out glyph. Whether it rises is known from its
+// index alone (RunGlyphs::write_known).
+struct RunGlyphFields {
+    static std::uint16_t id(const text::Glyph& g) noexcept { return g.glyph_index; }
+    static float x_advance(const text::Glyph& g) noexcept { return static_cast<float>(g.advance_x.get()); }
+    static float x_offset(const text::Glyph& g) noexcept { return static_cast<float>(g.offset_x.get()); }
+    static std::uint32_t text_start(const text::Glyph& g) noexcept { return g.text_start; }
+    static std::uint32_t text_end(const text::Glyph& g) noexcept { return g.text_end; }
+    static constexpr bool flat(const text::Glyph&) noexcept { return true; }
+};
+
+// A run's glyphs, drawn where the run keeps them. A glyph of text the engine made (a
+// smart quote, a hyphen) has no source of its own: it stands where the text before it in
+// the run does, else the text after it, else the text drawn last, so that a standard's
+// error about it can point there.
+class RunGlyphs final : public pdf::GlyphSource {
+public:
+    RunGlyphs(const text::GlyphRun& run, std::uint64_t drawn_last) noexcept
+        : m_glyphs(run.glyphs.data()), m_count(run.glyphs.size()), m_rises(run.rises.data()),
+          m_risen(std::min(run.rises.size(), run.glyphs.size()))
+    {
+        m_first = drawn_last;
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (!m_glyphs[i].span.is_detached()) {
+                m_first = m_glyphs[i].span.raw();
+                break;
+            }
+        m_around = m_first;
+    }
+
+    [[nodiscard]] std::size_t size() const noexcept override { return m_count; }
+    [[nodiscard]] pdf::Glyph glyph(std::size_t i) const noexcept override
+    {
+        const text::Glyph& g = m_glyphs[i];
+        const text::GlyphRise rise = i < m_risen ? m_rises[i] : text::GlyphRise{};
+        return {g.glyph_index, RunGlyphFields::x_advance(g), RunGlyphFields::x_offset(g), rise.advance_y, rise.offset_y,
+                g.text_start,  g.text_end, location(i)};
+    }
+    [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> text_range(std::size_t i) const noexcept override
+    {
+        return {m_glyphs[i].text_start, m_glyphs[i].text_end};
+    }
+    [[nodiscard]] std::size_t ids(std::size_t from, std::span<std::uint16_t> out) const noexcept override
+    {
+        const std::size_t n = std::min(out.size(), m_count - from);
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = m_glyphs[from + k].glyph_index;
+        return n;
+    }
+    [[nodiscard]] std::size_t write_known(const pdf::detail::KnownGlyphs& known, std::size_t i,
+                                          pdf::detail::RunPen& pen, char*& out, const char* last) const noexcept override
+    {
+        // The glyphs that may rise go the general road.
+        if (i < m_risen)
+            return i;
+        return pdf::detail::write_known_glyphs<RunGlyphFields>(known, m_glyphs, m_count, i, pen, out, last);
+    }
+
+    // Where the run's last glyph stands: where the text drawn after it goes on from.
+    [[nodiscard]] std::uint64_t last_location() const noexcept
+    {
+        for (std::size_t i = m_count; i-- > 0;)
+            if (!m_glyphs[i].span.is_detached())
+                return m_glyphs[i].span.raw();
+        return m_first;
+    }
+
+private:
+    // Where glyph `i` stands. The glyphs are asked for mostly in order: the walk goes on
+    // from the last one asked for, and starts again only for one before it.
+    [[nodiscard]] std::uint64_t location(std::size_t i) const noexcept
+    {
+        if (i + 1 < m_next) {
+            m_next = 0;
+            m_around = m_first;
+        }
+        for (; m_next <= i; ++m_next)
+            if (!m_glyphs[m_next].span.is_detached())
+                m_around = m_glyphs[m_next].span.raw();
+        return m_around;
+    }
+
+    const text::Glyph* m_glyphs;
+    std::size_t m_count;
+    const text::GlyphRise* m_rises;
+    std::size_t m_risen;  // the glyphs past these do not rise
+    std::uint64_t m_first = 0;  // where a glyph stands with no glyph of a source before it
+    mutable std::size_t m_next = 0;  // the walk's next glyph
+    mutable std::uint64_t m_around = 0;  // where the glyph before m_next stands
+};
+
+} // namespace
+
 diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun& run, pdf::Surface& surface,
                                      ConversionContext& context)
 {
@@ -81,35 +178,9 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
     surface.set_fill(pdf::Fill{std::move(fill->first), fill->second / 255.0F, pdf::FillRule::NonZero});
     surface.set_stroke(std::move(stroke));
 
-    // One list a thread, refilled for each run: only once its paints are made, as a
-    // tiling's cell may draw text of its own.
-    thread_local std::vector<pdf::Glyph> glyphs;
-    // A glyph of text the engine made (a smart quote, a hyphen) has no source of its own:
-    // it stands where the text before it in the run does, else the text after it, else
-    // the text drawn last, so that a standard's error about it can point there.
-    std::uint64_t around = walk.last_text_span;
-    for (const text::Glyph& g : run.glyphs)
-        if (!g.span.is_detached()) {
-            around = g.span.raw();
-            break;
-        }
-    // The list only grows: each glyph is written over, none need be cleared first.
-    const std::size_t count = run.glyphs.size();
-    if (glyphs.size() < count)
-        glyphs.resize(count);
-    pdf::Glyph* const out = glyphs.data();
-    const text::Glyph* const in = run.glyphs.data();
-    const std::size_t risen = std::min(run.rises.size(), count);  // glyphs past these do not rise
-    for (std::size_t i = 0; i < count; ++i) {
-        const text::Glyph& g = in[i];
-        const text::GlyphRise rise = i < risen ? run.rises[i] : text::GlyphRise{};
-        if (!g.span.is_detached())
-            around = g.span.raw();
-        out[i] = {g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
-                  rise.advance_y, rise.offset_y, g.text_start, g.text_end, around};
-    }
-    walk.last_text_span = around;
-    guard.get().draw_glyphs({0, 0}, std::span(out, count), *font, run.text.view(), size, false);
+    const RunGlyphs glyphs(run, walk.last_text_span);
+    walk.last_text_span = glyphs.last_location();
+    guard.get().draw_glyphs({0, 0}, glyphs, *font, run.text.view(), size, false);
     return {};
 }
 

@@ -336,6 +336,41 @@ TEST(PdfExportText, StrokedRunsAreFilledAndStrokedAndTheOthersOnlyFilled)
     EXPECT_GE(count_in(content, "1.5 w"), 1U) << content;
 }
 
+TEST(PdfExportText, RisingGlyphsRiseAlsoWhenTheyAreKnown)
+{
+    // "x2 y" twice, its second glyph raised (the first keeps a rise of none): the first
+    // run draws every glyph new to the document, the second none. Each text object moves
+    // to the line, up to the raised glyph and back down to the line: three text matrices,
+    // and the raised one up by the rise of 0.3 em at 10 points.
+    const text::Font serif = load_font(libertine);
+    layout::pages::Page p = page(300, 200);
+    for (const double y : {40.0, 80.0}) {
+        text::GlyphRun run = shaped(serif, "x2 y", 10);
+        ASSERT_EQ(run.glyphs.size(), 4U);
+        run.rises = {{0, 0}, {0, 0.3F}};
+        layout::frame_push(p.frame, {pt(20), pt(y)}, layout::frame_item_of(std::move(run)));
+    }
+    const auto file = pdft::write_temp_pdf(exported(document_of({std::move(p)})));
+    pdft::expect_qpdf_clean(file);
+    const std::string content = expanded_pdf(file, "rising-qdf.pdf");
+    ASSERT_FALSE(content.empty());
+    std::vector<std::string_view> objects;
+    for (std::size_t at = content.find("BT\n"); at != std::string::npos; at = content.find("BT\n", at + 1))
+        objects.push_back(std::string_view(content).substr(at, content.find("ET\n", at) - at));
+    ASSERT_EQ(objects.size(), 2U) << content;
+    for (const std::string_view object : objects) {
+        EXPECT_EQ(count_in(object, " Tm\n"), 3U) << object;
+        EXPECT_EQ(count_in(object, "<"), 4U) << object;  // every glyph, once
+        // The line's y and the raised glyph's, in the y-down space the page is drawn in.
+        std::vector<double> ys;
+        for (std::size_t at = object.find(" Tm\n"); at != std::string_view::npos; at = object.find(" Tm\n", at + 1))
+            ys.push_back(std::stod(std::string(object.substr(object.rfind(' ', at - 1) + 1))));
+        ASSERT_EQ(ys.size(), 3U);
+        EXPECT_NEAR(ys[0] - ys[1], 3, 1e-3) << object;
+        EXPECT_EQ(ys[2], ys[0]) << object;
+    }
+}
+
 TEST(PdfExportText, UnreadableFontFailsOnceAndIsRemembered)
 {
     const text::Font font = load_font(emoji);

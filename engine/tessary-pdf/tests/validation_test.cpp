@@ -8,10 +8,13 @@
 
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/pdf/attach_element.hpp"
+#include "tessary/visualize/gradient.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace tessary::pdf_export {
 namespace {
@@ -169,27 +172,54 @@ TEST(PdfExportValidation, EveryKindAsADiagnostic)
 
 TEST(PdfExportValidation, TextTheEngineMadeIsReportedWhereTheTextAroundItStands)
 {
-    // "ab" from the source at 0x777, then a glyph the engine made that stands for no text,
-    // and a run of such glyphs alone.
+    // A run "xy" from the source at 0x775 and 0x776 is drawn first; then a run "abc" where
+    // one glyph the engine made stands for no text and has no source of its own: it is
+    // reported where the text before it in its run stands, else the text after it, else
+    // the text drawn last; also when a gradient fills the run (its area is measured
+    // before the run is drawn).
+    constexpr std::uint64_t none = 0;  // detached
+    struct Case {
+        const char* name;
+        std::array<std::uint64_t, 3> spans;
+        std::size_t made;
+        bool gradient;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {"after text of its run", {0x701, 0x702, none}, 2, false, 0x702},
+        {"between two texts of its run", {0x701, none, 0x703}, 1, false, 0x701},
+        {"before text of its run", {none, 0x702, 0x703}, 0, false, 0x702},
+        {"before text of its run, two glyphs on", {none, none, 0x703}, 0, false, 0x703},
+        {"between two texts, the run filled with a gradient", {0x701, none, 0x703}, 1, true, 0x701},
+        {"in a run of such glyphs alone", {none, none, none}, 1, false, 0x776},
+        {"in a run of such glyphs alone, filled with a gradient", {none, none, none}, 2, true, 0x776},
+    };
     const text::Font serif = testing::load_font(testing::libertine);
-    text::GlyphRun first = testing::shaped(serif, "abc");
-    for (auto& g : first.glyphs)
-        g.span = syntax::Span::from_raw(0x777);
-    first.glyphs[2].span = syntax::Span::detached();
-    first.glyphs[2].text_start = first.glyphs[2].text_end = 2;
-    text::GlyphRun made = testing::shaped(serif, "d");
-    made.glyphs[0].text_start = made.glyphs[0].text_end = 0;
-    layout::pages::Page p = page(300, 200);
-    layout::frame_push(p.frame, {pt(20), pt(40)}, layout::frame_item_of(std::move(first)));
-    layout::frame_push(p.frame, {pt(20), pt(80)}, layout::frame_item_of(std::move(made)));
-    auto options = pdf_options_default();
-    options.validator = PdfValidator::PdfA2u;
-    const auto out = export_pdf(document_of({std::move(p)}), options);
-    ASSERT_FALSE(out);
-    ASSERT_EQ(out.error().size(), 2U);
-    for (const auto& d : out.error()) {
-        EXPECT_EQ(d.message.view(), "PDF/A-2u error: the text was not mapped to a code point");
-        EXPECT_EQ(d.span.raw(), 0x777U);
+    visualize::GradientData fade;
+    fade.kind = visualize::GradientKind::Linear;
+    fade.stops = {{visualize::Color::rgb(1, 0, 0, 1), 0.0}, {visualize::Color::rgb(0, 0, 1, 1), 1.0}};
+    const visualize::Paint gradient = *visualize::Paint::from_value(visualize::gradient_value(std::move(fade)));
+    for (const Case& c : cases) {
+        text::GlyphRun before = testing::shaped(serif, "xy");
+        before.glyphs[0].span = syntax::Span::from_raw(0x775);
+        before.glyphs[1].span = syntax::Span::from_raw(0x776);
+        text::GlyphRun run = testing::shaped(serif, "abc");
+        ASSERT_EQ(run.glyphs.size(), 3U) << c.name;
+        for (std::size_t i = 0; i < 3; ++i)
+            run.glyphs[i].span = c.spans[i] == none ? syntax::Span::detached() : syntax::Span::from_raw(c.spans[i]);
+        run.glyphs[c.made].text_end = run.glyphs[c.made].text_start;
+        if (c.gradient)
+            run.fill = gradient;
+        layout::pages::Page p = page(300, 200);
+        layout::frame_push(p.frame, {pt(20), pt(40)}, layout::frame_item_of(std::move(before)));
+        layout::frame_push(p.frame, {pt(20), pt(80)}, layout::frame_item_of(std::move(run)));
+        auto options = pdf_options_default();
+        options.validator = PdfValidator::PdfA2u;
+        const auto out = export_pdf(document_of({std::move(p)}), options);
+        ASSERT_FALSE(out) << c.name;
+        ASSERT_EQ(out.error().size(), 1U) << c.name;
+        EXPECT_EQ(out.error()[0].message.view(), "PDF/A-2u error: the text was not mapped to a code point") << c.name;
+        EXPECT_EQ(out.error()[0].span.raw(), c.expected) << c.name;
     }
 }
 

@@ -787,67 +787,54 @@ char* put_glyph_word(char* at, std::uint64_t word) noexcept
 constexpr std::size_t glyph_room = std::string_view("] TJ\n1 0 0 -1  Tm\n[ ").size() +
                                    3 * detail::short_number_room + std::string_view("<0000> ").size() + 1;
 
-bool same_text(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// The bytes of the run's text the glyph stands for, within the text.
-std::string_view glyph_cluster(const Glyph& g, const char* text, std::size_t text_size) noexcept
-{
-    const std::size_t a = std::min<std::size_t>(g.text_start, text_size);
-    const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text_size);
-    return {text + a, b - a};
-}
-
-// What writing a run's known glyphs reads of the run and of its font.
-struct KnownGlyphs {
-    const Glyph* all = nullptr;
-    std::size_t count = 0;
-    const char* text = nullptr;
-    std::size_t text_size = 0;
-    float size = 0;
-    const std::uint16_t* known = nullptr;  // FontUse::known
-    const std::string* known_text = nullptr;
-    std::uint32_t glyph_count = 0;
-    const Font::Record::DrawnGlyph* drawn = nullptr;  // glyph_count of them
-};
-
-// Where a run's pen stands on an open line: the next glyph's origin (x, y), the viewer's
-// pen (cursor) and the line's baseline, y-down.
-struct RunPen {
-    float x = 0, y = 0, cursor = 0, line_y = 0;
-};
-
-// The adjustments written last, each with the space after it, by the bits of the float:
-// a book's runs move the pen by a few kerning amounts again and again, and a justified
-// line by the same amount at each of its spaces. Direct-mapped; an empty entry holds the
-// bits of zero, which is never written as an adjustment.
-struct AdjustmentTexts {
-    struct Entry {
-        std::uint32_t bits = 0;
-        std::uint32_t size = 0;
-        char text[16] = {};
-    };
-    static constexpr unsigned slot_bits = 8;
-    std::array<Entry, std::size_t{1} << slot_bits> entries{};
-
-    [[nodiscard]] static std::size_t slot(std::uint32_t bits) noexcept { return (bits * 0x9E3779B1U) >> (32 - slot_bits); }
-};
-
 // One a thread: pages are drawn on several.
-thread_local AdjustmentTexts adjustment_texts;
+thread_local std::array<detail::AdjustmentText, std::size_t{1} << detail::adjustment_slot_bits> adjustment_texts{};
 
-// Writes the adjustment and the space after it at `at`, when it is a common number, and
-// keeps it; gives where it ended, or nullptr (nothing written) for any other number.
-[[gnu::noinline]] char* write_new_adjustment(char* at, float adjust, AdjustmentTexts::Entry& entry) noexcept
+// How the short road reads a Glyph.
+struct GlyphFields {
+    static std::uint16_t id(const Glyph& g) noexcept { return g.id; }
+    static float x_advance(const Glyph& g) noexcept { return g.x_advance; }
+    static float x_offset(const Glyph& g) noexcept { return g.x_offset; }
+    static std::uint32_t text_start(const Glyph& g) noexcept { return g.text_start; }
+    static std::uint32_t text_end(const Glyph& g) noexcept { return g.text_end; }
+    static bool flat(const Glyph& g) noexcept
+    {
+        return (std::bit_cast<std::uint32_t>(g.y_offset) | std::bit_cast<std::uint32_t>(g.y_advance)) == 0;
+    }
+};
+
+// Glyph records as a source.
+class GlyphSpan final : public GlyphSource {
+public:
+    explicit GlyphSpan(std::span<const Glyph> glyphs) noexcept : m_glyphs(glyphs) {}
+    [[nodiscard]] std::size_t size() const noexcept override { return m_glyphs.size(); }
+    [[nodiscard]] Glyph glyph(std::size_t i) const noexcept override { return m_glyphs[i]; }
+    [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> text_range(std::size_t i) const noexcept override
+    {
+        return {m_glyphs[i].text_start, m_glyphs[i].text_end};
+    }
+    [[nodiscard]] std::size_t ids(std::size_t from, std::span<std::uint16_t> out) const noexcept override
+    {
+        const std::size_t n = std::min(out.size(), m_glyphs.size() - from);
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = m_glyphs[from + k].id;
+        return n;
+    }
+    [[nodiscard]] std::size_t write_known(const detail::KnownGlyphs& run, std::size_t i, detail::RunPen& pen,
+                                          char*& out, const char* last) const noexcept override
+    {
+        return detail::write_known_glyphs<GlyphFields>(run, m_glyphs.data(), m_glyphs.size(), i, pen, out, last);
+    }
+
+private:
+    std::span<const Glyph> m_glyphs;
+};
+
+} // namespace
+
+[[gnu::noinline]] char* detail::write_new_adjustment(char* at, float adjust, AdjustmentText& entry) noexcept
 {
-    char* end = detail::write_common_number(at, adjust);
+    char* end = write_common_number(at, adjust);
     if (end == nullptr)
         return nullptr;
     *end++ = ' ';
@@ -860,91 +847,18 @@ thread_local AdjustmentTexts adjustment_texts;
     return end;
 }
 
-// Writes the glyphs from `i` on that stand alone on the open line for text they are known
-// to stand for, on its baseline, each as its adjustment (the move of the viewer's pen from
-// the cursor to the glyph) and its id, from `at` as long as one more fits below `last`;
-// gives the first glyph not written and moves `at` and the pen past those written. What
-// the caller's general road writes the same with more steps is left to it: a glyph that
-// rises or moves the pen up or down (most runs have none), and one whose adjustment is
-// off the common road of numbers. It calls nothing but to spell an adjustment not written
-// lately, so that the pen stays in registers. What it reads of the run is in locals, and
-// each glyph is read whole before anything of it is written: the bytes written might
-// otherwise be any of them, read again after each.
-[[gnu::noinline]] std::size_t write_known_glyphs(const KnownGlyphs& run, std::size_t i, RunPen& pen, char*& out,
-                                                 const char* last) noexcept
-{
-    const Glyph* const all = run.all;
-    const std::size_t count = run.count;
-    const char* const text = run.text;
-    const std::size_t text_size = run.text_size;
-    const float size = run.size;
-    const std::uint16_t* const known = run.known;
-    const std::uint32_t glyph_count = run.glyph_count;
-    const Font::Record::DrawnGlyph* const drawn_glyphs = run.drawn;
-    AdjustmentTexts::Entry* const adjustments = adjustment_texts.entries.data();
-    // The glyphs written neither rise nor move the pen up or down: it stays on the line.
-    if (!std::isfinite(pen.y) || std::abs(pen.line_y - pen.y) > 1e-4F)
-        return i;
-    float x_at = pen.x, cursor = pen.cursor;
-    char* at = out;
-    const Glyph* const stop = all + count;
-    const Glyph* g_at = all + i;
-    for (; g_at < stop && at <= last; ++g_at) {
-        const Glyph& g = *g_at;
-        const std::uint16_t id = g.id;
-        const std::uint32_t start = g.text_start, end = g.text_end;
-        const float x_offset = g.x_offset, x_advance = g.x_advance;
-        if ((std::bit_cast<std::uint32_t>(g.y_offset) | std::bit_cast<std::uint32_t>(g.y_advance)) != 0)
-            break;
-        if (id >= glyph_count)
-            break;
-        const std::uint16_t drawn = known[id];
-        if (drawn == 0)
-            break;
-        if (g_at + 1 < stop && g_at[1].text_start == start && g_at[1].text_end == end)
-            break;
-        // Standing for its one byte, as most glyphs do, it is known to stand for it without
-        // a look at the text it is known for.
-        const bool one_byte = end - start == 1 && end <= text_size &&
-                              drawn == (detail::glyph_one_byte | static_cast<unsigned char>(text[start]));
-        if (!one_byte) [[unlikely]]
-            if (const std::string_view cluster = glyph_cluster(g, text, text_size);
-                !cluster.empty() && !same_text(run.known_text[id], cluster))
-                break;
-        const float x = x_at + x_offset * size;
-        if (!std::isfinite(x))
-            break;
-        const float adjust = (cursor - x) / size * 1000;
-        const Font::Record::DrawnGlyph& shown = drawn_glyphs[id];
-        char* next = at;
-        if (std::abs(adjust) > 1e-3F) {
-            const auto bits = std::bit_cast<std::uint32_t>(adjust);
-            AdjustmentTexts::Entry& entry = adjustments[AdjustmentTexts::slot(bits)];
-            if (entry.bits == bits) {
-                std::memcpy(next, entry.text, sizeof entry.text);
-                next += entry.size;
-            } else if (next = write_new_adjustment(at, adjust, entry); next == nullptr) {
-                break;
-            }
-        }
-        at = put_glyph_word(next, shown.shown);
-        cursor = x + shown.em_advance * size;
-        x_at += x_advance * size;
-    }
-    pen.x = x_at;
-    pen.cursor = cursor;
-    out = at;
-    return static_cast<std::size_t>(g_at - all);
-}
-
-} // namespace
-
 void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font& font, std::string_view text,
                           float size, bool outline)
 {
+    draw_glyphs(start, GlyphSpan(glyphs), font, text, size, outline);
+}
+
+void Surface::draw_glyphs(Point start, const GlyphSource& glyphs, const Font& font, std::string_view text,
+                          float size, bool outline)
+{
     SurfaceState& s = *m_state;
-    if (s.draws_nothing() || glyphs.empty() || !std::isfinite(size) || !std::isfinite(start.x) ||
-        !std::isfinite(start.y))
+    const std::size_t count = glyphs.size();
+    if (s.draws_nothing() || count == 0 || !std::isfinite(size) || !std::isfinite(start.x) || !std::isfinite(start.y))
         return;
     DocumentState& doc = m_document->state();
     const std::size_t index = doc.font_use(font);
@@ -952,9 +866,14 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     const Font::Record& record = font.record();
     if (doc.recorder != nullptr) {
         const std::vector<bool>& noted = doc.noted_glyphs(index);
-        for (const Glyph& g : glyphs)
-            if (g.id < record.glyph_count && !noted[g.id])
-                doc.note_glyph(index, g.id);
+        std::array<std::uint16_t, 256> ids;
+        for (std::size_t from = 0; from < count;) {
+            const std::size_t n = glyphs.ids(from, ids);
+            for (std::size_t k = 0; k < n; ++k)
+                if (ids[k] < record.glyph_count && !noted[ids[k]])
+                    doc.note_glyph(index, ids[k]);
+            from += n;
+        }
     }
     if (use.known.size() < record.glyph_count)
         detail::size_glyph_knowledge(use, record.glyph_count);
@@ -965,8 +884,8 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     if ((!outline && s.fill && !std::holds_alternative<Color>(s.fill->paint)) ||
         (s.stroke && !std::holds_alternative<Color>(s.stroke->paint))) {
         float width = 0;
-        for (const Glyph& g : glyphs)
-            width += g.x_advance * size;
+        for (std::size_t k = 0; k < count; ++k)
+            width += glyphs.glyph(k).x_advance * size;
         const float reach = std::abs(size) * 2;
         area = {std::min(start.x, start.x + width) - reach, start.y - reach, std::max(start.x, start.x + width) + reach,
                 start.y + reach};
@@ -1007,13 +926,12 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     // otherwise be anything it reads.
     const char* const text_data = text.data();
     const std::size_t text_size = text.size();
-    const Glyph* const all = glyphs.data();
-    const std::size_t count = glyphs.size();
     const std::uint32_t glyph_count = record.glyph_count;
     const Font::Record::DrawnGlyph* const drawn_glyphs = record.drawn.data();
     std::uint16_t* const known = use.known.data();
     std::string* const known_text = use.known_text.data();
-    const KnownGlyphs known_glyphs{all, count, text_data, text_size, size, known, known_text, glyph_count, drawn_glyphs};
+    const detail::KnownGlyphs known_glyphs{text_data,  text_size,   size,         known,
+                                           known_text, glyph_count, drawn_glyphs, adjustment_texts.data()};
 
     float pen_x = start.x, pen_y = start.y;
     bool on_line = false;  // whether a text line is open: line_y is its baseline, y-down
@@ -1046,9 +964,9 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         // on the line's baseline: they take the adjustment and the glyph alone, as place
         // writes them; what that road leaves goes the general road below.
         if (on_line && open) {
-            RunPen pen{pen_x, pen_y, cursor, line_y};
+            detail::RunPen pen{pen_x, pen_y, cursor, line_y};
             char* at = out.room(glyph_room);
-            i = write_known_glyphs(known_glyphs, i, pen, at, out.last_room(glyph_room));
+            i = glyphs.write_known(known_glyphs, i, pen, at, out.last_room(glyph_room));
             pen_x = pen.x;
             pen_y = pen.y;
             cursor = pen.cursor;
@@ -1057,13 +975,15 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                 break;
         }
         // A cluster: the glyphs that stand for one and the same piece of text.
+        const Glyph first = glyphs.glyph(i);
+        const std::pair<std::uint32_t, std::uint32_t> range{first.text_start, first.text_end};
         std::size_t end = i + 1;
-        while (end < count && all[end].text_start == all[i].text_start && all[end].text_end == all[i].text_end)
+        while (end < count && glyphs.text_range(end) == range)
             ++end;
-        const std::string_view cluster = glyph_cluster(all[i], text_data, text_size);
+        const std::string_view cluster = detail::text_cluster(range.first, range.second, text_data, text_size);
         bool actual = end - i > 1 && !cluster.empty();
-        if (!actual && all[i].id < glyph_count) {
-            const std::uint16_t id = all[i].id;
+        if (!actual && first.id < glyph_count) {
+            const std::uint16_t id = first.id;
             std::string& text_known = known_text[id];
             if (known[id] == 0 || (text_known.empty() && !cluster.empty())) {
                 auto [it, inserted] = use.glyph_text.try_emplace(id, std::string(cluster));
@@ -1073,7 +993,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                 doc.learn(index, id);
             }
             // A glyph already standing for other text keeps it; this use says its own.
-            actual = !cluster.empty() && !same_text(text_known, cluster);
+            actual = !cluster.empty() && !detail::same_text(text_known, cluster);
         }
         if (actual) {
             out.wrote(close_array(out.room(glyph_room)));
@@ -1081,7 +1001,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
             write_actual_text(s.content, cluster);
         }
         for (std::size_t k = i; k < end; ++k) {
-            const Glyph& g = all[k];
+            const Glyph g = k == i ? first : glyphs.glyph(k);
             if (g.id < glyph_count && known[g.id] == 0) {
                 use.glyph_text.try_emplace(g.id, std::string());
                 if (!use.glyph_location[g.id])

@@ -46,13 +46,8 @@ struct Font::Record {
     double ascender = 0, descender = 0, cap_height = 0, italic_angle = 0;
     double bbox[4] = {0, 0, 0, 0};
     std::vector<std::uint16_t> advances;  // font units, per glyph
-    // Per glyph, what drawing reads of it: its id as a run writes it ("<XXXX> " in the
-    // word's first seven bytes, detail::glyph_id_word) and its advance in ems, as drawing
-    // moves the pen by it.
-    struct DrawnGlyph {
-        std::uint64_t shown = 0;
-        float em_advance = 0;
-    };
+    // Per glyph, what drawing reads of it (its shown word is detail::glyph_id_word).
+    using DrawnGlyph = detail::DrawnGlyph;
     std::vector<DrawnGlyph> drawn;
     std::uint32_t glyph_count = 0;
 
@@ -160,7 +155,6 @@ struct FontUse {
 // its known text is that one byte (a drawing of it standing for that byte need not look
 // at the text), else glyph_drawn; 0 for a glyph not drawn yet.
 inline constexpr std::uint16_t glyph_drawn = 1;
-inline constexpr std::uint16_t glyph_one_byte = 0x100;
 
 [[nodiscard]] inline std::uint16_t glyph_known_code(std::string_view text) noexcept
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/pdf/font.hpp"
+#include "platform/pdf/glyph_source.hpp"
 #include "platform/pdf/image.hpp"
 #include "platform/pdf/paint.hpp"
 #include "platform/pdf/path.hpp"
@@ -50,6 +51,9 @@ public:
     // Draws the glyphs from `start` on the baseline; each glyph stands for its bytes of
     // `text`, which copy and search as text. With `outline` the glyphs are only stroked.
     void draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font& font, std::string_view text, float size,
+                     bool outline);
+    // The same for glyphs read where their caller keeps them.
+    void draw_glyphs(Point start, const GlyphSource& glyphs, const Font& font, std::string_view text, float size,
                      bool outline);
 
     // Draws the image into the rectangle from the origin to (width, height); nothing for
