@@ -135,8 +135,9 @@ EmbeddedEngine build_engine(EngineBuilder builder)
         book = std::move(builder.font_slots->book);
         slots = std::move(builder.font_slots->slots);
     } else if (builder.font_slots) {
-        for (const text::FontDescription& description : builder.font_slots->book.descriptions())
-            book.push(description);
+        const text::FontIndex& listed = builder.font_slots->book;
+        for (std::uint32_t i = 0; i < listed.descriptions().size(); ++i)
+            book.push_from(listed, text::FontId{i});
         for (kit::LazyFont& slot : builder.font_slots->slots)
             slots.push_back(std::move(slot));
     }
@@ -148,8 +149,8 @@ EmbeddedEngine build_engine(EngineBuilder builder)
             book = std::move(search.book);
             slots = std::move(search.slots);
         } else {
-            for (const text::FontDescription& description : search.book.descriptions())
-                book.push(description);
+            for (std::uint32_t i = 0; i < search.book.descriptions().size(); ++i)
+                book.push_from(search.book, text::FontId{i});
             for (kit::LazyFont& slot : search.slots)
                 slots.push_back(std::move(slot));
         }

@@ -107,7 +107,7 @@ std::optional<std::string> font_file_fault(std::span<const kit::LazyFont> slots,
         if (auto failure = slot.failure())
             return "Cannot read the font file '" + file + "': " + *failure;
         const std::optional<text::Font> font = slot.get();
-        if (font && font->description() != book.descriptions()[i])
+        if (font && !book.lists(text::FontId{static_cast<std::uint32_t>(i)}, font->description()))
             return "The font file '" + file + "' was changed while it was in use; export again";
     }
     return std::nullopt;

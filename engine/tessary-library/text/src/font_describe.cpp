@@ -94,7 +94,13 @@ FontTraits traits_of(const FontFace& face, const detail::FontBytes* os2)
 
 } // namespace
 
-std::optional<FontDescription> describe_font_face(const FontFace& face)
+CodepointRuns font_face_coverage(const FontFace& face)
+{
+    const auto cmap = face.table("cmap");
+    return cmap ? detail::unicode_cmap_coverage(*cmap) : CodepointRuns();
+}
+
+std::optional<FontDescription> describe_font_face(const FontFace& face, FaceCoverage coverage)
 {
     const std::optional<std::string> postscript_name = font_face_name(face, postscript_name_id);
     const FontNameException* exception = postscript_name ? find_font_name_exception(*postscript_name) : nullptr;
@@ -124,8 +130,8 @@ std::optional<FontDescription> describe_font_face(const FontFace& face)
     description.variant.weight = exception && exception->weight ? *exception->weight : weight_of(os2_view);
     description.variant.stretch = exception && exception->stretch ? *exception->stretch : stretch_of(os2_view);
     description.traits = traits_of(face, os2_view);
-    if (const auto cmap = face.table("cmap"))
-        description.coverage = detail::unicode_cmap_coverage(*cmap);
+    if (coverage == FaceCoverage::Read)
+        description.coverage = font_face_coverage(face);
     return description;
 }
 

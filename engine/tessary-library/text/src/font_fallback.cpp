@@ -1,8 +1,8 @@
 // font_fallback.cpp - choosing a fallback face for text.
 //
-// One pass over the text finds the character to cover; one pass over the book keeps
-// the candidate with the smallest key. The key holds numbers only; family names are
-// compared word by word as views into the descriptions, never copied.
+// One pass over the text finds the character to cover; one pass over the book keys the
+// candidates, and the best that covers it wins. The key holds numbers only; family names
+// are compared word by word as views into the descriptions, never copied.
 #include "tessary/text/font_fallback.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
@@ -173,13 +173,7 @@ std::optional<FontId> font_book_select_fallback(const FontIndex& book, const Fon
     if (like != nullptr)
         like_words = words_of(like->family);
 
-    std::optional<FontId> best;
-    FallbackKey best_key;
-    const std::span<const FontDescription> faces = book.descriptions();
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const FontDescription& face = faces[i];
-        if (!face.coverage.contains(*c))
-            continue;
+    const auto key_of = [&](const FontDescription& face) {
         FallbackKey key;
         if (like != nullptr) {
             key.unlikeness.monospace_differs =
@@ -189,13 +183,31 @@ std::optional<FontId> font_book_select_fallback(const FontIndex& book, const Fon
             key.unlikeness.family_length = face.family.size();
         }
         key.distance = font_variant_distance(face.variant, wanted);
-        // Strictly smaller only: among equal keys the face earlier in the book stays.
-        if (!best || key < best_key) {
-            best = FontId{static_cast<std::uint32_t>(i)};
-            best_key = key;
-        }
+        return key;
+    };
+
+    // The faces that cover the character or may (their coverage not read yet), best
+    // first; among equal keys the face earlier in the book first. The first that covers
+    // it wins, so a coverage is read only for a face that would win if it covered it.
+    struct Candidate {
+        FallbackKey key;
+        FontId id;
+        bool covers = false; // known to cover the character
+    };
+    std::vector<Candidate> candidates;
+    const std::span<const FontDescription> faces = book.descriptions();
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const FontId id{static_cast<std::uint32_t>(i)};
+        const CodepointRuns* coverage = book.coverage_if_known(id);
+        if (coverage != nullptr && !coverage->contains(*c))
+            continue;
+        candidates.push_back({key_of(faces[i]), id, coverage != nullptr});
     }
-    return best;
+    std::ranges::stable_sort(candidates, [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    for (const Candidate& candidate : candidates)
+        if (candidate.covers || book.coverage(candidate.id).contains(*c))
+            return candidate.id;
+    return std::nullopt;
 }
 
 } // namespace tessary::text

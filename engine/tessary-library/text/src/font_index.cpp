@@ -27,6 +27,51 @@ std::optional<std::string_view> font_stand_in_for(std::string_view lower_case_fa
     return std::nullopt;
 }
 
+const CodepointRuns& FaceCoverageSource::get() const
+{
+    std::call_once(m_once, [this] {
+        m_runs = m_read();
+        m_done.store(true, std::memory_order_release);
+    });
+    return m_runs;
+}
+
+FontId FontIndex::push(FontDescription description, std::shared_ptr<const FaceCoverageSource> coverage)
+{
+    description.coverage = {};
+    const FontId id = push(std::move(description));
+    m_coverage_sources[id.index] = std::move(coverage);
+    return id;
+}
+
+FontId FontIndex::push_from(const FontIndex& other, FontId id)
+{
+    const FontId added = push(other.description(id));
+    m_coverage_sources[added.index] = other.m_coverage_sources.at(id.index);
+    return added;
+}
+
+const CodepointRuns& FontIndex::coverage(FontId id) const
+{
+    const auto& source = m_coverage_sources.at(id.index);
+    return source ? source->get() : m_descriptions[id.index].coverage;
+}
+
+const CodepointRuns* FontIndex::coverage_if_known(FontId id) const
+{
+    const auto& source = m_coverage_sources.at(id.index);
+    return source ? source->read_already() : &m_descriptions[id.index].coverage;
+}
+
+bool FontIndex::lists(FontId id, const FontDescription& loaded) const
+{
+    const FontDescription& listed = description(id);
+    if (listed.family != loaded.family || listed.variant != loaded.variant || listed.traits != loaded.traits)
+        return false;
+    const CodepointRuns* coverage = coverage_if_known(id);
+    return coverage == nullptr || *coverage == loaded.coverage;
+}
+
 FontId FontIndex::push(FontDescription description)
 {
     const FontId id{static_cast<std::uint32_t>(m_descriptions.size())};
@@ -43,6 +88,7 @@ FontId FontIndex::push(FontDescription description)
     hasher.write_u64(description.variant.stretch);
     hasher.write_u64(description.traits.bits);
     m_hash = hasher.finish128();
+    m_coverage_sources.emplace_back();
     m_families[std::move(key)].push_back(id);
     m_descriptions.push_back(std::move(description));
     return id;

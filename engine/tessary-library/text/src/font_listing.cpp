@@ -20,8 +20,10 @@ namespace tessary::text {
 
 namespace {
 
-// The tables whose bytes the description and the load's checks read; of the others the
-// directory's record is all they look at.
+// The tables whose bytes the description and the load's checks read, but for the
+// character map: of the others the directory's record is all they look at. The
+// character map, the larger part of the tables in many faces, is read only when the
+// face's coverage is asked for (read_face_coverage).
 constexpr std::uint32_t tag_value(const char (&tag)[5]) noexcept
 {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[0])) << 24 |
@@ -30,8 +32,8 @@ constexpr std::uint32_t tag_value(const char (&tag)[5]) noexcept
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[3]));
 }
 constexpr std::uint32_t listing_tables[] = {tag_value("head"), tag_value("hhea"), tag_value("maxp"),
-                                            tag_value("name"), tag_value("OS/2"), tag_value("post"),
-                                            tag_value("cmap")};
+                                            tag_value("name"), tag_value("OS/2"), tag_value("post")};
+constexpr std::uint32_t coverage_tables[] = {tag_value("cmap")};
 // Of post only the header is read (the underline and whether the face is fixed-pitch): the
 // glyph names after it are most of the table, tens of kilobytes in many faces, and most of
 // what listing a folder of fonts would read.
@@ -136,8 +138,8 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> m_filled;
 };
 
-// Reads the table directory of the face at `start` and the listed tables it names.
-int fill_face(SparseFile& file, std::size_t start)
+// Reads the table directory of the face at `start` and those of `wanted` it names.
+int fill_face(SparseFile& file, std::size_t start, std::span<const std::uint32_t> wanted)
 {
     if (const int error = file.fill(start, 12))
         return error;
@@ -150,7 +152,7 @@ int fill_face(SparseFile& file, std::size_t start)
         const auto tag = data.u32(record);
         const auto offset = data.u32(record + 8);
         const auto length = data.u32(record + 12);
-        if (!tag || !offset || !length || std::ranges::find(listing_tables, *tag) == std::end(listing_tables))
+        if (!tag || !offset || !length || std::ranges::find(wanted, *tag) == wanted.end())
             continue;
         const std::size_t read = *tag == post_tag ? std::min<std::size_t>(*length, post_header_bytes) : *length;
         if (const int error = file.fill(*offset, read))
@@ -159,16 +161,36 @@ int fill_face(SparseFile& file, std::size_t start)
     return 0;
 }
 
-// What Font::load checks before it gives a font, and the description it gives it.
+// What Font::load checks before it gives a font, and the description it gives it but
+// for its coverage.
 std::optional<FontDescription> loadable_face(std::span<const std::uint8_t> bytes, std::uint32_t index)
 {
     const auto face = FontFace::parse(bytes, index);
     if (!face || !read_advance_table(*face))
         return std::nullopt;
-    auto description = describe_font_face(*face);
+    auto description = describe_font_face(*face, FaceCoverage::Unread);
     if (!description || !read_font_metrics(*face, GlyphTopReader{}))
         return std::nullopt;
     return description;
+}
+
+// The header of the file, and with a collection its list of faces: 0 or an errno.
+int fill_header(SparseFile& file, bool& collection, std::uint32_t& count)
+{
+    if (const int error = file.fill(0, 12))
+        return error;
+    const detail::FontBytes data(file.bytes());
+    count = FontFace::count_in(file.bytes());
+    collection = data.u32(0) == std::optional<std::uint32_t>(tag_value("ttcf"));
+    if (collection)
+        if (const int error = file.fill(12, std::size_t{count} * 4))
+            return error;
+    return 0;
+}
+
+std::size_t face_start(const SparseFile& file, bool collection, std::uint32_t index)
+{
+    return collection ? detail::FontBytes(file.bytes()).u32(12 + std::size_t{index} * 4).value_or(0) : 0;
 }
 
 } // namespace
@@ -180,22 +202,35 @@ std::expected<std::vector<ListedFace>, int> list_font_faces(std::uint64_t size, 
     if (size == 0 || size > std::numeric_limits<unsigned>::max())
         return faces;
     SparseFile file(static_cast<std::size_t>(size), read);
-    if (const int error = file.fill(0, 12))
+    bool collection = false;
+    std::uint32_t count = 0;
+    if (const int error = fill_header(file, collection, count))
         return std::unexpected(error);
-    const detail::FontBytes data(file.bytes());
-    const std::uint32_t count = FontFace::count_in(file.bytes());
-    const bool collection = data.u32(0) == std::optional<std::uint32_t>(tag_value("ttcf"));
-    if (collection)
-        if (const int error = file.fill(12, std::size_t{count} * 4))
-            return std::unexpected(error);
     for (std::uint32_t index = 0; index < count; ++index) {
-        const std::size_t start = collection ? data.u32(12 + std::size_t{index} * 4).value_or(0) : 0;
-        if (const int error = fill_face(file, start))
+        if (const int error = fill_face(file, face_start(file, collection, index), listing_tables))
             return std::unexpected(error);
         if (auto description = loadable_face(file.bytes(), index))
             faces.push_back({index, std::move(*description)});
     }
     return faces;
+}
+
+std::expected<CodepointRuns, int> read_face_coverage(std::uint64_t size, const FontFileRead& read,
+                                                     std::uint32_t index)
+{
+    if (size == 0 || size > std::numeric_limits<unsigned>::max())
+        return CodepointRuns();
+    SparseFile file(static_cast<std::size_t>(size), read);
+    bool collection = false;
+    std::uint32_t count = 0;
+    if (const int error = fill_header(file, collection, count))
+        return std::unexpected(error);
+    if (index >= count)
+        return CodepointRuns();
+    if (const int error = fill_face(file, face_start(file, collection, index), coverage_tables))
+        return std::unexpected(error);
+    const auto face = FontFace::parse(file.bytes(), index);
+    return face ? font_face_coverage(*face) : CodepointRuns();
 }
 
 } // namespace tessary::text

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,20 +27,67 @@ struct Case {
     std::optional<std::uint32_t> expected; // the index in the book
 };
 
+// Each case with a book of the faces as given, and again with a book that reads every
+// face's coverage only when asked for it: both choose the same face.
 void check(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FontIndex book;
-        for (const FontDescription& f : c.book)
+        FontIndex deferred;
+        for (const FontDescription& f : c.book) {
             book.push(f);
-        const auto chosen = font_book_select_fallback(book, c.like ? &*c.like : nullptr, c.wanted, c.text);
-        if (!c.expected) {
-            EXPECT_EQ(chosen, std::nullopt);
-            continue;
+            deferred.push(f, std::make_shared<const FaceCoverageSource>([f] { return f.coverage; }));
         }
-        ASSERT_TRUE(chosen.has_value());
-        EXPECT_EQ(chosen->index, *c.expected);
+        for (const FontIndex* in : {&book, &deferred}) {
+            SCOPED_TRACE(in == &book ? "coverage given" : "coverage read when asked");
+            const auto chosen = font_book_select_fallback(*in, c.like ? &*c.like : nullptr, c.wanted, c.text);
+            if (!c.expected) {
+                EXPECT_EQ(chosen, std::nullopt);
+                continue;
+            }
+            ASSERT_TRUE(chosen.has_value());
+            EXPECT_EQ(chosen->index, *c.expected);
+        }
+    }
+}
+
+// Of faces whose coverage is not read yet, only those that would win if they covered the
+// character are read: the best first, until one covers it. A coverage read once is not
+// read again.
+TEST(FontBookSelectFallback, ReadsTheCoverageOnlyOfFacesThatCouldWin)
+{
+    const FontDescription faces[] = {
+        face("Libra Sans", variant(Normal, 900), U"A"),
+        face("Libra Serif", variant(Normal, 400), U"B"),
+        face("Libra Serif", variant(Normal, 700), U"A"),
+        face("Libra Serif", variant(Normal, 500), U"A"),
+        face("Libra Mono", variant(Normal, 400), U"B"),
+    };
+    std::vector<int> reads(std::size(faces), 0);
+    FontIndex book;
+    for (std::size_t i = 0; i < std::size(faces); ++i)
+        book.push(faces[i], std::make_shared<const FaceCoverageSource>([&reads, &faces, i] {
+                      ++reads[i];
+                      return faces[i].coverage;
+                  }));
+    const struct {
+        const char* what;
+        std::string text;
+        std::optional<std::uint32_t> expected;
+        std::vector<int> reads_after;
+    } steps[] = {
+        // Weight 400 first (faces 1 and 4), then 500: face 3 is the first of those to cover "A".
+        {"the nearest weights first", "A", 3, {0, 1, 0, 1, 1}},
+        {"read coverages are not read again", "A", 3, {0, 1, 0, 1, 1}},
+        {"the best face covers the character", "B", 1, {0, 1, 0, 1, 1}},
+        {"a character no face covers reads every face", "C", std::nullopt, {1, 1, 1, 1, 1}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto chosen = font_book_select_fallback(book, nullptr, variant(Normal, 400), step.text);
+        EXPECT_EQ(chosen ? std::optional<std::uint32_t>(chosen->index) : std::nullopt, step.expected);
+        EXPECT_EQ(reads, step.reads_after);
     }
 }
 

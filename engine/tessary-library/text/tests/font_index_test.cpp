@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +39,75 @@ TEST(FontIndex, FilesFamiliesUnderTheirLowerCaseForm)
     for (const auto& [key, ids] : book.families())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"libra", "libra serif text", "ørsted sans"}));
+}
+
+// A face listed with a coverage source: its coverage is read at the first ask only, once,
+// and a book copied from it, or a face taken from it into another book, shares what was
+// read. Its description holds no coverage, and loaded faces are checked against what the
+// book knows.
+TEST(FontIndex, ReadsACoverageSourceOnceWhenFirstAsked)
+{
+    int reads = 0;
+    const FontDescription listed = face("Libra Serif", variant(Italic, 700), U"AB", FontTraits::serif);
+    FontIndex book;
+    book.push(face("Libra Sans", {}, U"Z"));
+    const FontId id = book.push(listed, std::make_shared<const FaceCoverageSource>([&] {
+        ++reads;
+        return listed.coverage;
+    }));
+    EXPECT_EQ(book.family("libra serif").size(), 1u);
+    EXPECT_TRUE(book.description(id).coverage.counts().empty());
+    EXPECT_EQ(book.coverage_if_known(id), nullptr);
+    EXPECT_EQ(*book.coverage_if_known(FontId{0}), codepoint_runs_from(std::u32string(U"Z")));
+    EXPECT_EQ(reads, 0);
+
+    const struct {
+        const char* what;
+        FontDescription loaded;
+        bool listed_before_read, listed_after_read;
+    } loads[] = {
+        {"the same face", listed, true, true},
+        {"another coverage", face("Libra Serif", variant(Italic, 700), U"A", FontTraits::serif), true, false},
+        {"another weight", face("Libra Serif", variant(Italic, 400), U"AB", FontTraits::serif), false, false},
+        {"other traits", face("Libra Serif", variant(Italic, 700), U"AB"), false, false},
+        {"another family", face("Libra", variant(Italic, 700), U"AB", FontTraits::serif), false, false},
+    };
+    for (const auto& load : loads)
+        EXPECT_EQ(book.lists(id, load.loaded), load.listed_before_read) << load.what;
+    EXPECT_EQ(reads, 0) << "checking a loaded face reads nothing";
+
+    const FontIndex copy = book;
+    FontIndex other;
+    other.push(face("Other"));
+    const FontId taken = other.push_from(book, id);
+    EXPECT_EQ(other.description(taken).family, "Libra Serif");
+    EXPECT_EQ(other.family("libra serif").front(), taken);
+    EXPECT_EQ(other.families_hash(), book_of({face("Other"), listed}).families_hash());
+    EXPECT_EQ(other.coverage(taken), listed.coverage);
+    EXPECT_EQ(book.coverage(id), listed.coverage);
+    EXPECT_EQ(copy.coverage(id), listed.coverage);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(*book.coverage_if_known(id), listed.coverage);
+    for (const auto& load : loads)
+        EXPECT_EQ(book.lists(id, load.loaded), load.listed_after_read) << load.what;
+    EXPECT_TRUE(other.lists(FontId{0}, face("Other")));
+    EXPECT_FALSE(other.lists(FontId{0}, face("Other", {}, U"B"))) << "a given coverage is always known";
+}
+
+// A source whose read throws is read again at the next ask.
+TEST(FontIndex, ReadsACoverageAgainAfterAReadThatThrew)
+{
+    int reads = 0;
+    FontIndex book;
+    const FontId id = book.push(face("Libra"), std::make_shared<const FaceCoverageSource>([&] {
+        if (reads++ == 0)
+            throw std::bad_alloc();
+        return codepoint_runs_from(std::u32string(U"A"));
+    }));
+    EXPECT_THROW((void)book.coverage(id), std::bad_alloc);
+    EXPECT_EQ(book.coverage_if_known(id), nullptr);
+    EXPECT_TRUE(book.coverage(id).contains(U'A'));
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(FontIndex, LowerCasesWithFullUnicodeMappings)

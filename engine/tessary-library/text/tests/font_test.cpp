@@ -390,28 +390,54 @@ struct ReadRange {
     std::size_t length;
 };
 
-// The faces Font::load gives from the whole of `bytes`, as a listing names them.
-std::vector<ListedFace> faces_loaded(const std::vector<std::uint8_t>& bytes)
+// The faces Font::load gives from the whole of `bytes`, as a listing names them: their
+// coverage apart, in `coverages`.
+std::vector<ListedFace> faces_loaded(const std::vector<std::uint8_t>& bytes,
+                                     std::vector<CodepointRuns>* coverages = nullptr)
 {
     std::vector<ListedFace> faces;
     const Bytes data = Bytes::from_vector(bytes);
     for (std::uint32_t index = 0; index < FontFace::count_in(bytes); ++index)
-        if (auto font = Font::load(data, index))
+        if (auto font = Font::load(data, index)) {
             faces.push_back({index, font->description()});
+            if (coverages)
+                coverages->push_back(faces.back().description.coverage);
+            faces.back().description.coverage = {};
+        }
     return faces;
+}
+
+// A reader of `bytes` that notes the ranges it reads.
+FontFileRead reader_of(const std::vector<std::uint8_t>& bytes, std::vector<ReadRange>* ranges)
+{
+    return [&bytes, ranges](std::uint64_t offset, std::span<std::uint8_t> into) {
+        EXPECT_LE(offset + into.size(), bytes.size());
+        if (ranges)
+            ranges->push_back({offset, into.size()});
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+        return 0;
+    };
 }
 
 // The listing of `bytes`, with the ranges it read.
 std::expected<std::vector<ListedFace>, int> faces_listed(const std::vector<std::uint8_t>& bytes,
                                                          std::vector<ReadRange>* ranges = nullptr)
 {
-    return list_font_faces(bytes.size(), [&](std::uint64_t offset, std::span<std::uint8_t> into) {
-        EXPECT_LE(offset + into.size(), bytes.size());
-        if (ranges)
-            ranges->push_back({offset, into.size()});
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
-        return 0;
-    });
+    return list_font_faces(bytes.size(), reader_of(bytes, ranges));
+}
+
+// Every listed face's coverage as read_face_coverage reads it, with the ranges read.
+std::vector<CodepointRuns> coverages_read(const std::vector<std::uint8_t>& bytes,
+                                          const std::vector<ListedFace>& faces,
+                                          std::vector<ReadRange>* ranges = nullptr)
+{
+    std::vector<CodepointRuns> coverages;
+    for (const ListedFace& face : faces) {
+        const auto coverage = read_face_coverage(bytes.size(), reader_of(bytes, ranges), face.index);
+        EXPECT_TRUE(coverage) << "face " << face.index;
+        coverages.push_back(coverage.value_or(CodepointRuns()));
+    }
+    return coverages;
 }
 
 TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
@@ -450,13 +476,17 @@ TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
     for (const auto& c : made) {
         const auto listed = faces_listed(c.bytes);
         ASSERT_TRUE(listed) << c.what;
-        EXPECT_EQ(*listed, faces_loaded(c.bytes)) << c.what;
+        std::vector<CodepointRuns> coverages;
+        EXPECT_EQ(*listed, faces_loaded(c.bytes, &coverages)) << c.what;
+        EXPECT_EQ(coverages_read(c.bytes, *listed), coverages) << c.what;
     }
+    EXPECT_EQ(coverages_read(whole, *faces_listed(whole)).front(), codepoint_runs_from_ranges({{0x41, 0x5A}}));
     EXPECT_EQ(faces_listed(made[1].bytes)->size(), 2u) << "the collection's named faces";
 
     // Packaged files: TrueType and CFF outlines, a math face, and a collection of faces
     // sharing tables. Their outlines are never read, nor the glyph names that follow the
-    // header of post.
+    // header of post; the listing reads no character map, and a coverage no more than
+    // the character map of the tables.
     const std::pair<const char*, fs::path> files[] = {
         {"fonts-linuxlibertine", libertine_regular},
         {"fonts-linuxlibertine", libertine_bold_italic},
@@ -472,20 +502,31 @@ TEST(FontListing, GivesTheFacesAndDescriptionsThatLoadingTheWholeFileGives)
         const auto listed = faces_listed(bytes, &ranges);
         ASSERT_TRUE(listed) << path;
         EXPECT_FALSE(listed->empty()) << path;
-        EXPECT_EQ(*listed, faces_loaded(bytes)) << path;
+        std::vector<CodepointRuns> coverages;
+        EXPECT_EQ(*listed, faces_loaded(bytes, &coverages)) << path;
+        std::vector<ReadRange> coverage_ranges;
+        EXPECT_EQ(coverages_read(bytes, *listed, &coverage_ranges), coverages) << path;
         const auto face = FontFace::parse(bytes, 0);
         ASSERT_TRUE(face) << path;
-        const std::pair<const char*, std::uint64_t> unread_past[] = {{"glyf", 0}, {"CFF ", 0}, {"post", 32}};
-        for (const auto& [tag, kept] : unread_past) {
-            const auto table = face->table(tag);
-            if (!table || table->size() <= kept)
-                continue;
-            const auto start = static_cast<std::uint64_t>(table->data() - bytes.data()) + kept;
-            const auto end = start - kept + table->size();
-            for (const ReadRange& range : ranges)
-                EXPECT_TRUE(range.offset + range.length <= start || range.offset >= end)
-                    << path << ": read " << range.offset << "+" << range.length << " of " << tag;
-        }
+        const auto expect_unread = [&](const std::vector<ReadRange>& read, const char* what,
+                                       std::span<const std::pair<const char*, std::uint64_t>> unread_past) {
+            for (const auto& [tag, kept] : unread_past) {
+                const auto table = face->table(tag);
+                if (!table || table->size() <= kept)
+                    continue;
+                const auto start = static_cast<std::uint64_t>(table->data() - bytes.data()) + kept;
+                const auto end = start - kept + table->size();
+                for (const ReadRange& range : read)
+                    EXPECT_TRUE(range.offset + range.length <= start || range.offset >= end)
+                        << path << ": the " << what << " read " << range.offset << "+" << range.length << " of " << tag;
+            }
+        };
+        const std::pair<const char*, std::uint64_t> unread_by_listing[] = {
+            {"glyf", 0}, {"CFF ", 0}, {"post", 32}, {"cmap", 0}};
+        const std::pair<const char*, std::uint64_t> unread_by_coverage[] = {
+            {"glyf", 0}, {"CFF ", 0}, {"post", 0}, {"name", 0}, {"OS/2", 0}, {"hmtx", 0}};
+        expect_unread(ranges, "listing", unread_by_listing);
+        expect_unread(coverage_ranges, "coverage", unread_by_coverage);
     }
 }
 
@@ -515,18 +556,27 @@ TEST(FontListing, AFileSeesNothingOfTheFileListedBeforeIt)
 
 TEST(FontListing, FailsWithTheErrorOfAReadThatFails)
 {
-    const ByteList bytes = complete_face().build();
-    for (const int failing : {0, 1, 2}) {
-        int reads = 0;
-        const auto listed = list_font_faces(bytes.size(), [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+    auto covered = complete_face();
+    covered.table("cmap", cmap_table({{3, 1, cmap_format4({{0x41, 0x5A, -0x40}})}}));
+    const ByteList bytes = covered.build();
+    // The header, the directory, then the tables.
+    for (const int failing : {0, 1, 2, 3}) {
+        const auto failing_read = [&, reads = 0](std::uint64_t offset, std::span<std::uint8_t> into) mutable {
             if (reads++ == failing)
                 return EIO;
             std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
             return 0;
-        });
+        };
+        const auto listed = list_font_faces(bytes.size(), failing_read);
         ASSERT_FALSE(listed) << "read " << failing;
         EXPECT_EQ(listed.error(), EIO) << "read " << failing;
+        if (failing < 3) {  // the coverage reads header, directory and cmap
+            const auto coverage = read_face_coverage(bytes.size(), failing_read, 0);
+            ASSERT_FALSE(coverage) << "read " << failing;
+            EXPECT_EQ(coverage.error(), EIO) << "read " << failing;
+        }
     }
+    EXPECT_EQ(read_face_coverage(bytes.size(), reader_of(bytes, nullptr), 1), CodepointRuns()) << "no such face";
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <new>
 #include <span>
 #include <system_error>
@@ -69,10 +70,11 @@ struct FdCloser {
     ~FdCloser() { ::close(fd); }
 };
 
-// The faces of a font file that load, as the font book lists them, read from the parts
-// of the file that describe them (list_font_faces); or the errno of the failure, EISDIR
-// for a folder.
-[[nodiscard]] std::expected<std::vector<tessary::text::ListedFace>, int> font_file_faces(const fs::path& path)
+// What `read_file(size, read)` gives of the font file at `path` (an expected with an
+// errno), reading from the open file; or the errno of the failure, EISDIR for a folder.
+template <typename ReadFile>
+[[nodiscard]] auto with_font_file(const fs::path& path, ReadFile read_file)
+    -> decltype(read_file(std::uint64_t{}, std::declval<const tessary::text::FontFileRead&>()))
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -83,7 +85,7 @@ struct FdCloser {
         return std::unexpected(errno);
     if (S_ISDIR(info.st_mode))
         return std::unexpected(EISDIR);
-    const auto read_at = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
+    const tessary::text::FontFileRead read_at = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
         while (!into.empty()) {
             const ssize_t n = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR)
@@ -97,7 +99,28 @@ struct FdCloser {
         }
         return 0;
     };
-    return tessary::text::list_font_faces(info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0, read_at);
+    return read_file(info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0, read_at);
+}
+
+// The faces of a font file that load, as the font book lists them, read from the parts
+// of the file that describe them (list_font_faces); or the errno of the failure.
+[[nodiscard]] std::expected<std::vector<tessary::text::ListedFace>, int> font_file_faces(const fs::path& path)
+{
+    return with_font_file(path, tessary::text::list_font_faces);
+}
+
+// The coverage of a listed face, read from its file's character map when the book is
+// first asked what the face covers (most faces never are). A file that can no longer
+// be read covers nothing: no text falls back to it, and a face of it chosen by its
+// family fails to load, which the export reports.
+std::shared_ptr<const tessary::text::FaceCoverageSource> font_file_coverage(fs::path path, std::uint32_t index)
+{
+    return std::make_shared<const tessary::text::FaceCoverageSource>([path = std::move(path), index] {
+        auto coverage = with_font_file(path, [index](std::uint64_t size, const tessary::text::FontFileRead& read) {
+            return tessary::text::read_face_coverage(size, read, index);
+        });
+        return coverage ? std::move(*coverage) : tessary::text::CodepointRuns();
+    });
 }
 
 // The diagnostics of a compile on the console as the command line prints them, every
@@ -344,7 +367,7 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
         }
         folder.files.push_back({entries[i], listed[i]->size()});
         for (tessary::text::ListedFace& face : *listed[i]) {
-            folder.faces.book.push(std::move(face.description));
+            folder.faces.book.push(std::move(face.description), font_file_coverage(entries[i], face.index));
             folder.faces.slots.push_back(tessary::kit::LazyFont::in_file(entries[i], face.index));
         }
     }

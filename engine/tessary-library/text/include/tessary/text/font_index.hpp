@@ -10,10 +10,13 @@
 
 #include "platform/memo/hash128.hpp"
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,14 +32,55 @@ struct FontId {
     friend constexpr auto operator<=>(FontId, FontId) = default;
 };
 
+// The code points of a face that the book lists before they are read: most faces of a
+// fonts folder are never asked what they cover, and reading a character map is most of
+// what describing a face costs. Read by the function given, once, when first asked for
+// by any thread (a read that throws is tried again at the next ask).
+class FaceCoverageSource {
+public:
+    explicit FaceCoverageSource(std::function<CodepointRuns()> read) : m_read(std::move(read)) {}
+    FaceCoverageSource(const FaceCoverageSource&) = delete;
+    FaceCoverageSource& operator=(const FaceCoverageSource&) = delete;
+
+    [[nodiscard]] const CodepointRuns& get() const;
+    // The coverage once it has been read; null before.
+    [[nodiscard]] const CodepointRuns* read_already() const noexcept
+    {
+        return m_done.load(std::memory_order_acquire) ? &m_runs : nullptr;
+    }
+
+private:
+    std::function<CodepointRuns()> m_read;
+    mutable std::once_flag m_once;
+    mutable CodepointRuns m_runs;          // written once, under m_once
+    mutable std::atomic<bool> m_done = false; // set after m_runs is written
+};
+
 class FontIndex {
 public:
     // Adds one face; its id is the number of faces before it. The family is filed under
     // its full Unicode lower-case form.
     FontId push(FontDescription description);
+    // Adds a face whose coverage is read from `coverage` when first asked for; the
+    // description's own coverage is not kept. Copies of the book share the source.
+    FontId push(FontDescription description, std::shared_ptr<const FaceCoverageSource> coverage);
+    // Adds face `id` of `other` as it lists it, sharing a coverage source.
+    FontId push_from(const FontIndex& other, FontId id);
 
+    // The faces' family, variant and traits. The coverage here is that of the faces
+    // added with theirs; a face added with a coverage source has none here: coverage()
+    // gives every face's.
     [[nodiscard]] std::span<const FontDescription> descriptions() const noexcept { return m_descriptions; }
     [[nodiscard]] const FontDescription& description(FontId id) const { return m_descriptions.at(id.index); }
+    // The code points face `id` covers, read first if it was added with a source.
+    [[nodiscard]] const CodepointRuns& coverage(FontId id) const;
+    // The coverage of face `id` when it is known without reading: null for a source
+    // not read yet.
+    [[nodiscard]] const CodepointRuns* coverage_if_known(FontId id) const;
+    // Whether a loaded face's whole description is the one the book lists for `id`: the
+    // same family, variant and traits, and the same coverage where the book knows it
+    // (a coverage never read has not been answered from).
+    [[nodiscard]] bool lists(FontId id, const FontDescription& loaded) const;
 
     // The faces filed under a lower-case family name (exact bytes), in the order they
     // were added; empty for an unknown name. A family the engine names but that is not
@@ -58,6 +102,8 @@ public:
 
 private:
     std::vector<FontDescription> m_descriptions;
+    // One per face: null for a face added with its coverage.
+    std::vector<std::shared_ptr<const FaceCoverageSource>> m_coverage_sources;
     std::map<std::string, std::vector<FontId>, std::less<>> m_families;
     // The faces of stand-in families, filed under the name they stand in for.
     std::map<std::string, std::vector<FontId>, std::less<>> m_stand_ins;
