@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include <system_error>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,17 +54,18 @@ void console_line(const std::string& line)
     std::fflush(stderr);
 }
 
-bool is_font_extension(const fs::path& path)
+bool is_font_extension(std::string_view name)
 {
-    const std::string name = path.filename().string();
     const auto dot = name.rfind('.');
-    if (dot == std::string::npos)
+    if (dot == std::string_view::npos)
         return false;
-    std::string extension = name.substr(dot + 1);
+    std::string extension(name.substr(dot + 1));
     std::ranges::transform(extension, extension.begin(),
                            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return extension == "ttf" || extension == "otf" || extension == "woff" || extension == "woff2";
 }
+
+bool is_font_extension(const fs::path& path) { return is_font_extension(std::string_view(path.filename().native())); }
 
 // Closes the descriptor when it goes.
 struct FdCloser {
@@ -73,10 +76,10 @@ struct FdCloser {
 // What `read_file(size, read)` gives of the font file at `path` (an expected with an
 // errno), reading from the open file; or the errno of the failure, EISDIR for a folder.
 template <typename ReadFile>
-[[nodiscard]] auto with_font_file(const fs::path& path, ReadFile read_file)
+[[nodiscard]] auto with_font_file(const char* path, ReadFile read_file)
     -> decltype(read_file(std::uint64_t{}, std::declval<const tessary::text::FontFileRead&>()))
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(errno);
     const FdCloser closer{fd};
@@ -106,17 +109,17 @@ template <typename ReadFile>
 // of the file that describe them (list_font_faces); or the errno of the failure.
 [[nodiscard]] std::expected<std::vector<tessary::text::ListedFace>, int> font_file_faces(const fs::path& path)
 {
-    return with_font_file(path, tessary::text::list_font_faces);
+    return with_font_file(path.c_str(), tessary::text::list_font_faces);
 }
 
 // The coverage of a listed face, read from its file's character map when the book is
 // first asked what the face covers (most faces never are). A file that can no longer
 // be read covers nothing: no text falls back to it, and a face of it chosen by its
 // family fails to load, which the export reports.
-std::shared_ptr<const tessary::text::FaceCoverageSource> font_file_coverage(fs::path path, std::uint32_t index)
+std::shared_ptr<const tessary::text::FaceCoverageSource> font_file_coverage(std::string path, std::uint32_t index)
 {
     return std::make_shared<const tessary::text::FaceCoverageSource>([path = std::move(path), index] {
-        auto coverage = with_font_file(path, [index](std::uint64_t size, const tessary::text::FontFileRead& read) {
+        auto coverage = with_font_file(path.c_str(), [index](std::uint64_t size, const tessary::text::FontFileRead& read) {
             return tessary::text::read_face_coverage(size, read, index);
         });
         return coverage ? std::move(*coverage) : tessary::text::CodepointRuns();
@@ -163,24 +166,36 @@ struct FontStamp {
 // read afresh, and load_fonts_dir says what went wrong).
 std::optional<std::vector<FontStamp>> font_stamps(const fs::path& folder)
 {
-    // Each file is looked at from the open folder, not by its whole path again.
+    // Each file is looked at from the open folder, not by its whole path again, and named
+    // as the folder's entries name it (the folder, a separator, the file's name).
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return std::nullopt;
-    const FdCloser closer{dir};
-    std::error_code error;
+    std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(dir), &::closedir);
+    if (!stream) {
+        ::close(dir);
+        return std::nullopt;
+    }
+    std::string prefix = folder.string();
+    if (folder.has_filename())
+        prefix += fs::path::preferred_separator;
     std::vector<FontStamp> stamps;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!is_font_extension(it->path()))
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                return std::nullopt;
+            break;
+        }
+        if (!is_font_extension(std::string_view(entry->d_name)))
             continue;
         struct stat info {};
-        if (::fstatat(dir, it->path().filename().c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(dir, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
             return std::nullopt;
-        stamps.push_back({it->path().string(), static_cast<std::uintmax_t>(info.st_size),
+        stamps.push_back({prefix + entry->d_name, static_cast<std::uintmax_t>(info.st_size),
                           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
     }
-    if (error)
-        return std::nullopt;
     std::ranges::sort(stamps, {}, &FontStamp::path);
     return stamps;
 }
@@ -215,7 +230,10 @@ struct FontsFolder {
     std::vector<FontFileListed> files;
 };
 
-FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir);
+// The faces of the font files of the fonts folder, those of `stamps` when given (the
+// folder's files looked at just before, in its order), else those it lists.
+FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir,
+                           const std::vector<FontStamp>* stamps = nullptr);
 
 // The faces of the program's fonts folder. An export in the window follows the last one
 // within moments, so the session keeps the folder's faces while its files stay as they
@@ -228,7 +246,7 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
     ProgramFonts fonts;
     fonts.files = true;  // kept faces are of files read
     fonts.faces = pdf_session().fonts(font_stamp(stamps), [&] {
-        FontsFolder folder = list_fonts_dir(resource_dir);
+        FontsFolder folder = list_fonts_dir(resource_dir, stamps ? &*stamps : nullptr);
         fonts.files = !folder.files.empty();
         // Complete only when every listed file was read: a file passed over is reported again.
         const bool complete = stamps && folder.files.size() == stamps->size();
@@ -312,15 +330,13 @@ private:
     return {};
 }
 
-FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
+// The font files of the fonts folder, sorted by name; none with a message when it cannot
+// be read.
+std::vector<fs::path> font_entries(const fs::path& fonts)
 {
-    FontsFolder folder;
-    if (!resource_dir)
-        return folder;
-    const fs::path fonts = *resource_dir / "fonts";
     std::error_code error;
     if (!fs::exists(fs::status(fonts, error)) || error)
-        return folder;
+        return {};
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(fonts, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
@@ -331,6 +347,23 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
     // Listing order is the file system's; sorted, every export sees the same font book.
     std::ranges::sort(entries);
     std::erase_if(entries, [](const fs::path& entry) { return !is_font_extension(entry); });
+    return entries;
+}
+
+FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir, const std::vector<FontStamp>* stamps)
+{
+    FontsFolder folder;
+    if (!resource_dir)
+        return folder;
+    std::vector<fs::path> entries;
+    if (stamps) {
+        // The same names in the same order: a path of the folder orders as its name does.
+        entries.reserve(stamps->size());
+        for (const FontStamp& stamp : *stamps)
+            entries.emplace_back(stamp.path);
+    } else {
+        entries = font_entries(*resource_dir / "fonts");
+    }
     // Listed on a few threads (the folder is some tens of files, and the first export waits
     // for them), no more than the cores the program may run on, each from the few
     // kilobytes of it that describe its faces; then taken in the sorted order, failures
@@ -367,7 +400,7 @@ FontsFolder list_fonts_dir(const std::optional<fs::path>& resource_dir)
         }
         folder.files.push_back({entries[i], listed[i]->size()});
         for (tessary::text::ListedFace& face : *listed[i]) {
-            folder.faces.book.push(std::move(face.description), font_file_coverage(entries[i], face.index));
+            folder.faces.book.push(std::move(face.description), font_file_coverage(entries[i].native(), face.index));
             folder.faces.slots.push_back(tessary::kit::LazyFont::in_file(entries[i], face.index));
         }
     }

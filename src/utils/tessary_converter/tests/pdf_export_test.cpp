@@ -8,6 +8,10 @@
 #include "folvane/utils/tessary_converter/pdf_export.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
 
+#include "tessary/text/font_describe.hpp"
+#include "tessary/text/font_face.hpp"
+#include "tessary/text/font_fallback.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +22,7 @@
 #include <future>
 #include <ranges>
 #include <regex>
+#include <span>
 #include <sstream>
 
 namespace folvane::utils::tessary_converter {
@@ -300,6 +305,57 @@ TEST(PdfDocument, EveryBookFontOfTheEditorHasItsFaces)
         }
         EXPECT_TRUE(upright) << fonts;
         EXPECT_EQ(italic, c.italic) << fonts;
+    }
+}
+
+// A word in letters that neither the book's face nor the engine's default family has
+// is set in the fallback face that the font book of the whole files chooses for it: the
+// export's book, which reads a face's coverage only when it is asked for, gives the same
+// answer.
+TEST(PdfDocument, LettersTheBookFaceLacksAreSetInTheFallbackOfTheWholeFiles)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(resources / "fonts"))
+        files.push_back(entry.path());
+    std::ranges::sort(files);
+    tessary::text::FontIndex book;
+    std::vector<std::string> postscript_names;
+    for (const fs::path& file : files) {
+        const std::string bytes = read_file(file);
+        const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        for (std::uint32_t i = 0; i < tessary::text::FontFace::count_in(data); ++i) {
+            const auto face = tessary::text::FontFace::parse(data, i);
+            const auto description = face ? tessary::text::describe_font_face(*face) : std::nullopt;
+            if (!description)
+                continue;
+            book.push(*description);
+            postscript_names.push_back(tessary::text::font_face_name(*face, 6).value_or(""));
+        }
+    }
+    const auto like = tessary::text::font_book_select_family(book, "crimson pro", {});
+    ASSERT_TRUE(like);
+    const struct {
+        const char* word;
+        char32_t first;
+    } cases[] = {{"ქართ", U'ქ'}, {"Բարև", U'Բ'}, {"⊛", U'⊛'}};
+    for (const auto& [word, first] : cases) {
+        SCOPED_TRACE(word);
+        for (const std::string_view family : {"crimson pro", "libertinus serif"})
+            for (const tessary::text::FontId id : book.family(family))
+                ASSERT_FALSE(book.coverage(id).contains(first)) << family << " has it: no fallback is asked for";
+        const auto fallback = tessary::text::font_book_select_fallback(book, &book.description(*like), {}, word);
+        ASSERT_TRUE(fallback) << "a face of the program's covers it";
+        TempDir dir;
+        records::LayoutSettings settings;
+        settings.font_family = "Crimson Pro";
+        const auto run = run_captured([&] {
+            return export_pdf_document(paragraphs({std::string("Salt and ") + word}), "A", "B",
+                                       dir.path() / "out.pdf", resources, settings);
+        });
+        ASSERT_TRUE(run.result) << run.result.error();
+        const std::string fonts = testing::pdf_fonts(dir.path() / "out.pdf");
+        EXPECT_NE(fonts.find("+" + postscript_names[fallback->index] + " "), std::string::npos)
+            << postscript_names[fallback->index] << "\n" << fonts;
     }
 }
 
