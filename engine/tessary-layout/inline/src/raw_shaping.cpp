@@ -656,6 +656,8 @@ struct WordShape {
     // text of more words than one first meets it, as a word taken alone never asks.
     std::optional<bool> apart;
     MadeGlyphs made;
+    // Those of the word and one space after it, as one piece (see kept_words).
+    MadeGlyphs made_with_space;
 };
 
 struct Setting {
@@ -1008,6 +1010,9 @@ bool kept_words(const text::Font& font, std::string_view text, Direction directi
     }
     if (!setting.apart)
         return false;
+    // A word and the one space after it are one piece: its glyphs are the word's, then the
+    // space's moved on by the word's length, as two pieces would give them.
+    RawGlyphs with_space;
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == ' ') {
             if (spaces_in_a_row(text, at)) {
@@ -1022,11 +1027,24 @@ bool kept_words(const text::Font& font, std::string_view text, Direction directi
         const std::size_t end = word_end(text, at);
         const std::string_view word = text.substr(at, end - at);
         WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
-        if (!shapes_apart(setting, font.hb_font(), word, shape) || !take(word, shape.glyphs, shape.made, at)) {
+        if (!shapes_apart(setting, font.hb_font(), word, shape)) {
             words.clear();
             return false;
         }
-        at = end;
+        if (end == text.size() || spaces_in_a_row(text, end)) {
+            if (!take(word, shape.glyphs, shape.made, at))
+                return false;
+            at = end;
+            continue;
+        }
+        if (!shape.made_with_space.made) {
+            with_space = shape.glyphs;
+            append_moved(with_space, setting.space, static_cast<std::uint32_t>(word.size()));
+        }
+        if (!take(text.substr(at, word.size() + 1), shape.made_with_space.made ? shape.glyphs : with_space,
+                  shape.made_with_space, at))
+            return false;
+        at = end + 1;
     }
     return true;
 }

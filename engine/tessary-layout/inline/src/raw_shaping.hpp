@@ -88,9 +88,10 @@ using MakeWordGlyphs = FunctionRef<bool(std::string_view word, const RawGlyphs& 
 
 // The words and spaces, in order, whose kept shapes shape_raw joins into the glyphs of
 // `text`, each with the glyphs `make` made of its shape the first time it was asked (so a
-// thread asks with one `make` for a font, whose glyphs depend on nothing else). Each piece's
-// first glyph belongs to its first byte, so that a glyph ending a piece's last cluster ends
-// where the next piece starts. False, with `words` left empty, where shape_raw shapes the
+// thread asks with one `make` for a font, whose glyphs depend on nothing else); a word and
+// the one space after it come as one piece, whose raw glyphs are the word's and then the
+// space's. Each piece's first glyph belongs to its first byte, so that a glyph ending a
+// piece's last cluster ends where the next piece starts. False, with `words` left empty, where shape_raw shapes the
 // text whole, a piece has no glyph for its first byte, or `make` refused a piece.
 [[nodiscard]] bool kept_words(const text::Font& font, std::string_view text, Direction direction, hb_script_t script,
                               hb_language_t language, std::span<const text::ShapingFeature> features,

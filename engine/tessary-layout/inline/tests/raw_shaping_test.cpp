@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary::layout::inline_ {
@@ -91,6 +92,50 @@ TEST(RawShaping, WordsShapedApartGiveTheWholeTextsGlyphs)
     }
     // The fonts of the program's books are shaped word by word, or nothing here tries it.
     EXPECT_GE(by_words, 4);
+}
+
+// The pieces kept_words gives (words, spaces, a word with the one space after it) join into
+// the glyphs of the text shaped whole: each piece's glyphs, made here of its raw glyphs as
+// they are, moved on to where the piece starts. A language of this test's own keeps other
+// tests' glyphs out of the pieces.
+TEST(RawShaping, KeptPiecesJoinIntoTheWholeTextsGlyphs)
+{
+    const hb_language_t language = hb_language_from_string("x-kept-pieces", -1);
+    const auto make = [](std::string_view, const RawGlyphs& raw, WordGlyphs& out) {
+        for (const RawGlyph& g : raw) {
+            PositionedGlyph& made = out.glyphs.emplace_back();
+            made.glyph_index = static_cast<std::uint16_t>(g.codepoint);
+            made.cluster_start = g.cluster;
+            made.advance = g.x_advance;
+            made.offset_x = g.x_offset;
+            made.offset_y = g.y_offset;
+            made.break_safe_before = !g.unsafe_to_break;
+        }
+        return true;
+    };
+    int joined = 0;
+    std::vector<KeptWord> words;
+    for (const Face& face : faces) {
+        const std::optional<text::Font> font = load_font_file(face.path, face.package);
+        if (!font)
+            continue;
+        for (int round = 0; round < 2; ++round)
+            for (const char* text : texts)
+                for (const hb_script_t script : {HB_SCRIPT_INVALID, HB_SCRIPT_LATIN}) {
+                    if (!kept_words(*font, text, Direction::Ltr, script, language, {}, make, words))
+                        continue;
+                    ++joined;
+                    RawGlyphs glyphs;
+                    for (const KeptWord& word : words)
+                        for (const PositionedGlyph& g : word.glyphs->glyphs)
+                            glyphs.push_back({g.glyph_index, static_cast<std::uint32_t>(g.cluster_start) + word.start,
+                                              static_cast<std::int32_t>(g.advance), static_cast<std::int32_t>(g.offset_x),
+                                              static_cast<std::int32_t>(g.offset_y), !g.break_safe_before});
+                    EXPECT_EQ(shown(glyphs), shown(shape_raw_whole(*font, text, Direction::Ltr, script, language, {})))
+                        << face.path << ": \"" << text << "\"";
+                }
+    }
+    EXPECT_GE(joined, 20);
 }
 
 // A word met alone first (a heading's word, a part of a word cut at a line's end) is kept
