@@ -161,7 +161,8 @@ namespace {
 // laid out again, at another width or under an equal chain. The pieces carry the chains
 // of the call that prepared them, so each use points them at the chains of its own
 // children before breaking; the shapes of word parts and hyphens (which carry chains too)
-// start afresh with each use.
+// start afresh with each use. What breaking finds at every width (the break opportunities,
+// the widths of the lines tried) is kept with it.
 struct PreparedParagraph {
     CollectedParagraph collected;  // its text, which the setup borrows
     model::JustificationLimits justification_limits;
@@ -170,6 +171,7 @@ struct PreparedParagraph {
     std::vector<std::uint32_t> piece_child;  // per piece, the child whose chain it carries
     mutable std::mutex lock;  // a setup is broken into lines on one thread at a time
     mutable InlineSetup setup;
+    mutable KnownBreaks breaks;
 };
 
 platform::memo::KeyedStore<PreparedParagraph>& prepared_paragraphs()
@@ -249,12 +251,13 @@ std::optional<std::vector<std::uint32_t>> piece_children(const InlineSetup& setu
 
 diag::SourceResult<Fragment> break_and_finalize(fnd::EngineContext& engine, const InlineSetup& setup,
                                                 const ParagraphConfig& config, Size region, bool expand,
-                                                introspection::LocationSplitter& locator)
+                                                introspection::LocationSplitter& locator,
+                                                KnownBreaks* known = nullptr)
 {
     double width = region.x.to_raw() - config.hanging_indent.to_raw();
     if (std::isnan(width))
         width = 0;
-    auto lines = break_into_lines(setup, AbsLength::raw(width));
+    auto lines = break_into_lines(setup, AbsLength::raw(width), known);
     if (!lines)
         return std::unexpected(diag::hinted_error_at(syntax::Span::detached(), std::move(lines.error())));
     return finalize(engine, setup, *lines, region, expand, locator);
@@ -321,7 +324,7 @@ diag::SourceResult<Fragment> layout_inline_steps(fnd::EngineContext& engine, std
                     std::get<TextRun>(setup.pieces[i].piece).shaped.styles = children[kept->piece_child[i]].styles;
                 setup.fragments = FragmentShapes();
                 setup.hyphens = HyphenShapes();
-                return break_and_finalize(engine, setup, config, region, expand, locator);
+                return break_and_finalize(engine, setup, config, region, expand, locator, &kept->breaks);
             }
 
     std::optional<CollectedParagraph> collected;

@@ -834,36 +834,111 @@ LineRating rate_measure(const ParagraphConfig& config, const LineCostSettings& s
                                                                                           single_piece);
 }
 
+void KnownBreaks::hold_for(const ParagraphConfig& config)
+{
+    const Settings settings{config.justification_limits,
+                            config.costs,
+                            config.font_size,
+                            config.justify,
+                            config.optimized_breaking,
+                            config.lang,
+                            config.fallback,
+                            config.cjk_latin_spacing,
+                            config.hyphenate,
+                            config.dir};
+    if (m_settings == settings)
+        return;
+    m_settings = settings;
+    m_opportunities.reset();
+    m_widths.clear();
+}
+
+std::uint64_t KnownBreaks::width_key(std::size_t start, std::size_t index) noexcept
+{
+    return (static_cast<std::uint64_t>(start) << 32) | static_cast<std::uint64_t>(index);
+}
+
+std::optional<AbsLength> KnownBreaks::width(std::size_t start, std::size_t index) const
+{
+    if (start > UINT32_MAX || index > UINT32_MAX)
+        return std::nullopt;
+    const auto found = m_widths.find(width_key(start, index));
+    if (found == m_widths.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void KnownBreaks::keep_width(std::size_t start, std::size_t index, AbsLength width)
+{
+    if (start <= UINT32_MAX && index <= UINT32_MAX)
+        m_widths.emplace(width_key(start, index), width);
+}
+
+namespace {
+
+// A line the first-fit breaker tried: from `start` to the opportunity at `index`, built
+// unless its width was known.
+struct TriedLine {
+    std::size_t start = 0;
+    std::size_t index = 0;
+    std::optional<ParagraphLine> built;
+};
+
+} // namespace
+
+// With `known`, a line after one that ends in a hyphen-minus is built (its start may repeat
+// the hyphen); any other is measured once and then known, and only the lines kept are built.
 std::vector<ParagraphLine> linebreak_simple(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
-                                            AbsLength width)
+                                            AbsLength width, KnownBreaks* known)
 {
     const auto scope = utils::timing_scope_if_enabled("linebreak_simple");
     if (!std::isfinite(width.to_raw()))
         return lines_at_mandatory_breaks(setup, opportunities);
     std::vector<ParagraphLine> lines;
-    std::size_t start = 0;
-    std::optional<std::pair<ParagraphLine, std::size_t>> pending;
     auto last = [&]() -> const ParagraphLine* { return lines.empty() ? nullptr : &lines.back(); };
-    for (const BreakOpportunity& o : opportunities) {
-        ParagraphLine attempt = build_line(setup, start, o.offset, o, last());
-        bool fits = abs_fits(width, attempt.natural_width);
+    // Whether the line fits at its natural width.
+    auto try_line = [&](TriedLine& line) {
+        const bool knowable = known != nullptr && (lines.empty() || lines.back().end_dash != LineEndDash::HardHyphen);
+        if (knowable)
+            if (const std::optional<AbsLength> natural = known->width(line.start, line.index))
+                return abs_fits(width, *natural);
+        const BreakOpportunity& o = opportunities[line.index];
+        line.built = build_line(setup, line.start, o.offset, o, last());
+        if (knowable)
+            known->keep_width(line.start, line.index, line.built->natural_width);
+        return abs_fits(width, line.built->natural_width);
+    };
+    // The line kept: as it was built, or built now after the same lines as when it was tried.
+    auto keep = [&](TriedLine& line) {
+        if (!line.built) {
+            const BreakOpportunity& o = opportunities[line.index];
+            line.built = build_line(setup, line.start, o.offset, o, last());
+        }
+        lines.push_back(std::move(*line.built));
+    };
+    std::size_t start = 0;
+    std::optional<TriedLine> pending;
+    for (std::size_t i = 0; i < opportunities.size(); ++i) {
+        const BreakOpportunity& o = opportunities[i];
+        TriedLine attempt{start, i, std::nullopt};
+        bool fits = try_line(attempt);
         if (!fits && pending) {
-            lines.push_back(std::move(pending->first));
-            start = pending->second;
+            keep(*pending);
+            start = opportunities[pending->index].offset;
             pending.reset();
-            attempt = build_line(setup, start, o.offset, o, last());
-            fits = abs_fits(width, attempt.natural_width);
+            attempt = TriedLine{start, i, std::nullopt};
+            fits = try_line(attempt);
         }
         if (o.kind != BreakKind::Required && fits) {
-            pending.emplace(std::move(attempt), o.offset);
+            pending = std::move(attempt);
             continue;
         }
-        lines.push_back(std::move(attempt));
+        keep(attempt);
         start = o.offset;
         pending.reset();
     }
     if (pending)
-        lines.push_back(std::move(pending->first));
+        keep(*pending);
     return lines;
 }
 
@@ -906,14 +981,27 @@ std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break
 }
 
 std::expected<std::vector<ParagraphLine>, diag::HintedString> break_into_lines(const InlineSetup& setup,
-                                                                              AbsLength width)
+                                                                              AbsLength width, KnownBreaks* known)
 {
-    auto opportunities = paragraph_break_opportunities(setup);
-    if (!opportunities)
-        return std::unexpected(std::move(opportunities.error()));
+    if (known == nullptr) {
+        auto opportunities = paragraph_break_opportunities(setup);
+        if (!opportunities)
+            return std::unexpected(std::move(opportunities.error()));
+        if (setup.config->optimized_breaking)
+            return linebreak_optimized(setup, *opportunities, width);
+        return linebreak_simple(setup, *opportunities, width);
+    }
+    known->hold_for(*setup.config);
+    if (!known->opportunities()) {
+        auto opportunities = paragraph_break_opportunities(setup);
+        if (!opportunities)
+            return std::unexpected(std::move(opportunities.error()));
+        known->keep_opportunities(std::move(*opportunities));
+    }
+    const std::vector<BreakOpportunity>& opportunities = *known->opportunities();
     if (setup.config->optimized_breaking)
-        return linebreak_optimized(setup, *opportunities, width);
-    return linebreak_simple(setup, *opportunities, width);
+        return linebreak_optimized(setup, opportunities, width);
+    return linebreak_simple(setup, opportunities, width, known);
 }
 
 } // namespace tessary::layout::inline_

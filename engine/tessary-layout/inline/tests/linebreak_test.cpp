@@ -405,6 +405,78 @@ TEST(Linebreak, ShortcutsChooseWhatTheFullSearchChooses)
     }
 }
 
+void expect_same_lines(const std::vector<ParagraphLine>& got, const std::vector<ParagraphLine>& fresh)
+{
+    EXPECT_EQ(texts(got), texts(fresh));
+    ASSERT_EQ(got.size(), fresh.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        EXPECT_EQ(got[i].natural_width, fresh[i].natural_width);
+        EXPECT_EQ(got[i].end_dash, fresh[i].end_dash);
+        EXPECT_EQ(got[i].justified, fresh[i].justified);
+        EXPECT_EQ(got[i].slack.justifiable, fresh[i].slack.justifiable);
+    }
+}
+
+// A paragraph broken at one width after another, with what breaking found at the widths
+// before, comes out in the lines it has broken at that width alone: on random paragraphs
+// (Polish ones among them, whose lines repeat a hyphen-minus that ends the line before),
+// at random widths in a random order, and when the settings change from one width to the
+// next, with the two breakers.
+TEST(Linebreak, WhatBreakingFoundAtOtherWidthsGivesTheLinesOfEachWidthAlone)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& polish = c.make([](fnd::Styles& s) {
+        libertine(s);
+        lang(s, "pl");
+    });
+    std::mt19937 random(20261231);
+    std::uniform_real_distribution<double> widths(20, 300);
+    std::uniform_int_distribution<int> coin(0, 1), steps(2, 16), change(0, 5);
+    bool repeated = false;
+    std::size_t known_at_most = 0;
+    for (int round = 0; round < 150; ++round) {
+        const fnd::StyleChain& styles = round % 3 == 0 ? polish : lib;
+        const std::string text = round % 3 == 0 ? "biało-czerwona flaga nad polsko-niemiecką granicą, a "
+                                                  "naukowo-techniczny postęp trwa"
+                                                : random_paragraph(random);
+        ParagraphConfig config;
+        config.optimized_breaking = coin(random) == 1;
+        config.hyphenate = coin(random) == 1 ? HyphenateMode::On : HyphenateMode::Off;
+        const auto p = prepared({{text, &styles}}, config);
+        KnownBreaks known;
+        const int n = steps(random);
+        for (int step = 0; step < n; ++step) {
+            // Now and then another setting, read by breaking, for the same pieces.
+            ParagraphConfig now = config;
+            switch (change(random)) {
+            case 0: now.hyphenate = config.hyphenate == HyphenateMode::On ? HyphenateMode::Off : HyphenateMode::On; break;
+            case 1: now.justify = !config.justify; break;
+            case 2: now.lang = text::Lang::from_code("de"); break;
+            default: break;
+            }
+            p->setup.config = &now;
+            const double width = step > 0 && coin(random) == 1 && step % 4 == 0 ? 3000 : widths(random);
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", step " << step << ", " << width << "pt"
+                                              << (now.optimized_breaking ? ", total fit" : ", first fit")
+                                              << (now.hyphenate == HyphenateMode::On ? ", hyphenated" : "")
+                                              << (now.justify ? ", justified" : "") << ": " << text);
+            const auto fresh = break_into_lines(p->setup, AbsLength::pt(width));
+            const auto got = break_into_lines(p->setup, AbsLength::pt(width), &known);
+            ASSERT_TRUE(fresh.has_value());
+            ASSERT_TRUE(got.has_value());
+            expect_same_lines(*got, *fresh);
+            for (const ParagraphLine& line : *fresh)
+                repeated = repeated || entry_texts(line.entries).starts_with("<->");
+            known_at_most = std::max(known_at_most, known.known_widths());
+        }
+        p->setup.config = &p->config;
+    }
+    EXPECT_TRUE(repeated) << "some line repeats the hyphen-minus that ends the line before";
+    EXPECT_GT(known_at_most, 0U) << "the first-fit breaker kept the widths it measured";
+}
+
 // The exact pass leaves a line unmeasured only where the approximate pass's totals prove it
 // too short to be chosen, and they hold for the piece's glyphs alone: where a cut is unsafe,
 // building shapes the words there again, and where the piece's glyphs of those words are

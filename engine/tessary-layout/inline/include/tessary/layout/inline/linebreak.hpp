@@ -16,17 +16,70 @@
 #include "tessary/layout/inline/prepare.hpp"
 #include "tessary/geometry/length.hpp"
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace tessary::layout::inline_ {
 
+// What breaking one prepared paragraph finds that holds at every width, for a caller that
+// breaks it at several: its break opportunities, and the natural width of each line the
+// first-fit breaker tried, by its start and the opportunity that ends it, after a line that
+// does not end in a hyphen-minus (only such a line before changes the line after it). It
+// holds for the setup it was found with and for the settings that breaking reads, which
+// break_into_lines compares each time: when they differ it starts afresh. A setup that
+// changes after it was found must not be broken with it.
+class KnownBreaks {
+public:
+    // How many line widths it holds.
+    [[nodiscard]] std::size_t known_widths() const noexcept { return m_widths.size(); }
+
+    // Whether it was found under the breaking settings of `config`; when not, it is emptied
+    // and takes them.
+    void hold_for(const ParagraphConfig& config);
+
+    // The opportunities once found; empty before.
+    [[nodiscard]] const std::optional<std::vector<BreakOpportunity>>& opportunities() const noexcept
+    {
+        return m_opportunities;
+    }
+    void keep_opportunities(std::vector<BreakOpportunity> opportunities) { m_opportunities = std::move(opportunities); }
+
+    // The natural width of the line from byte `start` to the opportunity at `index`.
+    [[nodiscard]] std::optional<AbsLength> width(std::size_t start, std::size_t index) const;
+    void keep_width(std::size_t start, std::size_t index, AbsLength width);
+
+private:
+    struct Settings {
+        model::JustificationLimits justification_limits;
+        text::Costs costs;
+        AbsLength font_size;
+        bool justify = false;
+        bool optimized_breaking = false;
+        std::optional<text::Lang> lang;
+        bool fallback = true;
+        bool cjk_latin_spacing = true;
+        HyphenateMode hyphenate = HyphenateMode::Off;
+        Direction dir = Direction::Ltr;
+
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+    [[nodiscard]] static std::uint64_t width_key(std::size_t start, std::size_t index) noexcept;
+
+    std::optional<Settings> m_settings;
+    std::optional<std::vector<BreakOpportunity>> m_opportunities;
+    std::unordered_map<std::uint64_t, AbsLength> m_widths;
+};
+
 // The lines of the paragraph in `width`, first line first; at least one. The breaker is
 // the configuration's. Only a line segmenter that cannot be built fails, with the
-// internal error.
-[[nodiscard]] std::expected<std::vector<ParagraphLine>, diag::HintedString> break_into_lines(const InlineSetup& setup,
-                                                                                            AbsLength width);
+// internal error. With `known`, what it holds is taken instead of being found again, and
+// what is found is added to it; the lines are the same as without.
+[[nodiscard]] std::expected<std::vector<ParagraphLine>, diag::HintedString> break_into_lines(
+    const InlineSetup& setup, AbsLength width, KnownBreaks* known = nullptr);
 
 // Every break opportunity of the paragraph, in text order.
 [[nodiscard]] std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break_opportunities(
@@ -34,9 +87,11 @@ namespace tessary::layout::inline_ {
 
 // The two breakers over given opportunities (ascending, the last a required one at the end
 // of the text).
+// The first-fit breaker takes the widths of the lines it tries from `known` where it holds
+// them (building only the lines it keeps) and adds those it measures.
 [[nodiscard]] std::vector<ParagraphLine> linebreak_simple(const InlineSetup& setup,
                                                           std::span<const BreakOpportunity> opportunities,
-                                                          AbsLength width);
+                                                          AbsLength width, KnownBreaks* known = nullptr);
 [[nodiscard]] std::vector<ParagraphLine> linebreak_optimized(const InlineSetup& setup,
                                                              std::span<const BreakOpportunity> opportunities,
                                                              AbsLength width);
