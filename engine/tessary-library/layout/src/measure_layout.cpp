@@ -15,7 +15,13 @@
 #include "tessary/layout_types/region.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/introspection/layout_index_handle.hpp"
 
+#include "platform/memo/cache.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
+#include <bit>
 #include <limits>
 
 namespace tessary::layout {
@@ -43,6 +49,59 @@ AbsLength available(const fnd::Smart<Length>& extent, const fnd::StyleChain& sty
     return text::resolve_length(extent.custom(), styles);
 }
 
+// The sizes measured, by what a measurement reads of its call: the content, the context's
+// location and styles, and the region. What the layout below asks of the engine (the sink,
+// the route's depth, the world, the traced span, the last round's index) is recorded and
+// checked before a size is taken again. The layout runs in the measurement's context,
+// whose location and styles are in the key, so whatever it asks of the context is answered
+// alike on every use; a caller that records the context has had both asked already.
+using MeasureCache = platform::memo::Cache<platform::memo::HashKey, diag::SourceResult<Size>, fnd::SinkTracking,
+                                           diag::RecursionTracking, fnd::WorldTracking, fnd::TracedSpanTracking,
+                                           introspection::LayoutIndexTracking>;
+
+MeasureCache& measure_cache()
+{
+    static auto& cache = *new MeasureCache();
+    return cache;
+}
+
+platform::memo::Hash128 measure_key(const fnd::Content& content, const fnd::StyleChain& context_styles,
+                                    const fnd::Location& here, const Region& region)
+{
+    platform::memo::SipHasher hasher;
+    fnd::content_hash(hasher, content);
+    const platform::memo::Hash128 chain = fnd::style_chain_hash(context_styles);
+    hasher.write_u64(chain.low);
+    hasher.write_u64(chain.high);
+    hasher.write_u64(here.low);
+    hasher.write_u64(here.high);
+    hasher.write_u64(std::bit_cast<std::uint64_t>(region.size.x.to_raw()));
+    hasher.write_u64(std::bit_cast<std::uint64_t>(region.size.y.to_raw()));
+    return hasher.finish128();
+}
+
+diag::SourceResult<Size> measure_size(fnd::EngineContext& engine, const fnd::Content& content,
+                                      const fnd::StyleChain& styles, const fnd::Location& here, const Region& region)
+{
+    // Below the anchor no new locations are derived: elements of the measured content take
+    // those that elements of their key have in the laid-out document at or after `here`.
+    const introspection::LocationLink anchor = introspection::LocationLink::measure(here);
+    introspection::LocationSplitter locator(introspection::LocationSource{{here.low, here.high}, &anchor});
+    // Measuring lays out for pages, whatever the target outside. Where that is the target
+    // already, the styles are taken as they are: equal chains let what is laid out and
+    // evaluated below be shared with the same content laid out outside a measurement.
+    fnd::Styles paged;
+    paged.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Paged));
+    const bool paged_already = fnd::target_from_styles(styles) == fnd::Target::Paged;
+    if (engine.routines == nullptr || engine.routines->layout_single_frame == nullptr)
+        throw utils::InternalFault("measure needs a layout routine");
+    auto frame = engine.routines->layout_single_frame(engine, content, locator,
+                                                      paged_already ? styles : styles.chain(paged), region);
+    if (!frame)
+        return std::unexpected(std::move(frame).error());
+    return frame->size();
+}
+
 diag::SourceResult<fnd::Value> measure_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
@@ -55,20 +114,34 @@ diag::SourceResult<fnd::Value> measure_impl(fnd::EngineContext& engine, fnd::Arg
                              available(height.value_or(fnd::Smart<Length>()), styles)},
                         {false, false}};
     const fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
-    // Below the anchor no new locations are derived: elements of the measured content take
-    // those that elements of their key have in the laid-out document at or after `here`.
-    const introspection::LocationLink anchor = introspection::LocationLink::measure(here);
-    introspection::LocationSplitter locator(introspection::LocationSource{{here.low, here.high}, &anchor});
-    // Measuring lays out for pages, whatever the target outside.
-    fnd::Styles paged;
-    paged.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Paged));
-    if (engine.routines == nullptr || engine.routines->layout_single_frame == nullptr)
-        throw utils::InternalFault("measure needs a layout routine");
-    Frame frame =
-        TESSARY_TRY(engine.routines->layout_single_frame(engine, content, locator, styles.chain(paged), region));
+    diag::SourceResult<Size> size;
+    if (engine.world == nullptr) {
+        size = measure_size(engine, content, styles, here, region);
+    } else {
+        namespace memo = platform::memo;
+        const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
+        size = measure_cache().call(
+            measure_key(content, styles, here, region), engine.sink.tracked(),
+            memo::Tracked<diag::RecursionTracking>(engine.route),
+            memo::Tracked<fnd::WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
+            index.tracked(),
+            [&](memo::Tracked<fnd::SinkTracking> sink, memo::Tracked<diag::RecursionTracking> route,
+                memo::Tracked<fnd::WorldTracking> world, memo::Tracked<fnd::TracedSpanTracking> traced,
+                memo::Tracked<introspection::LayoutIndexTracking> asked_index) -> diag::SourceResult<Size> {
+                const diag::RecursionTrack inner_route(route);
+                const introspection::LayoutIndexHandle inner_index(asked_index);
+                fnd::EngineContext inner{fnd::SinkHandle(sink), inner_route,     &world.input(),
+                                         engine.routines,       engine.context,  engine.context_tracker,
+                                         fnd::TracedSpanHandle(traced), &inner_index, engine.library,
+                                         world.constraint()};
+                return measure_size(inner, content, styles, here, region);
+            });
+    }
+    if (!size)
+        return std::unexpected(std::move(size).error());
     fnd::Dictionary out;
-    out.insert(fnd::Str("width"), fnd::Value(Length{frame.size().x, Em()}));
-    out.insert(fnd::Str("height"), fnd::Value(Length{frame.size().y, Em()}));
+    out.insert(fnd::Str("width"), fnd::Value(Length{size->x, Em()}));
+    out.insert(fnd::Str("height"), fnd::Value(Length{size->y, Em()}));
     return fnd::Value(std::move(out));
 }
 
