@@ -17,6 +17,7 @@
 #include "tessary/model/table_elems.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/text_elements/decoration_elems.hpp"
+#include "tessary/text_elements/raw_elem.hpp"
 #include "tessary/image/image_elem.hpp"
 #include "tessary/foundations/elements/element_pdf_marker.hpp"
 #include "tessary/model/footnote_elems.hpp"
@@ -214,6 +215,19 @@ TEST(PdfTagging, StructureOfScripts)
              p.close(par2);
          },
          "P (block)\n  \"one\"\n  Span (inline)\n    \"bold\"\nP (block)\n  Span (inline)\n    \"still\"\n"},
+        {"inline code across a paragraph end is split, each part code",
+         [](Pages& p) {
+             const auto par = p.open(element<model::ParElem>());
+             p.text("one");
+             const auto c = p.open(element<text::RawElem>());
+             p.text("code");
+             p.close(par);
+             const auto par2 = p.open(element<model::ParElem>());
+             p.text("more");
+             p.close(c);
+             p.close(par2);
+         },
+         "P (block)\n  \"one\"\n  Code (inline)\n    \"code\"\nP (block)\n  Code (inline)\n    \"more\"\n"},
         {"a link still open when its underline ends is lifted out of it",
          [](Pages& p) {
              const auto par = p.open(element<model::ParElem>());

@@ -70,7 +70,7 @@ TagGroup& groups_kind(std::optional<TagGroup>& out, GroupKind kind)
 
 TagGroup& groups_tagged(std::optional<TagGroup>& out, pdf::StructType type)
 {
-    groups_kind(out, GroupKind::Tagged).tag.type = type;
+    groups_kind(out, GroupKind::Tagged).tag.edit().type = type;
     return *out;
 }
 
@@ -111,7 +111,7 @@ void groups_heading(std::optional<TagGroup>& out, const fnd::Content& element, L
 {
     TagGroup& g = groups_tagged(out, pdf::StructType::H);
     const std::int64_t level = model::heading_own_level(element);
-    g.tag.heading_level = static_cast<std::uint16_t>(std::clamp<std::int64_t>(level, 1, 65535));
+    g.tag.edit().heading_level = static_cast<std::uint16_t>(std::clamp<std::int64_t>(level, 1, 65535));
     const auto& body = fnd::content_fields<model::HeadingElem>(element).body;
     std::string title = model::content_plain_text(body);
     if (title.empty() && tree.ua1) {
@@ -128,7 +128,7 @@ void groups_heading(std::optional<TagGroup>& out, const fnd::Content& element, L
         }
     }
     if (!title.empty())
-        g.tag.title = std::move(title);
+        g.tag.edit().title = std::move(title);
 }
 
 } // namespace
@@ -144,8 +144,8 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
     } else if (element.is(model::ListElem::table) || element.is(model::EnumElem::table) ||
                element.is(model::TermsElem::table)) {
         groups_kind(out, GroupKind::List);
-        out->tag.type = pdf::StructType::L;
-        out->tag.attributes.list_numbering = element.is(model::ListElem::table)   ? pdf::ListNumbering::Circle
+        out->tag.edit().type = pdf::StructType::L;
+        out->tag.edit().attributes.list_numbering = element.is(model::ListElem::table)   ? pdf::ListNumbering::Circle
                                              : element.is(model::EnumElem::table) ? pdf::ListNumbering::Decimal
                                                                                   : pdf::ListNumbering::None;
     } else if (element.is(fnd::PdfMarkerTagElem::table)) {
@@ -155,8 +155,8 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
         case T::OutlineBody: groups_kind(out, GroupKind::Outline); break;
         case T::Bibliography:
             groups_kind(out, GroupKind::List);
-            out->tag.type = pdf::StructType::L;
-            out->tag.attributes.list_numbering = kind.flag ? pdf::ListNumbering::Decimal : pdf::ListNumbering::None;
+            out->tag.edit().type = pdf::StructType::L;
+            out->tag.edit().attributes.list_numbering = kind.flag ? pdf::ListNumbering::Decimal : pdf::ListNumbering::None;
             break;
         case T::BibEntry: groups_kind(out, GroupKind::BibEntry); break;
         case T::ListItemLabel: groups_kind(out, GroupKind::ListItemLabel); break;
@@ -171,29 +171,29 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
         }
     } else if (element.is(model::FigureElem::table)) {
         groups_kind(out, GroupKind::Figure);
-        out->tag.alt = groups_alt<model::FigureElem>(element);
+        out->tag.edit().alt = groups_alt<model::FigureElem>(element);
         out->bbox = BBoxSlot{};
     } else if (element.is(model::FigureCaptionElem::table)) {
         groups_kind(out, GroupKind::Caption);
         out->bbox = BBoxSlot{};
     } else if (element.is(visualize::ImageElem::table)) {
         groups_kind(out, GroupKind::Image);
-        out->tag.alt = groups_alt<visualize::ImageElem>(element);
+        out->tag.edit().alt = groups_alt<visualize::ImageElem>(element);
         out->bbox = BBoxSlot{};
     } else if (element.is(math::EquationElem::table)) {
         groups_kind(out, GroupKind::Equation);
         const auto& f = fnd::content_fields<math::EquationElem>(element);
-        out->tag.alt = groups_alt<math::EquationElem>(element);
+        out->tag.edit().alt = groups_alt<math::EquationElem>(element);
         // An equation without a description of its own reads as its plain text.
-        if (!out->tag.alt)
+        if (!out->tag->alt)
             if (std::string text = math_plain_text(f.body); !text.empty())
-                out->tag.alt = std::move(text);
-        out->tag.attributes.placement =
+                out->tag.edit().alt = std::move(text);
+        out->tag.edit().attributes.placement =
             f.block.value_or(false) ? std::optional(pdf::Placement::Block) : std::nullopt;
         out->bbox = BBoxSlot{};
     } else if (element.is(model::TableElem::table)) {
         groups_kind(out, GroupKind::Table);
-        out->tag.attributes.summary =
+        out->tag.edit().attributes.summary =
             groups_text(fnd::content_fields<model::TableElem>(element).summary.value_or(std::nullopt));
         out->bbox = BBoxSlot{};
     } else if (element.is(model::TableCell::table)) {

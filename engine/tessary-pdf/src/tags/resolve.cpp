@@ -443,7 +443,7 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         break;
     }
 
-    pdf::StructElement element = g.tag;
+    pdf::StructElement element = *g.tag;
     element.children.clear();
     element.location = g.span.is_detached() ? 0 : g.span.raw();
     bool figure_like_box = false;
@@ -604,7 +604,7 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         std::erase_if(g.children, [&](const GroupChild& c) {
             const auto* cid = std::get_if<GroupId>(&c);
             if (cid == nullptr || *cid >= tree.groups.size() || tree.at(*cid).kind != GroupKind::Tagged ||
-                tree.at(*cid).tag.type != pdf::StructType::Lbl)
+                tree.at(*cid).tag->type != pdf::StructType::Lbl)
                 return false;
             labels.push_back(c);
             return true;

@@ -132,7 +132,7 @@ void Resolver::list(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::s
     }
     close_item();
     pdf::StructElement element{.type = pdf::StructType::L, .location = g.span.is_detached() ? 0 : g.span.raw()};
-    element.attributes.list_numbering = g.tag.attributes.list_numbering;
+    element.attributes.list_numbering = g.tag->attributes.list_numbering;
     leave_lang(slot, element);
     push_child(builder, push_element(std::move(element), std::move(items)));
 }

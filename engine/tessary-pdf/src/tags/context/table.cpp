@@ -448,7 +448,7 @@ void Resolver::table(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
     }
 
     pdf::StructElement table{.type = pdf::StructType::Table, .location = g.span.is_detached() ? 0 : g.span.raw()};
-    table.attributes.summary = g.tag.attributes.summary;
+    table.attributes.summary = g.tag->attributes.summary;
     ChildrenBuilder rows{.grouping = false};
     LangSlot slot;
     enter_lang(slot, g);

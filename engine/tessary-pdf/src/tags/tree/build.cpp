@@ -41,7 +41,7 @@ SplitClass build_split_class(const TagGroup& g)
     case GroupKind::Paragraph: return {1, 0};
     case GroupKind::InlineStyle: return {2, 2};
     case GroupKind::Tagged:
-        switch (g.tag.type) {
+        switch (g.tag->type) {
         case pdf::StructType::Span:
         case pdf::StructType::Strong:
         case pdf::StructType::Em:
@@ -68,7 +68,8 @@ GroupId build_split_group(LogicalTree& tree, GroupId source, GroupId parent, boo
     copy.element = s.element;
     copy.location = s.location;
     copy.tag = s.tag;
-    copy.tag.children.clear();
+    if (copy.tag.has_value())
+        copy.tag.edit().children.clear();
     copy.artifact = s.artifact;
     copy.style = s.style;
     copy.lang = s.lang;

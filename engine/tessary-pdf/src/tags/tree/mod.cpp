@@ -51,6 +51,31 @@ void BBoxSlot::merge(const BBoxSlot& other)
         add(*other.page, other.rect);
 }
 
+GroupElement::GroupElement(const GroupElement& other)
+    : m_element(other.m_element ? std::make_unique<pdf::StructElement>(*other.m_element) : nullptr)
+{
+}
+
+GroupElement& GroupElement::operator=(const GroupElement& other)
+{
+    if (this != &other)
+        *this = GroupElement(other);
+    return *this;
+}
+
+const pdf::StructElement& GroupElement::operator*() const noexcept
+{
+    static utils::Immortal<pdf::StructElement> none;
+    return m_element ? *m_element : none.get();
+}
+
+pdf::StructElement& GroupElement::edit()
+{
+    if (!m_element)
+        m_element = std::make_unique<pdf::StructElement>();
+    return *m_element;
+}
+
 namespace {
 
 // The group list of the last tree, emptied and kept for its room: exports follow one

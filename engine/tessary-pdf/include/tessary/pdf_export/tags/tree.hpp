@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -144,6 +145,29 @@ struct BBoxSlot {
     void merge(const BBoxSlot& other);
 };
 
+// A group's structure element, when it is given one, kept apart from the group: most
+// groups (a book's paragraphs and emphases) have none, and an element is large. Copies
+// copy the element.
+class GroupElement {
+public:
+    GroupElement() = default;
+    GroupElement(const GroupElement& other);
+    GroupElement& operator=(const GroupElement& other);
+    GroupElement(GroupElement&&) noexcept = default;
+    GroupElement& operator=(GroupElement&&) noexcept = default;
+    ~GroupElement() = default;
+
+    [[nodiscard]] bool has_value() const noexcept { return m_element != nullptr; }
+    // The element: a default one while the group has none.
+    [[nodiscard]] const platform::pdf::StructElement& operator*() const noexcept;
+    [[nodiscard]] const platform::pdf::StructElement* operator->() const noexcept { return &**this; }
+    // The element to change, made (a default one) first when the group has none.
+    [[nodiscard]] platform::pdf::StructElement& edit();
+
+private:
+    std::unique_ptr<platform::pdf::StructElement> m_element;
+};
+
 struct TagGroup {
     GroupKind kind = GroupKind::Root;
     std::vector<GroupChild> children;
@@ -154,7 +178,7 @@ struct TagGroup {
     std::optional<foundations::Location> location;  // the element's, for end tags and owners
     // Tagged: the element known in advance. Also the type of a Table, List and so on
     // once its context built it.
-    platform::pdf::StructElement tag;
+    GroupElement tag;
     platform::pdf::ArtifactKind artifact = platform::pdf::ArtifactKind::Other;
     InlineStyleKind style = InlineStyleKind::Strong;
     std::optional<foundations::Location> logical_parent;  // RelocatedFrame
