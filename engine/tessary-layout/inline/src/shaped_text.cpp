@@ -420,28 +420,52 @@ struct RunJustification {
 
 // The advances and offsets of one run's visible glyphs, written to `out` (one for each)
 // with the justification taken; returns the sum of their advances in em and adds the width
-// the justification gives or takes to `width`, in pt.
-template <bool Shrinking>
-double justify_run_glyphs(std::span<const PositionedGlyph> glyphs, text::Glyph* out,
-                          const RunJustification& justification, double& width)
+// the justification gives or takes to `width`, in pt. An advance, offset or width term that
+// is not finite counts as 0: `checked` tests each; unchecked, they are taken as they are and
+// the walk tells in `finite` whether all were. A sum that met a term that is not finite is
+// not finite either, so finite sums of the advances, the offsets and the width terms mean
+// the tests would have passed every term.
+template <bool Shrinking, bool checked>
+double justify_walk(std::span<const PositionedGlyph> glyphs, text::Glyph* out, const RunJustification& justification,
+                    double& width, bool& finite)
 {
+    auto taken = [](double v) { return checked ? shaped_text_finite_or_zero(v) : v; };
     const double ratio = justification.ratio;
     double run_advance = 0;
+    double offsets = 0;
     double total = width;
     for (const PositionedGlyph& g : glyphs) {
         const double left = ratio * (Shrinking ? g.slack.shrink_left : g.slack.stretch_left);
         double right = ratio * (Shrinking ? g.slack.shrink_right : g.slack.stretch_right);
         if (g.expands_on_justify && justification.sized)
             right += justification.extra;
-        const double advance = shaped_text_finite_or_zero(g.advance + left + right);
+        const double advance = taken(g.advance + left + right);
+        const double offset = taken(g.offset_x + left);
         out->advance_x = Em(advance);
-        out->offset_x = Em(shaped_text_finite_or_zero(g.offset_x + left));
+        out->offset_x = Em(offset);
         ++out;
-        total += shaped_text_finite_or_zero((left + right) * justification.draw_size);
+        total += taken((left + right) * justification.draw_size);
         run_advance += advance;
+        if (!checked)
+            offsets += offset;
     }
-    width = total;
+    finite = checked || (std::isfinite(total) && std::isfinite(run_advance) && std::isfinite(offsets));
+    if (finite)
+        width = total;
     return run_advance;
+}
+
+// justify_walk without a test per glyph where its sums show none was needed, else (a term
+// not finite, or finite terms that overflow) checked again from the start.
+template <bool Shrinking>
+double justify_run_glyphs(std::span<const PositionedGlyph> glyphs, text::Glyph* out,
+                          const RunJustification& justification, double& width)
+{
+    bool finite = false;
+    const double run_advance = justify_walk<Shrinking, false>(glyphs, out, justification, width, finite);
+    if (finite)
+        return run_advance;
+    return justify_walk<Shrinking, true>(glyphs, out, justification, width, finite);
 }
 
 } // namespace
@@ -461,18 +485,20 @@ std::optional<GlyphRunSlice> whole_glyph_run(std::span<const PositionedGlyph>& g
     return slice;
 }
 
-} // namespace
-
-Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
-                       double ratio, AbsLength extra)
+Frame build_text_frame_with(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
+                            double ratio, AbsLength extra, const TextFrameStyles& styles)
 {
-    std::optional<TextFrameStyles> read;
-    const TextFrameStyles* kept = shaped_frame_styles(shaped);
-    const TextFrameStyles& styles = kept ? *kept : read.emplace(read_text_frame_styles(shaped.styles));
     const TextExtent extent = measure_text_extent_at(shaped, fonts, styles.top_edge, styles.bottom_edge);
+    // The widths summed unchecked, and again with a term that is not finite as 0 where the
+    // sum shows there was one (or finite terms overflowed).
     double width = 0;  // pt
     for (const PositionedGlyph& g : shaped.glyphs.visible())
-        width += shaped_text_finite_or_zero(g.advance * g.draw_size);
+        width += g.advance * g.draw_size;
+    if (!std::isfinite(width)) {
+        width = 0;
+        for (const PositionedGlyph& g : shaped.glyphs.visible())
+            width += shaped_text_finite_or_zero(g.advance * g.draw_size);
+    }
 
     const AbsLength size = shaped_text_size(shaped);
     const AbsLength shift = styles.shift;
@@ -556,6 +582,16 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         apply_link_and_hide(frame, marks);
     }
     return frame;
+}
+
+} // namespace
+
+Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
+                       double ratio, AbsLength extra)
+{
+    if (const TextFrameStyles* kept = shaped_frame_styles(shaped))
+        return build_text_frame_with(shaped, fonts, spans, ratio, extra, *kept);
+    return build_text_frame_with(shaped, fonts, spans, ratio, extra, read_text_frame_styles(shaped.styles));
 }
 
 } // namespace tessary::layout::inline_

@@ -247,6 +247,72 @@ TEST(ShapedText, FrameWithJustification)
 
 // Each glyph names the source of its first byte: the span of the pair holding it and the
 // offset within; glyphs of right-to-left text come in falling byte order.
+// A glyph whose justified advance, offset or width is not finite draws with 0 for it and
+// adds 0 to the frame's width; the other glyphs draw as they do without it. Each case puts
+// one value that is not finite (or that overflows at the drawn size) on the second glyph of
+// "ably", shrunk and stretched.
+TEST(ShapedText, FrameValuesThatAreNotFiniteCountAsZero)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const std::vector<SpanEntry> spans{{4, syntax::Span::detached()}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        void (*set)(PositionedGlyph&, double);
+        double value;
+        double ratio;
+        bool advance_zero;  // whether the glyph's justified advance is not finite
+        bool offset_zero;   // and its offset
+    } cases[] = {
+        {"stretch right infinite", [](PositionedGlyph& g, double v) { g.slack.stretch_right = v; }, inf, 0.5, true, false},
+        {"shrink right infinite", [](PositionedGlyph& g, double v) { g.slack.shrink_right = v; }, inf, -0.5, true, false},
+        {"shrink right infinite, stretched", [](PositionedGlyph& g, double v) { g.slack.shrink_right = v; }, inf, 0.5,
+         false, false},
+        {"stretch left NaN", [](PositionedGlyph& g, double v) { g.slack.stretch_left = v; }, nan, 0.5, true, true},
+        {"shrink left NaN", [](PositionedGlyph& g, double v) { g.slack.shrink_left = v; }, nan, -0.5, true, true},
+        {"offset infinite", [](PositionedGlyph& g, double v) { g.offset_x = v; }, -inf, 0.5, false, true},
+        {"advance NaN", [](PositionedGlyph& g, double v) { g.advance = v; }, nan, -0.5, true, false},
+        {"advance overflowing at its size", [](PositionedGlyph& g, double v) { g.advance = v; }, 1e308, 0.5, false,
+         false},
+    };
+    ShapingResult plain = shape_text_piece(fonts(), "ably", 0, lib, Direction::Ltr, {});
+    ASSERT_EQ(plain.glyphs.size(), 4u);
+    for (PositionedGlyph& g : plain.glyphs.all_mut())
+        g.slack = GlyphSlack{0.01, 0.02, 0.03, 0.04};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        ShapingResult changed = plain;
+        t.set(changed.glyphs.all_mut()[1], t.value);
+        const Frame base_frame = build_text_frame(plain, fonts(), spans, t.ratio, AbsLength::pt(0.5));
+        const Frame frame = build_text_frame(changed, fonts(), spans, t.ratio, AbsLength::pt(0.5));
+        const text::GlyphRun& base = only_run(base_frame);
+        const text::GlyphRun& run = only_run(frame);
+        ASSERT_EQ(run.glyphs.size(), base.glyphs.size());
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(run.glyphs[i].advance_x.get())) << i;
+            EXPECT_TRUE(std::isfinite(run.glyphs[i].offset_x.get())) << i;
+            if (i != 1) {
+                EXPECT_EQ(run.glyphs[i], base.glyphs[i]) << i;
+            }
+        }
+        EXPECT_EQ(run.glyphs[1].advance_x == Em(), t.advance_zero);
+        EXPECT_EQ(run.glyphs[1].offset_x == Em(), t.offset_zero);
+        EXPECT_TRUE(std::isfinite(frame.size().x.to_raw()));
+    }
+    // An advance too wide to draw at its size adds nothing to the width: the frame is as wide
+    // as the other glyphs with their justification.
+    ShapingResult wide = plain;
+    wide.glyphs.all_mut()[1].advance = 1e308;
+    ShapingResult none = plain;
+    none.glyphs.all_mut()[1].advance = 0;
+    none.glyphs.all_mut()[1].slack = GlyphSlack{};
+    wide.glyphs.all_mut()[1].slack = GlyphSlack{};
+    EXPECT_EQ(build_text_frame(wide, fonts(), spans, 0.5, {}).size().x,
+              build_text_frame(none, fonts(), spans, 0.5, {}).size().x);
+}
+
 TEST(ShapedText, FrameGlyphsNameTheirSources)
 {
     Chains c;
