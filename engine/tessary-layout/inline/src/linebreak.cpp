@@ -960,8 +960,7 @@ std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break
     const InlineSetup& setup)
 {
     const ParagraphConfig& config = *setup.config;
-    const Utf16Text units(setup.text);
-    BreakParagraph paragraph{setup.text, units, config.lang, config.hyphenate, config.justify, {}};
+    BreakParagraph paragraph{setup.text, setup.units, config.lang, config.hyphenate, config.justify, {}};
     paragraph.piece_at = [&setup](std::size_t byte) -> std::optional<PieceHyphenation> {
         if (byte >= setup.piece_at_byte.size())
             return std::nullopt;

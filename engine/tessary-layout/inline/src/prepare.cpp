@@ -91,8 +91,8 @@ std::expected<InlineSetup, diag::HintedString> prepare(const FontHost& fonts, co
     setup.text = text;
     setup.config = &config;
     setup.fonts = &fonts;
-    const Utf16Text units(text);
-    auto bidi = resolve_bidi(text, units, config.dir);
+    setup.units = Utf16Text(text);
+    auto bidi = resolve_bidi(text, setup.units, config.dir);
     if (!bidi)
         return std::unexpected(std::move(bidi.error()));
     setup.bidi = std::move(*bidi);

@@ -9,6 +9,7 @@
 #include "tessary/layout/inline/paragraph_config.hpp"
 #include "tessary/layout/inline/shaped_text.hpp"
 #include "tessary/layout/inline/shaping.hpp"
+#include "tessary/layout/inline/utf16_text.hpp"
 
 #include <expected>
 #include <memory>
@@ -72,6 +73,9 @@ struct InlineSetup {
     std::vector<SpanEntry> spans;
     std::optional<BidiInfo> bidi;  // none for a paragraph with nothing to reorder
     std::string_view text;
+    // The text as the Unicode library walks it, made once for the bidi levels and the break
+    // opportunities.
+    Utf16Text units{std::string_view()};
     const ParagraphConfig* config = nullptr;
     const FontHost* fonts = nullptr;  // what reshaping and hyphens take fonts from
     // Parts of words shaped for the lines tried so far; a setup is broken into lines on
