@@ -1508,6 +1508,13 @@ bool slice_of_piece_glyphs(const InlineSetup& setup, std::size_t start, std::siz
     return run != nullptr && run->shaped.direction != Direction::Rtl;
 }
 
+GlyphSums end_hyphen_sums(const InlineSetup& setup, std::size_t piece)
+{
+    SliceEnd at_end;
+    find_slice_hyphen(setup, piece, at_end);
+    return at_end.hyphen_sums;
+}
+
 std::optional<LineMeasure> measure_paragraph_slice(const InlineSetup& setup, std::size_t start, std::size_t end,
                                                    BreakOpportunity ending, SliceCursor& cursor, SliceEnd& at_end)
 {

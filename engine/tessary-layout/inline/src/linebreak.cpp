@@ -588,53 +588,87 @@ struct BreakCandidate {
 }
 
 // The least cost the approximate pass's totals prove for a line that ends at a plain break
-// and holds its start's text piece's glyphs alone, cut safely (slice_of_piece_glyphs): the
-// glyphs that start in the line's bytes add up to at least its width, stretch and
-// justification opportunities (some may be hidden at its end; all are above 0 where the
-// totals grow), less the rounding of the sums. Where that leaves the line underfull, the
-// measure's ratio is at least the one rated from them, its badness at least theirs and its
-// penalty (an end dash after one) not below 0: it would set the lower bound. 0 where nothing
-// is proved.
+// or a hyphenation opportunity and holds its start's text piece's glyphs alone, cut safely
+// (slice_of_piece_glyphs), with the hyphen such an end adds: the glyphs that start in the
+// line's bytes add up to at least its width, stretch and justification opportunities (some
+// may be hidden at its end; all are above 0 where the totals grow), less the rounding of the
+// sums, and the hyphen adds its own. Where that leaves the line underfull, the measure's
+// ratio is at least the one rated from them, its badness at least theirs and its penalty at
+// least the hyphenation opportunity's (an end dash after one adds to it): it would set the
+// lower bound. 0 where nothing is proved.
 struct ShortLines {
+    const InlineSetup& setup;
     const EstimatePoints* estimate;
     bool usable = false;
     const LineRater& rater;
+    // The end hyphen's sums in raw units for the text piece asked last, and whether they are
+    // finite and not below 0 (else nothing is proved for its hyphenation ends).
+    std::size_t hyphen_piece = SIZE_MAX;
+    EstimateSums hyphen;
+    bool hyphen_usable = false;
 
-    ShortLines(const EstimatePoints* e, bool slices, const LineRater& r, double limit)
-        : estimate(e), rater(r)
+    ShortLines(const InlineSetup& s, const EstimatePoints* e, bool slices, const LineRater& r, double limit)
+        : setup(s), estimate(e), rater(r)
     {
         usable = e != nullptr && slices && e->finite && e->growing && e->cuts_known && std::isfinite(limit) &&
                  std::isfinite(r.available) && r.half_em > 0 && std::isfinite(r.half_em) &&
                  r.settings.hyphenation_penalty >= 0;
     }
 
-    double least_cost(const BreakCandidate& from, const BreakOpportunity& o,
-                      std::size_t k) const
+    double least_cost(const BreakCandidate& from, const BreakOpportunity& o, std::size_t k)
     {
-        if (!usable || o.kind != BreakKind::Plain || from.opportunity == SIZE_MAX ||
-            from.line.end_dash == LineEndDash::HardHyphen || estimate->safe_cut[from.opportunity] == 0 ||
-            estimate->safe_cut[k] == 0)
+        if (!usable || from.opportunity == SIZE_MAX || from.line.end_dash == LineEndDash::HardHyphen ||
+            estimate->safe_cut[from.opportunity] == 0 || estimate->safe_cut[k] == 0)
             return 0;
         const EstimateSums& start = estimate->before_end[from.opportunity];
         const EstimateSums& end = estimate->before_end[k];
         constexpr double rounding = 1e-6;  // relative, far above the error of sums of under 2^30 terms
-        const double width = (end.width - start.width) + rounding * (end.width + start.width + 1);
-        const double stretch = (end.stretch - start.stretch) + rounding * (end.stretch + start.stretch + 1);
+        double width = (end.width - start.width) + rounding * (end.width + start.width + 1);
+        double stretch = (end.stretch - start.stretch) + rounding * (end.stretch + start.stretch + 1);
+        std::size_t justifiable = end.justifiable - start.justifiable;
+        double penalty = 0;
+        if (o.kind == BreakKind::Hyphenation) {
+            if (!hyphen_of(from.end))
+                return 0;
+            width += hyphen.width * (1 + rounding);
+            stretch += hyphen.stretch * (1 + rounding);
+            justifiable += hyphen.justifiable;
+            penalty = hyphenation_term(rater.settings, o);
+        } else if (o.kind != BreakKind::Plain) {
+            return 0;
+        }
         if (!(rater.available - width > 2 * zero_tolerance))
             return 0;
-        const double r = raw_adjustment_ratio<true>(rater.half_em, rater.available, width, stretch, 0,
-                                                    end.justifiable - start.justifiable);
+        const double r = raw_adjustment_ratio<true>(rater.half_em, rater.available, width, stretch, 0, justifiable);
         if (!(r > 0))
             return 0;
-        const double base = line_badness(r);
-        return base * base;
+        const double least = line_badness(r) + penalty;
+        return least * least;
     }
 
     // Whether the line holds what least_cost takes it to hold; asked once that proves enough.
-    bool holds_piece_glyphs(const InlineSetup& setup, const BreakCandidate& from, const BreakOpportunity& o,
-                            std::size_t k) const
+    bool holds_piece_glyphs(const BreakCandidate& from, const BreakOpportunity& o, std::size_t k) const
     {
         return slice_of_piece_glyphs(setup, from.end, o.offset, estimate->trimmed[k]);
+    }
+
+private:
+    // The end hyphen of lines in the text piece that holds the byte, found once per piece.
+    bool hyphen_of(std::size_t byte)
+    {
+        const std::size_t piece = setup.piece_at_byte[byte];
+        if (piece != hyphen_piece) {
+            hyphen_piece = piece;
+            hyphen_usable = false;
+            if (!std::holds_alternative<TextRun>(setup.pieces[piece].piece))
+                return false;
+            const GlyphSums sums = end_hyphen_sums(setup, piece);
+            hyphen = EstimateSums{sums.width * AbsLength::units_per_pt, sums.stretch * AbsLength::units_per_pt,
+                                  sums.shrink * AbsLength::units_per_pt, sums.justifiable};
+            hyphen_usable = std::isfinite(hyphen.width) && std::isfinite(hyphen.stretch) && hyphen.width >= 0 &&
+                            hyphen.stretch >= 0;
+        }
+        return hyphen_usable;
     }
 };
 
@@ -677,7 +711,7 @@ std::vector<ParagraphLine> bounded_with(const InlineSetup& setup, std::span<cons
     std::size_t previous = 0;
     const bool slices = may_measure_slices(setup);
     const LineRater rater{half_em_of(config.font_size.to_raw()), width.to_raw(), settings};
-    const ShortLines short_lines{estimate, slices, rater, limit};
+    ShortLines short_lines{setup, estimate, slices, rater, limit};
     SliceEnd at_end;  // found again for each end a line is measured to
     for (std::size_t k = 0; k < opportunities.size(); ++k) {
         const BreakOpportunity& o = opportunities[k];
@@ -716,7 +750,7 @@ std::vector<ParagraphLine> bounded_with(const InlineSetup& setup, std::span<cons
             const bool single_piece = entry.end == previous;
             if (!bounded) {
                 if (const double least = short_lines.least_cost(entry, o, k); least > 0 && totals[i] + least > limit &&
-                                                                                 short_lines.holds_piece_glyphs(setup, entry, o, k)) {
+                                                                                 short_lines.holds_piece_glyphs(entry, o, k)) {
                     bounded = true;
                     lower_bound = least;
                     unmeasured = i;

@@ -534,6 +534,46 @@ TEST(Linebreak, AnUnsafeCutKeepsItsLinesMeasured)
     }
 }
 
+// A line to a hyphenation opportunity holds the hyphen its end adds: the exact pass leaves
+// such a line unmeasured only where the totals and that hyphen's sums prove it too short.
+// Here the kept hyphen is made many times as wide as the font's, so that those lines are far
+// wider than their glyphs; with the totals, the exact pass must choose the lines it chooses
+// measuring every line it tries.
+TEST(Linebreak, AWideHyphenKeepsItsLinesMeasured)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const std::string text = "Extraordinary international responsibilities overwhelmed the administrators of "
+                             "incomprehensibly complicated manuscripts, notwithstanding characteristically "
+                             "thorough documentation";
+    for (const bool justify : {false, true}) {
+        ParagraphConfig config;
+        config.justify = justify;
+        config.optimized_breaking = true;
+        config.hyphenate = HyphenateMode::On;
+        auto p = prepared({{text, &lib}}, config);
+        const GlyphSums font_hyphen = end_hyphen_sums(p->setup, 0);
+        ASSERT_GT(font_hyphen.width, 0);
+        for (HyphenShapes::Entry& entry : p->setup.hyphens.entries)
+            if (entry.hyphen)
+                for (PositionedGlyph& g : entry.hyphen->glyphs.all_mut())
+                    g.advance *= 12;
+        ASSERT_GT(end_hyphen_sums(p->setup, 0).width, 11 * font_hyphen.width);
+        const auto opportunities = paragraph_break_opportunities(p->setup);
+        ASSERT_TRUE(opportunities.has_value());
+        const LineCostSettings settings = line_cost_settings(config);
+        for (double width = 70; width < 330; width += 7) {
+            SCOPED_TRACE(::testing::Message() << width << "pt" << (justify ? ", justified" : ", ragged"));
+            const AbsLength w = AbsLength::pt(width);
+            EstimatePoints totals;
+            const double bound =
+                approximate_with(p->setup, *opportunities, w, settings, EstimateWalk::InTextOrder, nullptr, &totals);
+            EXPECT_EQ(texts(bounded_with(p->setup, *opportunities, w, settings, bound, {}, &totals)),
+                      texts(bounded_with(p->setup, *opportunities, w, settings, bound, {}, nullptr)));
+        }
+    }
+}
+
 // A glyph product that is not finite counts as 0 wherever lines are summed: in the estimate's
 // tables, in the terms measured lines add up and in a built line's width and slack. With one
 // glyph's advance (or stretch) infinite, a paragraph measures, builds and breaks as it does

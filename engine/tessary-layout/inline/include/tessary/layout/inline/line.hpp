@@ -211,15 +211,20 @@ struct SliceEnd {
                                                                 SliceCursor& cursor, SliceEnd& at_end);
 
 // Whether build_line makes the line [start, end) of a paragraph that may_measure_slices,
-// ended by a plain break after a line that does not end in a hyphen-minus and cut where the
-// shaper may cut at both ends, of the visible glyphs of one text piece whose clusters start
-// in its bytes, or of fewer of them (those hidden at its end), and of nothing else, none of
+// ended by a plain break or a hyphenation opportunity after a line that does not end in a
+// hyphen-minus and cut where the shaper may cut at both ends, of the visible glyphs of one
+// text piece whose clusters start in its bytes, or of fewer of them (those hidden at its
+// end), and of nothing else but the hyphen a hyphenation end adds (end_hyphen_sums), none of
 // them changed: its bytes lie in one left-to-right text piece with no piece without bytes
 // after them, it does not start the paragraph, and its first character, the last one before
 // `visible_end` (its end with trailing white space trimmed, after its start) and the last
-// one of all are ASCII, so that neither edge is compressed and no hyphen is added.
+// one of all are ASCII, so that neither edge is compressed and a plain end adds no hyphen.
 [[nodiscard]] bool slice_of_piece_glyphs(const InlineSetup& setup, std::size_t start, std::size_t end,
                                          std::size_t visible_end) noexcept;
+
+// What the hyphen that build_line adds at a hyphenation end after a slice of the text piece
+// adds to the line's sums: nothing where no font has a hyphen or it has no glyphs.
+[[nodiscard]] GlyphSums end_hyphen_sums(const InlineSetup& setup, std::size_t piece);
 
 namespace detail {
 // is_white_space for a character from U+0080 on, from the Unicode library.
