@@ -355,6 +355,11 @@ TextExtent measure_text_extent_at(const ShapingResult& shaped, const FontHost& f
     if (!shaped.glyphs.empty()) {
         // Edges from the glyphs' boxes differ per glyph; the others only per font.
         const bool by_glyph = top_edge.metric == text::TopMetric::Bounds || bottom_edge.metric == text::BottomMetric::Bounds;
+        // Glyphs that draw as one run are of one font.
+        if (!by_glyph && shaped.glyphs.one_run() && !shaped.glyphs.visible().empty()) {
+            raise(text::font_text_edges(*shaped.glyphs.visible().front().font, top_edge, bottom_edge, size, std::nullopt));
+            return out;
+        }
         const text::Font* measured = nullptr;
         for (const PositionedGlyph& g : shaped.glyphs.visible()) {
             if (by_glyph) {

@@ -434,6 +434,13 @@ TEST(ShapedText, FrameRunsFollowTheGlyphs)
             const ShapingResult cut = reshape_sub_range(shaped, fonts(), {}, space == std::string_view::npos ? 3 : 4 + space,
                                                         3 + shaped.text.size());
             EXPECT_EQ(runs_of(build_text_frame(cut, fonts(), spans, 0, {})), stretches_of(cut));
+            // The extent of one run, taken from its font, is the one every glyph's font gives.
+            ShapingResult walked = shaped;
+            (void)walked.glyphs.all_mut();
+            ASSERT_FALSE(walked.glyphs.one_run());
+            const TextExtent one = measure_text_extent(shaped, fonts()), each = measure_text_extent(walked, fonts());
+            EXPECT_EQ(one.top, each.top);
+            EXPECT_EQ(one.bottom, each.bottom);
             // Drawn larger from the second glyph on: a run of its own.
             for (PositionedGlyph& g : shaped.glyphs.all_mut().subspan(1))
                 g.draw_size *= 2;
