@@ -120,7 +120,9 @@ std::expected<InlineSetup, diag::HintedString> prepare(const FontHost& fonts, co
         for (std::size_t b = setup.pieces[i].start; b < setup.pieces[i].end; ++b)
             setup.piece_at_byte[b] = static_cast<std::uint32_t>(i);
 
-    if (config.cjk_latin_spacing)
+    // A glyph is CJ by its first character's script, and every character of those scripts
+    // lies at U+2E80 or above: a paragraph without one has nothing to space.
+    if (config.cjk_latin_spacing && !setup.units.all_below(U'\u2E80'))
         add_cjk_latin_spacing(setup.pieces);
     setup.spans = std::move(collected.spans);
     return setup;

@@ -20,6 +20,7 @@ Utf16Text::Utf16Text(std::string_view utf8) : m_byte_len(utf8.size())
     m_units.reserve(utf8.size());
     if (ascii) {
         m_units.assign(utf8.begin(), utf8.end());
+        m_highest = 0x7F;
         return;
     }
     m_unit_of_byte.reserve(utf8.size() + 1);
@@ -33,6 +34,7 @@ Utf16Text::Utf16Text(std::string_view utf8) : m_byte_len(utf8.size())
         U8_NEXT(bytes, at, length, c);
         if (c < 0)
             c = 0xfffd;
+        m_highest = std::max(m_highest, static_cast<char32_t>(c));
         const auto unit = static_cast<std::uint32_t>(m_units.size());
         for (std::int32_t b = start; b < at; ++b)
             m_unit_of_byte.push_back(unit);

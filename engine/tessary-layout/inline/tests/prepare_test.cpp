@@ -124,6 +124,11 @@ TEST(Prepare, CjkLatinSpacing)
         double advance, offset, left, right;
     } cases[] = {
         {"CJK before Latin", {{"\u5B57abc", &lib}}, true, 0.25, 0, 0, 0.125},
+        // The first characters of the scripts spaced, and the mark spaced with them.
+        {"the first Han character", {{"\u2E80abc", &lib}}, true, 0.25, 0, 0, 0.125},
+        {"the first Hiragana", {{"\u3041abc", &lib}}, true, 0.25, 0, 0, 0.125},
+        {"the first Katakana", {{"\u30A1abc", &lib}}, true, 0.25, 0, 0, 0.125},
+        {"the prolonged sound mark", {{"\u30FCabc", &lib}}, true, 0.25, 0, 0, 0.125},
         {"CJK after Latin", {{"abc\u6F22", &lib}}, true, 0.25, 0.25, 0.125, 0},
         {"digits count as Latin", {{"\u5B571", &lib}}, true, 0.25, 0, 0, 0.125},
         {"# counts as Latin", {{"\u5B57#", &lib}}, true, 0.25, 0, 0, 0.125},
@@ -149,7 +154,7 @@ TEST(Prepare, CjkLatinSpacing)
             for (const SetupPiece& p : s.pieces)
                 if (const auto* run = std::get_if<TextRun>(&p.piece))
                     for (const PositionedGlyph& g : run->shaped.glyphs)
-                        if (g.first_char >= 0x4E00)
+                        if (g.first_char >= 0x2E80)
                             return &g;
             return nullptr;
         };

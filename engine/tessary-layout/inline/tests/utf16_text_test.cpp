@@ -40,6 +40,31 @@ TEST(Utf16Text, MapsOffsetsBothWays)
     }
 }
 
+// The highest character bounds the text from above: ASCII counts as reaching U+007F.
+TEST(Utf16Text, AllBelow)
+{
+    const struct {
+        const char* text;
+        char32_t limit;
+        bool below;
+    } cases[] = {
+        {"", U'\u0080', true},
+        {"abc", U'\u0080', true},
+        {"abc", U'\u007F', false},
+        {"a\u2014b", U'\u2E80', true},
+        {"a\u2014b", U'\u2014', false},
+        {"\u2E80", U'\u2E80', false},
+        {"ab\u30FC", U'\u2E80', false},
+        {"a\xF0\x9F\x98\x80", U'\U0001F600', false},
+        {"a\xF0\x9F\x98\x80", U'\U0001F601', true},
+        {"a\xFF", U'\uFFFD', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utf16Text(c.text).all_below(c.limit), c.below);
+    }
+}
+
 TEST(Utf16Text, PositionsInsideACharacterMapToItsStart)
 {
     const Utf16Text text("a\xF0\x9F\x98\x80");

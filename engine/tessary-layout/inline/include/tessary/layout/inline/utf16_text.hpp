@@ -21,6 +21,9 @@ public:
 
     [[nodiscard]] std::u16string_view units() const noexcept { return m_units; }
     [[nodiscard]] std::size_t byte_len() const noexcept { return m_byte_len; }
+    // Whether every character of the text lies below `limit` (an ASCII text counts as
+    // reaching U+007F; an ill-formed byte is U+FFFD).
+    [[nodiscard]] bool all_below(char32_t limit) const noexcept { return m_highest < limit; }
 
     // The index of the unit that starts the character covering the byte (the unit count for
     // the text's length).
@@ -32,6 +35,7 @@ public:
 private:
     std::u16string m_units;
     std::size_t m_byte_len = 0;
+    char32_t m_highest = 0;  // no character above it
     // Both empty for ASCII text, where indices and offsets agree.
     std::vector<std::uint32_t> m_unit_of_byte;  // one per byte, then one for the end
     std::vector<std::uint32_t> m_byte_of_unit;  // one per unit, then one for the end
