@@ -108,7 +108,8 @@ std::expected<std::optional<BidiInfo>, diag::HintedString> resolve_bidi(std::str
                                                                           Direction dir)
 {
     const std::uint8_t base = dir == Direction::Rtl || dir == Direction::Btt ? 1 : 0;
-    if (text.empty() || (base == 0 && all_left_to_right(text)))
+    // No character below U+0590 is of a class that may run right to left.
+    if (text.empty() || (base == 0 && (units.all_below(U'\u0590') || all_left_to_right(text))))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());

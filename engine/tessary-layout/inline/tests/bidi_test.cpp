@@ -49,6 +49,10 @@ TEST(Bidi, LevelsOfParagraphs)
         {"\u0661 \u0662", Direction::Ltr, "212"},
         {"a \u202Ebc\u202C", Direction::Ltr, "001110"},
         {"\u201Cab\u201D \u2014 c", Direction::Ltr, "-"},
+        // Right to left starts at U+0590 (unassigned, but of the Hebrew block): the last
+        // character before it, and all below, run left to right.
+        {"\u00E9t\u00E9 \u03B1\u03B2 \u058F", Direction::Ltr, "-"},
+        {"ab \u0590", Direction::Ltr, "0001"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.text);
