@@ -67,11 +67,11 @@ decltype(auto) dispatch(const LayoutIndex& index, const LayoutIndexCall& call, F
 {
     using K = LayoutIndexCall::Kind;
     switch (call.kind) {
-    case K::Query: return f(index.query_keyed(call.selector_key, *call.selector));
+    case K::Query: return f(index.query_keyed(call.key, *call.selector));
     case K::QueryFirst: return f(index.query_first(*call.selector));
     case K::QueryUnique: return f(index.query_unique(*call.selector));
-    case K::QueryLabel: return f(index.query_label(call.label));
-    case K::CountBefore: return f(index.query_count_before_keyed(call.selector_key, *call.selector, call.location));
+    case K::QueryLabel: return f(index.query_label(call.label()));
+    case K::CountBefore: return f(index.query_count_before_keyed(call.key, *call.selector, call.location));
     case K::Pages: return f(index.pages());
     case K::Page: return f(index.page(call.location));
     case K::Position: return f(index.position(call.location));
@@ -95,7 +95,7 @@ LayoutIndexCall make(LayoutIndexCall::Kind kind, const KeyedSelector& selector, 
 {
     LayoutIndexCall call = make(kind, location);
     call.selector = selector.selector;
-    call.selector_key = selector.key;
+    call.key = selector.key;
     return call;
 }
 
@@ -104,7 +104,7 @@ LayoutIndexCall make(LayoutIndexCall::Kind kind, const KeyedSelector& selector, 
 Hash128 layout_index_replay_call(const LayoutIndex& index, const LayoutIndexCall& call)
 {
     if (call.kind == LayoutIndexCall::Kind::Query)
-        return index.query_hash_keyed(call.selector_key, *call.selector);  // hashed once per index
+        return index.query_hash_keyed(call.key, *call.selector);  // hashed once per index
     return dispatch(index, call, [](const auto& answer) { return answer_hash(answer); });
 }
 
@@ -113,14 +113,9 @@ Hash128 layout_index_call_hash(const LayoutIndexCall& call)
     SipHasher h;
     h.write_u8(static_cast<std::uint8_t>(call.kind));
     h.write_u8(call.selector ? 1 : 0);
-    if (call.selector) {
-        h.write_u64(call.selector_key.low);
-        h.write_u64(call.selector_key.high);
-    }
-    h.write_u64(call.label.name.raw());
-    put(h, call.location);
     h.write_u64(call.key.low);
     h.write_u64(call.key.high);
+    put(h, call.location);
     return h.finish128();
 }
 
@@ -178,7 +173,7 @@ std::expected<fnd::Content, std::string> LayoutIndexHandle::query_unique(const f
 std::expected<fnd::Content, std::string> LayoutIndexHandle::query_label(fnd::Label label) const
 {
     LayoutIndexCall call = make(K::QueryLabel);
-    call.label = label;
+    call.key = Hash128{label.name.raw(), 0};
     return recorded(m_tracked, std::move(call), index().query_label(label));
 }
 

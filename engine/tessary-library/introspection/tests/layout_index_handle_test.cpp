@@ -83,6 +83,44 @@ TEST(LayoutIndexHandle, RecordsAndReplays)
     EXPECT_FALSE(plain.tracked().recording());
 }
 
+// The kinds share their argument fields: questions that differ in their kind or in any
+// argument are kept apart, each once, and each replays as it was asked.
+TEST(LayoutIndexHandle, DifferentQuestionsAreDifferentRecords)
+{
+    Rounds r;
+    const Selector all = Selector::elem(MetadataElem::table);
+    const Selector labelled = Selector::label(*fnd::label_new("x"));
+    const std::function<void(const LayoutIndexHandle&)> questions[] = {
+        [](auto& h) { (void)h.pages(); },
+        [](auto& h) { (void)h.page(loc(1)); },
+        [](auto& h) { (void)h.page(loc(2)); },
+        [](auto& h) { (void)h.position(loc(1)); },
+        [](auto& h) { (void)h.page_numbering(loc(1)); },
+        [](auto& h) { (void)h.page_supplement(loc(1)); },
+        [](auto& h) { (void)h.find_anchor(loc(1)); },
+        [](auto& h) { (void)h.query_label(*fnd::label_new("x")); },
+        [](auto& h) { (void)h.query_label(*fnd::label_new("w")); },
+        [](auto& h) { (void)h.resolve_key({9, 9}, loc(1)); },
+        [](auto& h) { (void)h.resolve_key({9, 9}, loc(2)); },
+        [](auto& h) { (void)h.resolve_key({9, 8}, loc(1)); },
+        [&](auto& h) { (void)h.query(all); },
+        [&](auto& h) { (void)h.query(labelled); },
+        [&](auto& h) { (void)h.query_first(all); },
+        [&](auto& h) { (void)h.query_unique(all); },
+        [&](auto& h) { (void)h.query_count_before(all, loc(1)); },
+        [&](auto& h) { (void)h.query_count_before(all, loc(2)); },
+        [&](auto& h) { (void)h.query_count_before(labelled, loc(2)); },
+    };
+    LayoutIndexConstraint constraint;
+    const LayoutIndexHandle handle(r.first, &constraint);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& ask : questions)
+            ask(handle);
+    const auto records = constraint.take();
+    EXPECT_EQ(records.size(), std::size(questions));
+    EXPECT_TRUE(platform::memo::records_hold<LayoutIndexTracking>(records, r.first));
+}
+
 TEST(LayoutIndexHandle, MemoisedWorkFollowsTheIndex)
 {
     Rounds r;

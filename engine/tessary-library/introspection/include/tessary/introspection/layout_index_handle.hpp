@@ -16,7 +16,9 @@
 
 namespace tessary::introspection {
 
-// One question asked of the index, with copies of its arguments.
+// One question asked of the index, with copies of its arguments. A book records some
+// hundred thousand of them, kept with the results that asked them: each kind's arguments
+// share the fields.
 struct LayoutIndexCall {
     enum class Kind : std::uint8_t {
         Query,
@@ -37,13 +39,19 @@ struct LayoutIndexCall {
     // The query kinds and CountBefore. Shared: a cached result's records are copied into
     // every computation that reuses it.
     std::shared_ptr<const foundations::Selector> selector;
-    platform::memo::Hash128 selector_key;           // LayoutIndex::selector_key of `selector`
-    foundations::Label label{utils::InternedStr::from_raw(0)};  // QueryLabel
+    // The query kinds and CountBefore: LayoutIndex::selector_key of `selector`.
+    // ResolveKey: the key resolved. QueryLabel: the label's name (label()).
+    platform::memo::Hash128 key;
     foundations::Location location;                 // CountBefore, the place kinds, ResolveKey's base
-    platform::memo::Hash128 key;                    // ResolveKey
     // layout_index_call_hash of the call, kept once the call is recorded; 0 until then.
     platform::memo::Hash128 identity;
+
+    [[nodiscard]] foundations::Label label() const noexcept
+    {
+        return foundations::Label{utils::InternedStr::from_raw(key.low)};
+    }
 };
+static_assert(sizeof(LayoutIndexCall) == 72);
 
 // The hash of the answer a call gets from `index`; asking records nothing.
 [[nodiscard]] platform::memo::Hash128 layout_index_replay_call(const LayoutIndex& index, const LayoutIndexCall& call);
