@@ -11,6 +11,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -535,6 +536,20 @@ Result<void> Connection::execute_script(std::string_view sql)
             return std::unexpected(last_error(m_db.get(), rc));
     }
     return {};
+}
+
+Result<bool> Connection::has_column(std::string_view table, std::optional<std::string_view> column)
+{
+    const std::string table_name(table);
+    const std::optional<std::string> column_name(column);
+    const int rc = sqlite3_table_column_metadata(m_db.get(), nullptr, table_name.c_str(),
+                                                 column_name ? column_name->c_str() : nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (rc == SQLITE_ERROR) // no such table or column
+        return false;
+    return std::unexpected(last_error(m_db.get(), rc));
 }
 
 bool Connection::autocommit() const { return sqlite3_get_autocommit(m_db.get()) != 0; }

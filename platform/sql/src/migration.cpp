@@ -46,6 +46,9 @@ struct Applied {
 
 [[nodiscard]] Result<void> ensure_table(Connection& conn)
 {
+    // Found without a statement at every start after the first.
+    if (conn.has_column(migration_table, std::nullopt).value_or(false))
+        return {};
     auto r = conn.execute(fmt::format("CREATE TABLE IF NOT EXISTS {} (\n"
                                       "    version BIGINT PRIMARY KEY,\n"
                                       "    description TEXT NOT NULL,\n"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -249,6 +250,41 @@ TEST(Pool, AConnectionThatDoesNotSyncLeavesTheLogToOneThatDoes)
     again.close(); // at its own level: folded and removed
     EXPECT_FALSE(std::filesystem::exists(log));
     EXPECT_EQ(testing::run_sqlite3(file, {"SELECT count(*) FROM t"}), "3\n");
+}
+
+// A table's columns are found in any case, as SQLite matches them, from the schema the
+// connection holds: a column added here is seen at once, one another connection adds
+// once a statement of this one has read the schema again. A temporary table of the
+// name comes before the main one, as in an unqualified statement; a view is no table.
+TEST(Pool, HasColumnAnswersAsAStatementNamingTheTableWould)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    auto lease = ok(pool.acquire());
+    ok(lease->execute_script("CREATE TABLE t (id INTEGER PRIMARY KEY, Zone TEXT); CREATE VIEW v AS SELECT 1 AS a;"));
+    const struct {
+        const char* table;
+        std::optional<std::string_view> column;
+        bool found;
+    } cases[] = {
+        {"t", "Zone", true},    {"t", "zone", true},        {"T", "ZONE", true}, {"t", "id", true},
+        {"t", "title", false},  {"t", std::nullopt, true},  {"missing", "id", false},
+        {"missing", std::nullopt, false}, {"v", "a", false}, {"v", std::nullopt, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ok(lease->has_column(c.table, c.column)), c.found) << c.table << "." << c.column.value_or("-");
+
+    ok(lease->execute("ALTER TABLE t ADD COLUMN title TEXT"));
+    EXPECT_TRUE(ok(lease->has_column("t", "title")));
+    ok(lease->execute("CREATE TEMP TABLE t (other TEXT)"));
+    EXPECT_TRUE(ok(lease->has_column("t", "other")));
+    EXPECT_FALSE(ok(lease->has_column("t", "title")));
+    ok(lease->execute("DROP TABLE temp.t"));
+
+    testing::run_sqlite3(dir / "a.db", {"ALTER TABLE t ADD COLUMN later TEXT"});
+    EXPECT_FALSE(ok(lease->has_column("t", "later")));
+    ok(lease->execute("SELECT count(*) FROM t")); // reads the changed schema
+    EXPECT_TRUE(ok(lease->has_column("t", "later")));
 }
 
 // Statements run while keeping is off are finalized after their run, one kept before

@@ -163,16 +163,5 @@ TEST(BuiltinMigrations, CarryTheDigestsOfTheirTexts)
         EXPECT_EQ(migration.checksum, platform::sql::sha384(migration.sql)) << "migration " << migration.version;
 }
 
-TEST(ColumnIsNamed, MatchesExactlyAndSkipsUnreadableNames)
-{
-    platform::sql::testing::TempDir dir;
-    auto pool = ok(platform::sql::Pool::open(database_options(dir.path())));
-    const auto rows = ok(pool.fetch_all("SELECT 'Book_id' AS name UNION ALL SELECT 5 UNION ALL SELECT 'zone'"));
-    EXPECT_TRUE(column_is_named(rows, "zone"));
-    EXPECT_FALSE(column_is_named(rows, "book_id"));
-    EXPECT_FALSE(column_is_named(rows, "5"));
-    EXPECT_FALSE(column_is_named({}, "zone"));
-}
-
 } // namespace
 } // namespace folvane::commands::db

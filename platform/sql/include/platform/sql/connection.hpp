@@ -111,6 +111,14 @@ public:
     // order and stops at the first failure. Text with no statement at all succeeds.
     [[nodiscard]] Result<void> execute_script(std::string_view sql);
 
+    // Whether the table has a column of this name, matched as SQLite matches column
+    // names (in any case), or with no column whether the table exists; a view is no
+    // table here. The table is looked for as an unqualified name in a statement is. It
+    // is read from the schema the connection holds, loaded first when it has none, and
+    // no statement is prepared. An error is a failure other than a missing table or
+    // column (the schema cannot be read, say).
+    [[nodiscard]] Result<bool> has_column(std::string_view table, std::optional<std::string_view> column);
+
     // False while a transaction is open on this connection.
     [[nodiscard]] bool autocommit() const;
 
