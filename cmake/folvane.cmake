@@ -155,8 +155,9 @@ endfunction()
 # folvane_program_allocator(TARGET ...): these programs allocate through mimalloc. Their
 # layout threads allocate and free many small objects at once, and glibc's arenas make
 # them wait on each other's locks and on the kernel: a book's PDF export takes a third
-# less time with it; program_allocator.cpp sets how long it keeps freed memory. Under the
-# sanitizers, which bring an allocator of their own, the programs keep that one.
+# less time with it; program_allocator.cpp sets how long it keeps freed memory and how it
+# commits a thread's memory. Under the sanitizers, which bring an allocator of their own,
+# the programs keep that one.
 function(folvane_program_allocator)
   if(FOLVANE_ASAN OR FOLVANE_SANITIZE_ENGINE)
     return()
