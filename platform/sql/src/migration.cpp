@@ -29,10 +29,19 @@ Migration Migration::make(std::int64_t version, std::string description, std::st
 
 Migration Migration::make(std::int64_t version, std::string description, std::string sql, const Checksum& checksum)
 {
+    auto text = std::make_shared<const std::string>(std::move(sql));
+    auto m = built_in(version, std::move(description), *text, checksum);
+    m.m_text = std::move(text);
+    return m;
+}
+
+Migration Migration::built_in(std::int64_t version, std::string description, std::string_view sql,
+                              const Checksum& checksum)
+{
     Migration m;
     m.version = version;
     m.description = std::move(description);
-    m.sql = std::move(sql);
+    m.sql = sql;
     m.checksum = checksum;
     return m;
 }

@@ -94,7 +94,7 @@ TEST_F(MigrationTest, AppliesEachOnceAndRecordsIt)
 TEST_F(MigrationTest, AMigrationAnotherConnectionAppliedMeanwhileIsPassedOver)
 {
     auto changed = list;
-    changed[2] = Migration::make(3, "three", list[2].sql + " ");
+    changed[2] = Migration::make(3, "three", std::string(list[2].sql) + " ");
     const struct {
         const char* name;
         std::vector<Migration> other; // the other connection's list
@@ -132,7 +132,7 @@ TEST_F(MigrationTest, RefusesAModifiedMigrationAndStopsThere)
 {
     ok(run({list[0], list[1]}));
     auto changed = list;
-    changed[0] = Migration::make(1, "one", list[0].sql + " ");
+    changed[0] = Migration::make(1, "one", std::string(list[0].sql) + " ");
     const auto r = run(changed);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind(), ErrorKind::Migrate);

@@ -13,10 +13,10 @@ std::span<const platform::sql::Migration> builtin_migrations()
 {
     using platform::sql::Migration;
     namespace e = embedded;
-    // The digests were computed when the program was built.
+    // The digests were computed when the program was built; the texts are the program's.
     const auto make = [](std::int64_t version, const char* description, std::string_view sql,
                          const platform::sql::Checksum& digest) {
-        return Migration::make(version, description, std::string(sql), digest);
+        return Migration::built_in(version, description, sql, digest);
     };
     static const std::vector<Migration> list = {
         make(1, "initial schema", e::text_0001_initial_schema_sql, e::text_0001_initial_schema_sql_sha384),

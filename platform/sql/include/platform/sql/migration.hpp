@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,13 +27,21 @@ using Checksum = std::array<std::uint8_t, 48>;
 struct Migration {
     std::int64_t version = 0;
     std::string description;
-    std::string sql; // several statements separated by ";", comment lines allowed
+    std::string_view sql; // several statements separated by ";", comment lines allowed
     Checksum checksum{};
 
+    // The text is kept with the migration and its copies.
     [[nodiscard]] static Migration make(std::int64_t version, std::string description, std::string sql);
     // With the text's digest computed beforehand (when the program was built).
     [[nodiscard]] static Migration make(std::int64_t version, std::string description, std::string sql,
                                         const Checksum& checksum);
+    // A text that lasts as long as the program (one embedded in it), with its digest
+    // computed when the program was built: the migration views it, no copy is made.
+    [[nodiscard]] static Migration built_in(std::int64_t version, std::string description, std::string_view sql,
+                                            const Checksum& checksum);
+
+private:
+    std::shared_ptr<const std::string> m_text; // what `sql` views, for a text that is not built in
 };
 
 inline constexpr std::string_view migration_table = "_migrations";
