@@ -29,6 +29,7 @@
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/disposer.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -81,12 +82,19 @@ public:
         return !m_asked.empty();
     }
 
+    // Checked again, only what was asked since is replayed: what held before, holds.
     bool hold_in(const LayoutIndex& index) override
     {
         auto check = utils::timing_scope_if_enabled("check before marginals");
         take_more();
+        if (!m_checked || m_held)
+            m_held = std::all_of(m_asked.begin() + static_cast<std::ptrdiff_t>(m_checked_count), m_asked.end(),
+                                 [&](const auto& record) {
+                                     return introspection::LayoutIndexTracking::replay(index, record.call) ==
+                                            record.answer;
+                                 });
         m_checked = true;
-        m_held = platform::memo::records_hold<introspection::LayoutIndexTracking>(m_asked, index);
+        m_checked_count = m_asked.size();
         return m_held;
     }
 
@@ -111,6 +119,7 @@ private:
 
     introspection::LayoutIndexConstraint& m_record;
     Records m_asked;
+    std::size_t m_checked_count = 0;  // the questions checked so far
     bool m_checked = false;
     bool m_held = false;
 };

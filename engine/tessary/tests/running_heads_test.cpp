@@ -130,6 +130,24 @@ TEST(RunningHeads, SettleAsWhenLaidOutInFullInEveryAttempt)
         {"a head that asks where it stands",
          page("header: context [at #str(here().position().y.pt())]") + body, 2,
          {"at 0 Of 3. One.", "at 0 Two.", "at 0 Three."}},
+        // The heads' answers decide whether the first attempt is the last.
+        {"heads that read their page under a body whose answers hold",
+         page("header: context [Page #here().page()]") + "#context [#query(<none>).len() marks.]\n\n" + body, 2,
+         {"Page 1 0 marks. Of 3. One.", "Page 2 Two.", "Page 3 Three."}},
+        {"heads that read a state nothing updates, under a body that asks nothing",
+         page("header: context [Side #state(\"side\", \"recto\").get()]") + "One.\n#colbreak()\nTwo.", 1,
+         {"Side recto One.", "Side recto Two."}},
+        // The heads of the runs after the first follow a sample laid out where no page
+        // stands: there everything the document marks is before it, and that decides
+        // nothing.
+        {"heads that count the marks before them, under a body that asks nothing",
+         page("header: context [Before #query(selector(<m>).before(here())).len()]") +
+             "One.\n#colbreak()\nTwo. #metadata(1) <m>",
+         1, {"Before 0 One.", "Before 0 Two."}},
+        {"the same heads under a body whose answers hold",
+         page("header: context [Side #state(\"side\", \"recto\").get()]") +
+             "#context [#query(<none>).len() marks.]\n\nOne.\n#colbreak()\nTwo.",
+         1, {"Side recto 0 marks. One.", "Side recto Two."}},
     };
     // Each page in a run of its own too: the heads of the runs after the first follow a
     // sample they share. And each on an odd page, after a blank page of the break's own
@@ -166,7 +184,8 @@ TEST(RunningHeads, SettleAsWhenLaidOutInFullInEveryAttempt)
 
 // Of the heads of the first attempt, one of each kind in the first run runs its
 // expression, and one more for all the runs after it; the others stand where it stands.
-// Under a body that asks nothing the first attempt may be the last, and every head runs.
+// When what the bodies asked still holds, the last head of each kind runs too: the attempt
+// may be the last only if what it asks holds as well, and here it does not.
 TEST(RunningHeads, TheFirstAttemptRunsOneHeadOfEachKind)
 {
     const std::string heads = "#let side = state(\"side\", \"Recto\")\n"
@@ -187,7 +206,9 @@ TEST(RunningHeads, TheFirstAttemptRunsOneHeadOfEachKind)
     const Case cases[] = {
         {"the body asks: the first attempt runs one head of four",
          heads + "#context [Of #counter(page).final().first().]\n\n" + pages, 7, 4},
-        {"the body asks nothing: every head runs", heads + pages, 7, 7},
+        {"the body asks nothing: the first attempt runs the first head and the last", heads + pages, 7, 5},
+        {"the body asks what the empty index answers: the first head and the last",
+         heads + "#context [#query(<none>).len() marks.]\n\n" + pages, 7, 5},
         // The second attempt runs every head but the first run's first: no other first
         // head ran where it stands.
         {"a run for each page: the first attempt runs two heads of four",

@@ -18,6 +18,7 @@
 #include "platform/runtime/data_parallel_pool.hpp"
 #include "platform/runtime/disposer.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace tessary::layout::pages {
@@ -34,35 +35,59 @@ struct RunOutcome {
 // One run as one task: a sink and a route of its own, everything else shared read-only.
 // The route is a level of no depth under the caller's, so that what the run asks of it
 // still reaches a recording link above.
-RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run, MarginalLayout marginals)
+RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run, MarginalLayout marginals,
+                           bool last_in_full = false)
 {
     RunOutcome outcome{std::vector<RunPage>{}, {}};
     const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
     fnd::EngineContext task = fnd::task_engine(engine, outcome.sink, route);
-    outcome.pages = layout_page_run(task, run.children, run.locator, run.styles, marginals);
+    outcome.pages = layout_page_run(task, run.children, run.locator, run.styles, marginals, last_in_full);
     return outcome;
 }
+
+// How the marginals of a document's runs are laid out: the first run's, and those of the
+// runs after it and of the blank pages a parity break adds.
+struct RunMarginals {
+    MarginalLayout first = MarginalLayout::Full;
+    MarginalLayout later = MarginalLayout::Full;
+
+    [[nodiscard]] MarginalLayout of(bool first_run) const noexcept { return first_run ? first : later; }
+};
+
+// Where pages of a layout have a marginal that stands as its wrappers only.
+struct WrappedPages {
+    bool any = false;
+    const PageItem* last_run = nullptr;  // the last run with such a page
+};
 
 // The pages of the collected runs and breaks.
 diag::SourceResult<std::vector<Page>> layout_page_items(fnd::EngineContext& engine, std::span<const PageItem> items,
                                                         platform::runtime::DataParallelPool& pool,
-                                                        MarginalLayout marginals)
+                                                        RunMarginals marginals, WrappedPages* wrapped = nullptr)
 {
     std::vector<const PageItem*> runs;
     for (const PageItem& item : items)
         if (item.kind == PageItem::Kind::PageRun)
             runs.push_back(&item);
-    // With wrappers, the first run lays out a sample of its own, the others share theirs,
-    // and so do the blank pages a parity break adds.
-    const MarginalLayout later =
-        marginals == MarginalLayout::Wrappers ? MarginalLayout::SharedWrappers : marginals;
     std::vector<RunOutcome> outcomes = pool.map(std::span(runs), [&](const PageItem* run) {
-        return layout_run_task(engine, *run, run != runs.front() ? later : marginals);
+        return layout_run_task(engine, *run, marginals.of(run == runs.front()));
     });
     FOLVANE_ASSERT(outcomes.size() == runs.size(), "the pool lays out each page run once");
     // Warnings in run order, whichever run ended first.
     for (RunOutcome& outcome : outcomes)
         engine.sink.extend(std::move(outcome.sink));
+    const auto note_wrapped = [&](const std::vector<RunPage>& run_pages, const PageItem* run) {
+        if (wrapped == nullptr)
+            return;
+        if (std::ranges::any_of(run_pages, [](const RunPage& page) { return page.wrapped; })) {
+            wrapped->any = true;
+            if (run != nullptr)
+                wrapped->last_run = run;
+        }
+    };
+    for (std::size_t k = 0; k < outcomes.size(); ++k)
+        if (outcomes[k].pages)
+            note_wrapped(*outcomes[k].pages, runs[k]);
 
     std::vector<Page> pages;
     std::vector<introspection::Tag> pending;
@@ -97,10 +122,11 @@ diag::SourceResult<std::vector<Page>> layout_page_items(fnd::EngineContext& engi
             const std::uint64_t parity = item.parity == PageParity::Even ? 0 : 1;
             if (pages.size() % 2 != parity)
                 break;
-            auto blank = layout_page_run(engine, {}, item.locator, item.styles, later);
+            auto blank = layout_page_run(engine, {}, item.locator, item.styles, marginals.later);
             if (!blank)
                 return std::unexpected(std::move(blank).error());
             blank->resize(1);
+            note_wrapped(*blank, nullptr);
             if (auto done = finish(std::move(*blank)); !done)
                 return std::unexpected(std::move(done).error());
             break;
@@ -126,7 +152,7 @@ diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
                                                    platform::runtime::DataParallelPool& pool)
 {
     const std::vector<PageItem> items = collect_page_runs(children, locator, styles);
-    return layout_page_items(engine, items, pool, MarginalLayout::Full);
+    return layout_page_items(engine, items, pool, RunMarginals{});
 }
 
 namespace {
@@ -197,21 +223,40 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
     bool laid = false;
     // Heads as wrappers lean on an index that answers every page the same: the empty one.
     const bool from_nothing = introspection::introspector_of(engine).index().page_count() == 0;
-    if (asked != nullptr && from_nothing && asked->any()) {
-        // The running heads as their wrappers first: if what was asked so far has other
-        // answers in the index of those pages, this attempt is not the last either way.
-        // Otherwise the pages are laid out again with their marginals in full, the bodies
-        // coming back from their cache, and what this first layout reported is dropped.
+    if (asked != nullptr && from_nothing) {
+        // The running heads as their wrappers first. The attempt can be the last only when
+        // what its bodies asked and what its heads ask hold in the index of those pages:
+        // where they do not, its pages stay as they are. The heads' own questions come from
+        // one head of each kind laid out in full where it stands, on the last run that has
+        // wrappers; when they hold too, the pages are laid out again with their marginals in
+        // full, the bodies coming back from their cache, and what this first layout reported
+        // is dropped. When the bodies asked nothing, what the runs' shared samples ask where
+        // no page stands is not recorded, so that all this layout asks is asked by a layout
+        // of the heads in full too.
+        const RunMarginals marginals{MarginalLayout::Wrappers, asked->any()
+                                                                   ? MarginalLayout::SharedWrappers
+                                                                   : MarginalLayout::SharedUnrecordedWrappers};
         fnd::Sink first_sink;
         const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
         fnd::EngineContext first = fnd::task_engine(engine, first_sink, route);
-        auto pages = layout_page_items(first, items, pool, MarginalLayout::Wrappers);
+        WrappedPages wrapped;
+        auto pages = layout_page_items(first, items, pool, marginals, &wrapped);
         if (!pages) {
             engine.sink.extend(std::move(first_sink));
             return std::unexpected(std::move(pages).error());
         }
         introspection::LayoutIndex index = introspect_pages(*pages);
-        if (!asked->hold_in(index)) {
+        bool may_be_last = asked->hold_in(index);
+        if (may_be_last && wrapped.last_run != nullptr) {
+            const PageItem& run = *wrapped.last_run;
+            const auto first_run = std::ranges::find(items, PageItem::Kind::PageRun, &PageItem::kind);
+            RunOutcome probe = layout_run_task(first, run, marginals.of(&*first_run == &run), true);
+            // A head that fails in full fails the full layout: that one reports it.
+            may_be_last = !probe.pages || asked->hold_in(index);
+            platform::runtime::dispose_later(std::move(probe));
+        }
+        // Without wrappers, these pages are those of the marginals in full.
+        if (!may_be_last || !wrapped.any) {
             engine.sink.extend(std::move(first_sink));
             document.pages = std::move(*pages);
             document.index = std::move(index);
@@ -221,7 +266,7 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
         }
     }
     if (!laid) {
-        auto pages = layout_page_items(engine, items, pool, MarginalLayout::Full);
+        auto pages = layout_page_items(engine, items, pool, RunMarginals{});
         if (!pages)
             return std::unexpected(std::move(pages).error());
         document.pages = std::move(*pages);

@@ -211,6 +211,7 @@ struct Marginal {
     AbsLength width, height;
     Alignment align;
     std::optional<Frame>* frame = nullptr;
+    std::size_t page = 0;  // the run's page it stands on
     bool wrappers = false;
     std::size_t sample = 0;
 };
@@ -406,7 +407,8 @@ diag::SourceResult<Frame> layout_marginal_sample(fnd::EngineContext& engine, con
 // reported before the others; where a sample shows more than its wrappers, or fails, they
 // are laid out in full.
 diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd::StyleChain& styles,
-                                          std::span<const Marginal> marginals, std::span<const MarginalSample> samples)
+                                          std::span<const Marginal> marginals, std::span<const MarginalSample> samples,
+                                          bool record_shared_samples)
 {
     struct Outcome {
         diag::SourceResult<Frame> frame{Frame()};
@@ -439,6 +441,9 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
             if (!sample.laid) {
                 const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
                 fnd::EngineContext task = fnd::task_engine(engine, from->sink, route);
+                const introspection::LayoutIndexHandle unrecorded(introspection::introspector_of(engine).index());
+                if (!record_shared_samples)
+                    task.introspector = &unrecorded;
                 from->frame = layout_marginal_sample(task, styles, sample);
             }
             if (from->frame)
@@ -514,7 +519,8 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
                                                               introspection::LocationSplitter& locator,
                                                               const introspection::LocationSource& source,
                                                               platform::memo::Hash128 key,
-                                                              const fnd::StyleChain& initial, MarginalLayout mode)
+                                                              const fnd::StyleChain& initial, MarginalLayout mode,
+                                                              bool last_in_full)
 {
     // The page's own chain: what the run's children share and may set for the page (a
     // top-level set rule after the break counts too), so the page, its marginals and the
@@ -556,14 +562,14 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     // what it shows, and when that is nothing the index records, their wrappers alone
     // stand where its wrappers stand. The sample is the first of them, or with shared
     // samples one the runs share, and then they are all laid out as wrappers.
-    const bool shared = mode == MarginalLayout::SharedWrappers;
-    const bool wrappers = (mode == MarginalLayout::Wrappers || shared) && !chain_may_show_wrapper(styles);
+    const bool shared = mode == MarginalLayout::SharedWrappers || mode == MarginalLayout::SharedUnrecordedWrappers;
+    const bool wrappers = mode != MarginalLayout::Full && !chain_may_show_wrapper(styles);
     std::vector<MarginalSample> samples;
     const auto add = [&](const std::optional<fnd::Content>& content, AbsLength width, AbsLength height, Alignment align,
-                         std::optional<Frame>& frame) {
+                         std::optional<Frame>& frame, std::size_t page) {
         if (!content)
             return;
-        Marginal m{&*content, locator.next(run_span_key(*content)), width, height, align, &frame};
+        Marginal m{&*content, locator.next(run_span_key(*content)), width, height, align, &frame, page};
         if (wrappers && shows_context(*content)) {
             const Size size{width, height};
             const auto same = std::find_if(samples.begin(), samples.end(), [&](const MarginalSample& sample) {
@@ -584,10 +590,10 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
         const AbsLength full_height = size.y + s.margin.top + s.margin.bottom;
         RunPage& page = pages[i];
         const Alignment centred = Alignment::both(HAlignment::Center, VAlignment::Horizon);
-        add(s.header, size.x, s.header_height, Alignment::vertical(VAlignment::Bottom), page.header);
-        add(s.footer, size.x, s.footer_height, Alignment::vertical(VAlignment::Top), page.footer);
-        add(s.background, full_width, full_height, centred, page.background);
-        add(s.foreground, full_width, full_height, centred, page.foreground);
+        add(s.header, size.x, s.header_height, Alignment::vertical(VAlignment::Bottom), page.header, i);
+        add(s.footer, size.x, s.footer_height, Alignment::vertical(VAlignment::Top), page.footer, i);
+        add(s.background, full_width, full_height, centred, page.background, i);
+        add(s.foreground, full_width, full_height, centred, page.foreground, i);
         page.inner = std::move(body);
         page.margin = s.margin;
         page.binding = s.binding;
@@ -596,7 +602,18 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
         page.numbering = s.numbering;
         page.supplement = s.supplement;
     }
-    if (auto laid = layout_marginals(engine, styles, marginals, samples); !laid)
+    if (last_in_full)
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const auto last = std::find_if(marginals.rbegin(), marginals.rend(),
+                                           [&](const Marginal& m) { return m.wrappers && m.sample == k; });
+            if (last != marginals.rend())
+                last->wrappers = false;
+        }
+    for (const Marginal& m : marginals)
+        pages[m.page].wrapped = pages[m.page].wrapped || m.wrappers;
+    if (auto laid = layout_marginals(engine, styles, marginals, samples,
+                                     mode != MarginalLayout::SharedUnrecordedWrappers);
+        !laid)
         return std::unexpected(std::move(laid).error());
     FOLVANE_ASSERT(!pages.empty(), "a page run has at least one page, also without children");
     return pages;
@@ -607,7 +624,8 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
 diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& engine,
                                                          std::span<const realize::RealizedItem> children,
                                                          const introspection::LocationSource& source,
-                                                         const fnd::StyleChain& styles, MarginalLayout marginals)
+                                                         const fnd::StyleChain& styles, MarginalLayout marginals,
+                                                         bool last_in_full)
 {
     auto scope = utils::timing_scope_if_enabled("page run");
     platform::memo::SipHasher hasher;
@@ -621,10 +639,11 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& eng
     run.write_u64(key.low);
     run.write_u64(key.high);
     run.write_u8(static_cast<std::uint8_t>(marginals));
+    run.write_u8(last_in_full ? 1 : 0);
     return flow::memo_layout_call(page_run_cache(), run.finish128(), engine, source,
                                   [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
                                       return layout_page_run_body(inner, children, locator, source, key, styles,
-                                                                  marginals);
+                                                                  marginals, last_in_full);
                                   });
 }
 

@@ -59,9 +59,9 @@ struct DocumentLayout {
 };
 
 // What a layout attempt asked of the index it reads before its marginals are laid out.
-// When realizing the document asked something, the pages are laid out with their running
-// heads as wrappers (MarginalLayout::Wrappers) and the answers are checked against the
-// index of those pages: where they do not hold, the attempt cannot be the last and its
+// The pages are laid out with their running heads as wrappers (MarginalLayout::Wrappers)
+// and the answers are checked against the index of those pages, those of one head of each
+// kind laid out in full too: where they do not hold, the attempt cannot be the last and its
 // pages stay as they are; where they do, its marginals are laid out in full before the
 // attempt ends.
 class AskedBeforeMarginals {
@@ -69,6 +69,8 @@ public:
     virtual ~AskedBeforeMarginals() = default;
     // Whether anything was asked so far.
     [[nodiscard]] virtual bool any() = 0;
+    // Whether everything asked so far holds in `index`; asked again with the same index
+    // once more was asked.
     [[nodiscard]] virtual bool hold_in(const introspection::LayoutIndex& index) = 0;
 };
 

@@ -38,6 +38,8 @@ struct RunPage {
     PageFill fill;
     std::optional<introspection::RefNumbering> numbering;
     foundations::Content supplement = foundations::content_empty();
+    // Whether a header or footer of the page stands as its wrappers only (see MarginalLayout).
+    bool wrapped = false;
 };
 
 // The page settings of a run, as its styles give them.
@@ -76,14 +78,19 @@ layout_page_marginal(foundations::EngineContext& engine, introspection::Location
 // the same content, size and alignment that are laid out as wrappers, one is laid out in
 // full as their sample: with Wrappers the run's first, with SharedWrappers one the runs
 // share, laid out where no page stands (the runs after a book's first repeat its
-// headers and footers).
-enum class MarginalLayout : std::uint8_t { Full, Wrappers, SharedWrappers };
+// headers and footers). With SharedUnrecordedWrappers, what such a shared sample asks is
+// not recorded in what the run asks: where no page stands, it is asked nothing a layout of
+// the marginals in full asks.
+enum class MarginalLayout : std::uint8_t { Full, Wrappers, SharedWrappers, SharedUnrecordedWrappers };
 
-// The pages of a run; at least one, also without children.
+// The pages of a run; at least one, also without children. With `last_in_full` and
+// wrappers, the run's last marginal of each sample is laid out in full where it stands:
+// what it asks is what a layout of every marginal in full asks of that one, so a first
+// attempt can tell from it whether its heads could be final.
 [[nodiscard]] diag::SourceResult<std::vector<RunPage>>
 layout_page_run(foundations::EngineContext& engine, std::span<const realize::RealizedItem> children,
                 const introspection::LocationSource& locator, const foundations::StyleChain& styles,
-                MarginalLayout marginals = MarginalLayout::Full);
+                MarginalLayout marginals = MarginalLayout::Full, bool last_in_full = false);
 
 // Stored results of the page-run entry, for tests and statistics.
 [[nodiscard]] std::size_t page_run_cache_size();
