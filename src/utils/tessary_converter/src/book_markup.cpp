@@ -179,6 +179,11 @@ double text_width_inches(const LayoutSettings& s)
 // does not fit one line breaks after its colon: the book writes the titles of its own
 // headings as text, and the show rule finds the colon in it.
 //
+// A display line is measured in the context of the code that places it, and `rules`
+// gives what it measures the set rules of the content it goes into (none where that
+// context stands inside them already). A context of the line's own inside that content
+// would be laid out again, its measures and all, each time the content is measured.
+//
 // A chapter's opening is one block from the top of its page: the drop, the heading in as
 // many lines as it takes and at least half an inch below it, rounded up to whole lines
 // of the book's grid, so that the text under it stands on the lines of every other page.
@@ -187,11 +192,21 @@ std::string display_definitions(const LayoutSettings& s, const LineGrid& grid)
     const std::string font = s.heading_font ? "font: " + font_family_literal(*s.heading_font) + ", " : "";
     const std::string pitch = fixed_decimal(grid.pitch() * grid.size, 4) + "pt";
     const std::string gap = fixed_decimal(grid.spacing * grid.size, 4) + "pt";
+    // The opening's rules, once as markup around its heading and once as code around
+    // what its context measures.
+    const std::string opening_rules[] = {"par(justify: false, first-line-indent: 0em)", "align(center)",
+                                         "text(" + font + "size: 22pt, weight: \"bold\", hyphenate: false)"};
+    std::string rules_markup;
+    std::string rules_code;
+    for (const std::string& rule : opening_rules) {
+        rules_markup += "    #set " + rule + "\n";
+        rules_code += "    set " + rule + "\n";
+    }
     return "#let text-width = " + fixed_decimal(text_width_inches(s), 4) + "in\n"
-           "#let balanced(body) = {\n"
-           "  let one = measure(body).width\n"
+           "#let balanced(body, rules) = {\n"
+           "  let one = measure(rules(body)).width\n"
            "  if one <= text-width { return block(body) }\n"
-           "  let height(w) = measure(block(width: w, body)).height\n"
+           "  let height(w) = measure(rules(block(width: w, body))).height\n"
            "  let lines = height(text-width)\n"
            "  let narrow = 0pt\n"
            "  let wide = text-width\n"
@@ -208,32 +223,33 @@ std::string display_definitions(const LayoutSettings& s, const LineGrid& grid)
            "  #set text(hyphenate: false)\n"
            "  #body\n"
            "]\n"
-           "#let display-title(head, tail) = context {\n"
+           "#let display-title(head, tail, rules) = {\n"
            "  let whole = display-lines(if tail == none { head } else { [#head #tail] })\n"
-           "  if tail == none or measure(whole).width <= text-width {\n"
-           "    balanced(whole)\n"
+           "  if tail == none or measure(rules(whole)).width <= text-width {\n"
+           "    balanced(whole, rules)\n"
            "  } else {\n"
            "    stack(dir: ttb, spacing: "
          + em(grid.leading)
-         + ", balanced(display-lines(head)), balanced(display-lines(tail)))\n"
+         + ", balanced(display-lines(head), rules), balanced(display-lines(tail), rules))\n"
            "  }\n"
            "}\n"
            // "Chapter 1: The Ledger" is cut after its colon, when the colon has words
            // on both sides.
-           "#let display-text(t) = {\n"
+           "#let display-text(t, rules) = {\n"
            "  let at = t.position(\": \")\n"
-           "  if at == none or at == 0 or t.slice(at + 2).trim() == \"\" { display-title(t, none) }\n"
-           "  else { display-title(t.slice(0, at + 1), t.slice(at + 2).trim()) }\n"
+           "  if at == none or at == 0 or t.slice(at + 2).trim() == \"\" { display-title(t, none, rules) }\n"
+           "  else { display-title(t.slice(0, at + 1), t.slice(at + 2).trim(), rules) }\n"
            "}\n"
-           "#let display-heading(it) = if it.body.has(\"text\") { display-text(it.body.text) } else { display-title(it.body, none) }\n"
+           "#let display-heading(it, rules) = if it.body.has(\"text\") { display-text(it.body.text, rules) } "
+           "else { display-title(it.body, none, rules) }\n"
            "#let opening(it, drop) = context {\n"
+           "  let rules(body) = {\n"
+         + rules_code
+         + "    body\n"
+           "  }\n"
            "  let shown = [\n"
-           "    #set par(justify: false, first-line-indent: 0em)\n"
-           "    #set align(center)\n"
-           "    #set text("
-         + font
-         + "size: 22pt, weight: \"bold\", hyphenate: false)\n"
-           "    #display-heading(it)\n"
+         + rules_markup
+         + "    #display-heading(it, rules)\n"
            "  ]\n"
            "  let high = drop + measure(block(width: text-width, shown)).height + 36pt + "
          + gap
@@ -254,14 +270,15 @@ std::string display_definitions(const LayoutSettings& s, const LineGrid& grid)
            "  #set text("
          + font
          + "size: 24pt, weight: \"bold\", hyphenate: false)\n"
-           "  #display-heading(it)\n"
+           "  #context display-heading(it, body => body)\n"
            "]\n";
 }
 
-// The book's title as a page sets it itself (the title page, the half title).
+// The book's title as a page sets it itself (the title page, the half title), measured
+// in its own context.
 std::string display_title_call(std::string_view title)
 {
-    return "#display-text(\"" + escape_markup_string(title) + "\")";
+    return "#context display-text(\"" + escape_markup_string(title) + "\", body => body)";
 }
 
 // How a node's stored content is converted: the settings its markup depends on.

@@ -269,11 +269,11 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         // front matter
         {.name = "half title", .nodes = {front("half_title", "ignored", "<p>ignored</p>")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(3in)\n"
-                     "#align(center, text(24pt)[#display-text(\"Book \\\"B\\\" [1]\")])\n#pagebreak()\n// Verso blank\n",
+                     "#align(center, text(24pt)[#context display-text(\"Book \\\"B\\\" [1]\", body => body)])\n#pagebreak()\n// Verso blank\n",
          .absent = "ignored"},
         {.name = "title page", .nodes = {front("title_page", "ignored")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
-                     "  #text(36pt, weight: \"bold\")[#display-text(\"Book \\\"B\\\" [1]\")]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
+                     "  #text(36pt, weight: \"bold\")[#context display-text(\"Book \\\"B\\\" [1]\", body => body)]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
          .absent = "ignored"},
         {.name = "copyright by default", .nodes = {front("copyright", "Copyright", " null ")},
          .expected = "#pagebreak(weak: true)\n#set page(header: none, footer: none)\n#v(5in)\n#text(9pt)[\n"
@@ -374,7 +374,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
              s.font_size = 11;
          },
          .expected = "    #set text(font: \"Playfair \\\"Display\\\"\", size: 22pt, weight: \"bold\", hyphenate: false)\n"
-                     "    #display-heading(it)\n  ]\n"},
+                     "    #display-heading(it, rules)\n  ]\n"},
         {.name = "the text block's width for display lines", .nodes = {},
          .adjust = [](LayoutSettings& s) {
              s.trim_width = 6.000000000000001;
