@@ -36,6 +36,10 @@ namespace {
 // The character that ends just before `end` (a character boundary above 0).
 char32_t char_before(std::string_view text, std::size_t end, std::size_t& length)
 {
+    if (const auto last = static_cast<unsigned char>(text[end - 1]); last < 0x80) {
+        length = 1;
+        return last;
+    }
     std::size_t start = end - 1;
     while (start > 0 && !foundations::is_char_boundary(text, start))
         --start;

@@ -16,13 +16,20 @@ Utf16Text::Utf16Text(std::string_view utf8) : m_byte_len(utf8.size())
     // The map stores 32-bit positions; a paragraph of 4 GiB is far past any document limit.
     if (utf8.size() >= std::numeric_limits<std::uint32_t>::max())
         throw utils::InternalFault("a paragraph text is too long to be mapped to UTF-16");
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    m_units.reserve(utf8.size());
-    if (ascii) {
-        m_units.assign(utf8.begin(), utf8.end());
+    // Widened byte by byte in one walk that also finds whether every byte is ASCII; if not,
+    // the units are made again from the characters.
+    m_units.resize(utf8.size());
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        any |= byte;
+        m_units[i] = static_cast<char16_t>(byte);
+    }
+    if (any < 0x80) {
         m_highest = 0x7F;
         return;
     }
+    m_units.clear();
     m_unit_of_byte.reserve(utf8.size() + 1);
     m_byte_of_unit.reserve(utf8.size() + 1);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
