@@ -163,7 +163,7 @@ public:
     }
 
 private:
-    using Points = std::unordered_map<std::string, std::vector<BreakOpportunity>, WordHash, std::equal_to<>>;
+    using Points = std::unordered_map<std::string, std::vector<BreakOpportunity>, WordHash, WordEqual>;
     Points& of(const text::Lang& lang)
     {
         for (auto& [kept_lang, points] : m_langs)

@@ -670,7 +670,7 @@ struct Setting {
     bool glyph_classes = false;
     RawGlyphs space;     // one space, shaped alone
     MadeGlyphs space_made;
-    std::unordered_map<std::string, WordShape, WordHash, std::equal_to<>> words;
+    std::unordered_map<std::string, WordShape, WordHash, WordEqual> words;
 };
 
 // The settings met on this thread, each with its words' shapes.
@@ -751,14 +751,22 @@ bool shapes_alike_framed(const RawGlyphs& framed, const RawGlyphs& alone, const 
     return first_safe && trail_safe;
 }
 
-WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font, std::string_view word)
+// A word met for the first time in the setting, shaped alone and kept. Apart from the
+// lookup, so that finding a kept word stays in its caller's loop.
+[[gnu::noinline]] WordShape& new_word_shape(WordShapes& cache, Setting& setting, hb_font_t* font,
+                                            std::string_view word)
 {
-    if (const auto found = setting.words.find(word); found != setting.words.end())
-        return found->second;
     WordShape shape;
     shape_whole(font, word, HB_DIRECTION_LTR, setting.script, setting.language, setting.features, 0, shape.glyphs);
     cache.note_kept(shape.glyphs.size());
     return setting.words.emplace(std::string(word), std::move(shape)).first->second;
+}
+
+inline WordShape& word_shape(WordShapes& cache, Setting& setting, hb_font_t* font, std::string_view word)
+{
+    if (const auto found = setting.words.find(word); found != setting.words.end())
+        return found->second;
+    return new_word_shape(cache, setting, font, word);
 }
 
 // Whether no space before `word` joins its first character's cluster: the character is a
@@ -960,6 +968,7 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
     if (!setting.apart)
         return shape_raw_whole(font, text, direction, script, language, features);
 
+    hb_font_t* const shaper_font = font.hb_font();
     RawGlyphs out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t at = 0; at < text.size();) {
@@ -973,8 +982,8 @@ RawGlyphs shape_raw(const text::Font& font, std::string_view text, Direction dir
         }
         const std::size_t end = word_end(text, at);
         const std::string_view word = text.substr(at, end - at);
-        WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
-        if (!shapes_apart(setting, font.hb_font(), word, shape))
+        WordShape& shape = word_shape(cache, setting, shaper_font, word);
+        if (!shapes_apart(setting, shaper_font, word, shape))
             return shape_raw_whole(font, text, direction, script, language, features);
         append_moved(out, shape.glyphs, base);
         at = end;
@@ -1013,6 +1022,7 @@ bool kept_words(const text::Font& font, std::string_view text, Direction directi
     // A word and the one space after it are one piece: its glyphs are the word's, then the
     // space's moved on by the word's length, as two pieces would give them.
     RawGlyphs with_space;
+    hb_font_t* const shaper_font = font.hb_font();
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == ' ') {
             if (spaces_in_a_row(text, at)) {
@@ -1026,8 +1036,8 @@ bool kept_words(const text::Font& font, std::string_view text, Direction directi
         }
         const std::size_t end = word_end(text, at);
         const std::string_view word = text.substr(at, end - at);
-        WordShape& shape = word_shape(cache, setting, font.hb_font(), word);
-        if (!shapes_apart(setting, font.hb_font(), word, shape)) {
+        WordShape& shape = word_shape(cache, setting, shaper_font, word);
+        if (!shapes_apart(setting, shaper_font, word, shape)) {
             words.clear();
             return false;
         }

@@ -65,12 +65,12 @@ using RawGlyphs = std::vector<RawGlyph>;
 // The glyphs a caller made of a word's (or a space's) kept shape, kept with it for the
 // caller to take and to change (see kept_words), and what the caller found of them: whether
 // they are level (on the baseline, their clusters never falling), and the rule their slack
-// was given by (a key of the caller's, none before), with whether that slack is whole (no
-// glyph's advance would change) and whether a glyph may be CJK punctuation.
+// was given by (a number of the caller's for it, 0 before), with whether that slack is
+// whole (no glyph's advance would change) and whether a glyph may be CJK punctuation.
 struct WordGlyphs {
     std::vector<PositionedGlyph> glyphs;
     bool level = false;
-    std::optional<std::array<std::uint64_t, 7>> slack_rule;
+    std::uint64_t slack_rule = 0;
     bool slack_whole = false;
     bool slack_marks = false;
 };

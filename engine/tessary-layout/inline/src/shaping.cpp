@@ -480,16 +480,26 @@ bool give_initial_slack(PositionedGlyph* begin, PositionedGlyph* end, const Slac
     return true;
 }
 
-// Whether a kept word's glyphs have the slack of the rule of `key`: compared a word at a
-// time in line, as every word and space joined asks it.
-bool slack_given_by(const WordGlyphs& made, const std::array<std::uint64_t, 7>& key) noexcept
+// The number of the slack rule of `key` on this thread: equal keys get one number while
+// it is kept, and a number is never 0 nor given to another key, so that a kept word's
+// glyphs carry the number of the rule their slack came from and each word and space
+// joined is checked against it with one comparison.
+std::uint64_t rule_number(const std::array<std::uint64_t, 7>& key)
 {
-    if (!made.slack_rule)
-        return false;
-    std::uint64_t differ = 0;
-    for (std::size_t i = 0; i < key.size(); ++i)
-        differ |= (*made.slack_rule)[i] ^ key[i];
-    return differ == 0;
+    struct Numbered {
+        std::array<std::uint64_t, 7> key;
+        std::uint64_t number;
+    };
+    constexpr std::size_t kept_limit = 16;
+    thread_local std::vector<Numbered> numbered;
+    thread_local std::uint64_t last = 0;
+    for (const Numbered& n : numbered)
+        if (n.key == key)
+            return n.number;
+    if (numbered.size() >= kept_limit)
+        numbered.clear();
+    numbered.push_back({key, ++last});
+    return last;
 }
 
 // The glyphs of `text` in `font`, shaped for the state, appended to `output` from the
@@ -529,18 +539,18 @@ bool push_kept_word_glyphs(std::vector<PositionedGlyph>& output, const GlyphStam
         state.one_run_glyphs.reset();
     const SlackRule* const rule = state.slack_rule;
     bool finished = output.empty() && rule != nullptr;
-    const std::array<std::uint64_t, 7> key = finished ? rule_key(*rule) : std::array<std::uint64_t, 7>{};
+    const std::uint64_t rule_id = finished ? rule_number(rule_key(*rule)) : 0;
     bool marks = false;
     if (const std::size_t wanted = output.size() + count; wanted > output.capacity())
         output.reserve(std::max(wanted, 2 * output.capacity()));
     for (const KeptWord& word : words) {
         WordGlyphs& made = *word.glyphs;
         // The word's glyphs take their slack with them: given again for another rule.
-        if (finished && !slack_given_by(made, key)) {
+        if (finished && made.slack_rule != rule_id) {
             made.slack_marks = false;
             made.slack_whole =
                 give_initial_slack(made.glyphs.data(), made.glyphs.data() + made.glyphs.size(), *rule, made.slack_marks);
-            made.slack_rule = key;
+            made.slack_rule = rule_id;
         }
         finished = finished && made.slack_whole;
         marks = marks || made.slack_marks;

@@ -32,7 +32,6 @@ struct WordHash {
         return static_cast<std::size_t>(mix(h, tail));
     }
 
-private:
     template <typename Word>
     static Word load(const char* bytes) noexcept
     {
@@ -40,10 +39,40 @@ private:
         std::memcpy(&v, bytes, sizeof v);
         return v;
     }
+
+private:
     static std::uint64_t mix(std::uint64_t h, std::uint64_t v) noexcept
     {
         h = (h ^ v) * 0xBF58476D1CE4E5B9ULL;
         return h ^ (h >> 31);
+    }
+};
+
+// Whether two words are the same, compared in loads of fixed size as WordHash reads them,
+// without a call: the caches compare the word looked up with the one kept, most of a few
+// bytes.
+struct WordEqual {
+    using is_transparent = void;
+    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        const std::size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const char* x = a.data();
+        const char* y = b.data();
+        if (n >= 8) {
+            for (std::size_t at = 0; at + 8 <= n; at += 8)
+                if (WordHash::load<std::uint64_t>(x + at) != WordHash::load<std::uint64_t>(y + at))
+                    return false;
+            return WordHash::load<std::uint64_t>(x + n - 8) == WordHash::load<std::uint64_t>(y + n - 8);
+        }
+        if (n >= 4)
+            return WordHash::load<std::uint32_t>(x) == WordHash::load<std::uint32_t>(y) &&
+                   WordHash::load<std::uint32_t>(x + n - 4) == WordHash::load<std::uint32_t>(y + n - 4);
+        for (std::size_t i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "raw_shaping.hpp"
 
 #include "font_file.hpp"
+#include "word_hash.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,25 @@ TEST(RawShaping, AsciiIsTakenAsTheCharacterTablesHaveIt)
         const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
         EXPECT_EQ(hb_unicode_script(unicode, c), letter ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON) << std::uint32_t{c};
         EXPECT_FALSE(text::is_default_ignorable(c)) << std::uint32_t{c};
+    }
+}
+
+// The kept words are found by comparing words in loads of fixed size: every length up to
+// past two loads, with the words alike and differing at each byte (the first, those that
+// two loads overlap, the last), and words of other lengths that begin alike.
+TEST(RawShaping, KeptWordsAreComparedByteForByte)
+{
+    const WordEqual equal;
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t n = 0; n <= 20; ++n) {
+        const std::string word = letters.substr(0, n);
+        EXPECT_TRUE(equal(word, std::string(word))) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string other = word;
+            other[at] = 'Z';
+            EXPECT_FALSE(equal(word, other)) << n << " at " << at;
+        }
+        EXPECT_FALSE(equal(word, letters.substr(0, n + 1))) << n;
     }
 }
 
