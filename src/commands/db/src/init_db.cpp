@@ -67,8 +67,10 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     if (!lease)
         return std::unexpected(lease.error().text());
     auto& connection = **lease;
-    // Start-up's upgrades and migrations run each statement once, so none of them is kept
-    // for a later run; the seeding runs one statement for every setting, which is kept.
+    // The pragmas of the sync level run once, so they are not kept for a later run. The
+    // statements after them are: the records of the reapplied migrations are deleted and
+    // written again by the same statements for each of them, and the seeding runs one
+    // statement for every setting.
     connection.keep_statements(false);
     struct Restore {
         platform::sql::Connection& connection;
@@ -93,6 +95,7 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     if (auto relaxed = connection.set_sync_level(0); !relaxed)
         return std::unexpected(relaxed.error().text());
     restore.level = *sync_level;
+    connection.keep_statements(true);
     in_one_commit(connection, [&] {
         run_column_upgrades(connection);
         for (const auto version : reapplied_migrations) {
@@ -110,7 +113,6 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
     if (auto ran = platform::sql::run_migrations(connection, builtin_migrations(), options); !ran)
         return std::unexpected(ran.error().text());
 
-    connection.keep_statements(true);
     in_one_commit(connection, [&] { seed_default_settings(connection); });
     return pool;
 }
