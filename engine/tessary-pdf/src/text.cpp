@@ -15,6 +15,8 @@
 #include "platform/pdf/glyph_source.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -146,20 +148,45 @@ private:
     mutable std::uint64_t m_around = 0;  // where the glyph before m_next stands
 };
 
+// Whether the colours are the same to the bit: a solid fill converts the same then.
+bool same_bits(const visualize::Color& a, const visualize::Color& b) noexcept
+{
+    return a.variant == b.variant && std::bit_cast<std::array<std::uint32_t, 4>>(a.c) ==
+                                         std::bit_cast<std::array<std::uint32_t, 4>>(b.c);
+}
+
 } // namespace
 
 diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun& run, pdf::Surface& surface,
                                      ConversionContext& context)
 {
     const auto scope = utils::timing_scope_if_enabled("handle text");
-    auto font = export_font(context, run.font);
-    if (!font)
-        return std::unexpected(std::move(font).error());
+    if (walk.last_font_data != &run.font.data()) {
+        auto font = export_font(context, run.font);
+        if (!font)
+            return std::unexpected(std::move(font).error());
+        walk.last_font = std::move(*font);
+        walk.last_font_data = &run.font.data();
+    }
+    const pdf::Font& font = *walk.last_font;
 
     const GraphicsState& state = walk.state();
-    auto fill = convert_paint(context, run.fill, true, surface, state, layout::Size{});
-    if (!fill)
-        return std::unexpected(std::move(fill).error());
+    const std::pair<pdf::Paint, std::uint8_t>* fill = nullptr;
+    std::optional<std::pair<pdf::Paint, std::uint8_t>> converted;
+    if (const std::optional<visualize::Color> color = run.fill.color()) {
+        if (!walk.last_fill || !same_bits(walk.last_fill->first, *color)) {
+            auto made = convert_paint(context, run.fill, true, surface, state, layout::Size{});
+            if (!made)
+                return std::unexpected(std::move(made).error());
+            walk.last_fill.emplace(*color, std::move(*made));
+        }
+        fill = &walk.last_fill->second;
+    } else {
+        auto made = convert_paint(context, run.fill, true, surface, state, layout::Size{});
+        if (!made)
+            return std::unexpected(std::move(made).error());
+        fill = &converted.emplace(std::move(*made));
+    }
     std::optional<pdf::Stroke> stroke;
     if (run.stroke) {
         auto made = make_pdf_stroke(context, *run.stroke, true, surface, state, layout::Size{});
@@ -175,12 +202,12 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
         return {};
     surface.push_transform(*transform);
     auto guard = scope_guard(surface, pop_surface_state);
-    surface.set_fill(pdf::Fill{std::move(fill->first), fill->second / 255.0F, pdf::FillRule::NonZero});
+    surface.set_fill(pdf::Fill{fill->first, fill->second / 255.0F, pdf::FillRule::NonZero});
     surface.set_stroke(std::move(stroke));
 
     const RunGlyphs glyphs(run, walk.last_text_span);
     walk.last_text_span = glyphs.last_location();
-    guard.get().draw_glyphs({0, 0}, glyphs, *font, run.text.view(), size, false);
+    guard.get().draw_glyphs({0, 0}, glyphs, font, run.text.view(), size, false);
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/utils/timing_scopes.hpp"
+#include "tessary/visualize/gradient.hpp"
 #include "tessary/visualize/tiling.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <regex>
 
 namespace tessary::pdf_export {
 namespace {
@@ -369,6 +371,38 @@ TEST(PdfExportText, RisingGlyphsRiseAlsoWhenTheyAreKnown)
         EXPECT_NEAR(ys[0] - ys[1], 3, 1e-3) << object;
         EXPECT_EQ(ys[2], ys[0]) << object;
     }
+}
+
+TEST(PdfExportText, RunsOneAfterAnotherAreEachFilledWithTheirOwnPaint)
+{
+    // Black, red, red half covering, black, a gradient, black: each run sets its own fill,
+    // also where the run before had another, and only the half covering one an opacity.
+    const text::Font serif = load_font(libertine);
+    visualize::GradientData fade;
+    fade.kind = visualize::GradientKind::Linear;
+    fade.stops = {{visualize::Color::rgb(1, 0, 0, 1), 0.0}, {visualize::Color::rgb(0, 0, 1, 1), 1.0}};
+    const visualize::Paint gradient = *visualize::Paint::from_value(visualize::gradient_value(std::move(fade)));
+    const visualize::Paint black(visualize::Color::luma(0));
+    const std::vector<visualize::Paint> fills = {black, visualize::Paint(visualize::Color::rgb(1, 0, 0, 1)),
+                                                 visualize::Paint(visualize::Color::rgb(1, 0, 0, 0.5F)), black,
+                                                 gradient, black};
+    layout::pages::Page p = page(300, 200);
+    double y = 20;
+    for (const visualize::Paint& fill : fills) {
+        text::GlyphRun run = shaped(serif, "Ink");
+        run.fill = fill;
+        layout::frame_push(p.frame, {pt(20), pt(y += 25)}, layout::frame_item_of(std::move(run)));
+    }
+    const auto file = pdft::write_temp_pdf(exported(document_of({std::move(p)})));
+    pdft::expect_qpdf_clean(file);
+    const std::string content = expanded_pdf(file, "fills-qdf.pdf");
+    ASSERT_FALSE(content.empty());
+    const std::regex op("/Cs[0-9]+ cs ([0-9. ]+) sc\n|/Pattern cs /P[0-9]+ scn\n| gs\n");
+    std::vector<std::string> ops;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), op); it != std::sregex_iterator(); ++it)
+        ops.push_back((*it)[1].matched ? (*it)[1].str() : (*it).str().substr((*it).str().size() - 4) == "scn\n" ? "pattern" : "gs");
+    const std::vector<std::string> expected = {"0", "1 0 0", "1 0 0", "gs", "0", "pattern", "0"};
+    EXPECT_EQ(ops, expected) << content;
 }
 
 TEST(PdfExportText, UnreadableFontFailsOnceAndIsRemembered)

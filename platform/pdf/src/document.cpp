@@ -134,18 +134,24 @@ detail::Object DocumentState::encoded_stream(std::string entries, std::string en
 
 std::size_t DocumentState::font_use(const Font& font)
 {
-    const auto [it, inserted] = font_index.try_emplace(&font.record(), fonts.size());
-    if (inserted)
-        fonts.push_back({font, alloc(), {}});
+    std::size_t index = last_font_index;
+    if (&font.record() != last_font) {
+        const auto [it, inserted] = font_index.try_emplace(&font.record(), fonts.size());
+        if (inserted)
+            fonts.push_back({font, alloc(), {}});
+        index = it->second;
+        last_font = &font.record();
+        last_font_index = index;
+    }
     if (recorder != nullptr) {
         auto& slots = recorder->recording.fonts;
-        if (std::ranges::find(slots, it->second, &PageRecording::FontSlot::index) == slots.end()) {
+        if (std::ranges::find(slots, index, &PageRecording::FontSlot::index) == slots.end()) {
             const FontData& data = font.record().data;
-            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, it->second,
-                             fonts[it->second].ref});
+            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, index,
+                             fonts[index].ref});
         }
     }
-    return it->second;
+    return index;
 }
 
 void DocumentState::use_cmyk() noexcept
@@ -415,6 +421,7 @@ Document Document::snapshot(Document&& earlier) const
     for (std::size_t index = kept->fonts.size(); index < doc.fonts.size(); ++index)
         kept->fonts.push_back(doc.fonts[index]);
     kept->font_index = doc.font_index;
+    kept->last_font = nullptr;
     kept->grey_space = doc.grey_space;
     kept->srgb_space = doc.srgb_space;
     kept->learnt_before = doc.learnt_before + doc.learnt.size();

@@ -467,6 +467,64 @@ void Surface::take_marks(Surface&& marks)
     s.marked_depth = m.marked_depth;
 }
 
+namespace {
+
+// The numbers of moves spelt lately, by the bits of the float: a run of text is moved to
+// its line, and a book's lines stand at the same few places on every page. Direct-mapped;
+// an entry of size 0 is empty.
+struct MoveNumber {
+    std::uint32_t bits = 0;
+    std::uint32_t size = 0;
+    char text[24] = {};
+};
+// One a thread: pages are drawn on several.
+thread_local std::array<MoveNumber, std::size_t{1} << detail::adjustment_slot_bits> move_numbers{};
+
+// Writes the number at `at` as write_numbers does, when it is a short one, and gives
+// where it ended; nullptr, writing nothing, for any other.
+char* put_move_number(char* at, float value) noexcept
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    MoveNumber& entry = move_numbers[detail::adjustment_slot(bits)];
+    if (entry.size != 0 && entry.bits == bits) {
+        std::memcpy(at, entry.text, sizeof entry.text);
+        return at + entry.size;
+    }
+    char* end = detail::write_common_number(at, value);
+    if (end == nullptr)
+        end = detail::write_short_number(at, value);
+    if (end == nullptr)
+        return nullptr;
+    const auto size = static_cast<std::size_t>(end - at);
+    if (size <= sizeof entry.text) {
+        entry.bits = bits;
+        entry.size = static_cast<std::uint32_t>(size);
+        std::memcpy(entry.text, at, size);
+    }
+    return end;
+}
+
+// "q 1 0 0 1 x y cm\n" in one piece, when both numbers are short ones; false, writing
+// nothing, else.
+bool write_move(std::string& out, float x, float y)
+{
+    constexpr std::string_view before = "q 1 0 0 1 ", after = " cm\n";
+    char text[before.size() + 2 * detail::short_number_room + 1 + after.size()];
+    std::memcpy(text, before.data(), before.size());
+    char* at = put_move_number(text + before.size(), x);
+    if (at == nullptr)
+        return false;
+    *at++ = ' ';
+    at = put_move_number(at, y);
+    if (at == nullptr)
+        return false;
+    std::memcpy(at, after.data(), after.size());
+    out.append(text, at + after.size());
+    return true;
+}
+
+} // namespace
+
 void Surface::push_transform(const Transform& transform)
 {
     SurfaceState& s = *m_state;
@@ -474,9 +532,10 @@ void Surface::push_transform(const Transform& transform)
         return;
     // Most are moves alone (each run of text is drawn at its place): their four fixed
     // numbers written at once.
-    if (transform.sx == 1 && transform.ky == 0 && transform.kx == 0 && transform.sy == 1)
-        write_numbers(s.content, {transform.tx, transform.ty}, "q 1 0 0 1 "sv, " cm\n"sv);
-    else
+    if (transform.sx == 1 && transform.ky == 0 && transform.kx == 0 && transform.sy == 1) {
+        if (!write_move(s.content, transform.tx, transform.ty))
+            write_numbers(s.content, {transform.tx, transform.ty}, "q 1 0 0 1 "sv, " cm\n"sv);
+    } else
         write_numbers(s.content, {transform.sx, transform.ky, transform.kx, transform.sy, transform.tx, transform.ty},
                       "q "sv, " cm\n"sv);
     s.saved.push_back(s.ctm);
@@ -688,6 +747,26 @@ bool begin_paint(DocumentState& doc, SurfaceState& s, const Rect& area, bool use
     return true;
 }
 
+// The most a solid fill's operators take that a run writes with the rest of it.
+constexpr std::size_t solid_room = 64;
+
+// The operators of the fill, when it is the solid colour the surface filled with last,
+// alone and fully covering, as most runs of text are: begin_paint would write "q" and
+// them again. Null for any other paint.
+const std::string* repeated_solid_fill(DocumentState& doc, SurfaceState& s)
+{
+    if (!s.fill || s.stroke || s.fill->opacity != 1)
+        return nullptr;
+    const auto* color = std::get_if<Color>(&s.fill->paint);
+    const SurfaceState::SolidPaint& last = s.solid[0];
+    // The same colour is of the same space, which is made already.
+    if (color == nullptr || std::holds_alternative<Cmyk>(*color) || last.ops.empty() ||
+        last.ops.size() + 2 > solid_room || last.color != *color)
+        return nullptr;
+    const std::uint32_t space = std::holds_alternative<Grey>(*color) ? doc.grey_space_ref() : doc.srgb_space_ref();
+    return last.space == space ? &last.ops : nullptr;
+}
+
 } // namespace
 
 void Surface::draw_path(const Path& path)
@@ -890,17 +969,20 @@ void Surface::draw_glyphs(Point start, const GlyphSource& glyphs, const Font& fo
         area = {std::min(start.x, start.x + width) - reach, start.y - reach, std::max(start.x, start.x + width) + reach,
                 start.y + reach};
     }
-    bool drawn = false;
-    if (outline) {
-        std::optional<Fill> fill = std::move(s.fill);
-        s.fill.reset();
-        drawn = begin_paint(doc, s, area, false);
-        s.fill = std::move(fill);
-    } else {
-        drawn = begin_paint(doc, s, area, true);
+    const std::string* const repeated = outline ? nullptr : repeated_solid_fill(doc, s);
+    if (repeated == nullptr) {
+        bool drawn = false;
+        if (outline) {
+            std::optional<Fill> fill = std::move(s.fill);
+            s.fill.reset();
+            drawn = begin_paint(doc, s, area, false);
+            s.fill = std::move(fill);
+        } else {
+            drawn = begin_paint(doc, s, area, true);
+        }
+        if (!drawn)
+            return;
     }
-    if (!drawn)
-        return;
     const int mode = outline || !s.fill ? 1 : s.stroke ? 2 : 0;
 
     // The font is named in the resources the first time the stream draws with it; its
@@ -913,7 +995,10 @@ void Surface::draw_glyphs(Point start, const GlyphSource& glyphs, const Font& fo
     }
     RunContent out(s.content);
     {
-        char* at = put_text(out.room(glyph_room), "BT\n/F");
+        char* at = out.room(glyph_room + solid_room);
+        if (repeated != nullptr)
+            at = put_text(put_text(at, "q\n"), *repeated);
+        at = put_text(at, "BT\n/F");
         at = detail::write_number_digits(at, index);
         *at++ = ' ';
         at = out.number(at, size);

@@ -333,6 +333,9 @@ struct DocumentState {
     std::vector<std::uint64_t> unlisted_subsets;
     std::vector<detail::FontUse> fonts;
     std::unordered_map<const Font::Record*, std::size_t> font_index;
+    // The font used last and its index: runs one after another most often share a font.
+    const Font::Record* last_font = nullptr;
+    std::size_t last_font_index = 0;
     std::optional<std::uint32_t> grey_space, srgb_space;
     std::optional<std::uint32_t> srgb_profile;  // the profile stream of srgb_space
     std::map<std::string, std::uint32_t> ext_gstates;  // by their dictionary

@@ -416,6 +416,37 @@ TEST(PdfDocument, RunsPaintedWithMaskedGradientsMaskTheirArea)
     }
 }
 
+TEST(PdfDocument, MovesAreWrittenAsTheirNumbersAreSpelt)
+{
+    // Moves to thousands of places, many of them again and many sharing a slot of the
+    // writer's table of numbers spelt lately, and some too large for the short spelling:
+    // each number is spelt as the writer spells it anywhere.
+    std::vector<std::pair<float, float>> moves;
+    for (int i = 0; i < 3000; ++i)
+        moves.emplace_back(43.2F + static_cast<float>(i % 7) * 0.5F, 700.0F - static_cast<float>(i) * 0.37F);
+    for (int i = 0; i < 3000; i += 3)
+        moves.push_back(moves[static_cast<std::size_t>(i)]);
+    moves.emplace_back(1e12F, -0.0F);
+    moves.emplace_back(1.0F / 3, 3e38F);
+    moves.emplace_back(-3e38F, 1.0F / 3);
+    Document document(Settings{Version::Pdf17, false, std::nullopt});
+    Surface page = document.start_page(*PageSettings::make(300, 100));
+    std::string expected;
+    for (const auto& [x, y] : moves) {
+        page.push_transform(Transform::translate(x, y));
+        page.pop();
+        expected += "q 1 0 0 1 ";
+        detail::write_number(expected, x);
+        expected += ' ';
+        detail::write_number(expected, y);
+        expected += " cm\nQ\n";
+    }
+    document.finish_page(std::move(page));
+    const auto bytes = finish(std::move(document));
+    const std::string raw(bytes.begin(), bytes.end());
+    EXPECT_NE(raw.find(expected), std::string::npos);
+}
+
 TEST(PdfDocument, ColourProfilesAreEmbeddedAsTheyAreMade)
 {
     // The grey and sRGB profiles are kept deflated as the writer deflates what it keeps;

@@ -10,6 +10,7 @@
 #include "tessary/foundations/values/label.hpp"
 #include "tessary/foundations/values/location.hpp"
 #include "tessary/introspection/layout_index.hpp"
+#include "tessary/geometry/color.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/geometry/transform.hpp"
 #include "tessary/pdf_export/options.hpp"
@@ -100,6 +101,11 @@ struct PageWalkContext {
     // The source of the last glyph drawn that has one (raw; 0: none yet), where text the
     // engine made itself is reported when a standard refuses it.
     std::uint64_t last_text_span = 0;
+    // The last run's font and solid fill, which the next run most often shares: the
+    // engine font by its data (alive for the whole walk), and the colour by its bits.
+    const void* last_font_data = nullptr;
+    std::optional<platform::pdf::Font> last_font;
+    std::optional<std::pair<visualize::Color, std::pair<platform::pdf::Paint, std::uint8_t>>> last_fill;
 
     [[nodiscard]] const GraphicsState& state() const { return state_stack.back(); }
 };
