@@ -21,18 +21,7 @@ struct RouteTracking {
     [[nodiscard]] static platform::memo::Hash128 replay(const diag::RecursionTrack& route, const Call&);
 };
 
-// The context a call ran in, operation by operation as it asked. One context answers an
-// operation the same way however often it is asked, so the operation is the call's
-// identity (and lets a cache tell apart the calls of one function made at many places).
-struct ContextTracking {
-    using Input = foundations::ContextInfo;
-    using Call = foundations::ContextOp;
-    [[nodiscard]] static platform::memo::Hash128 replay(const foundations::ContextInfo& info,
-                                                        foundations::ContextOp op);
-    [[nodiscard]] static platform::memo::Hash128 call_hash(foundations::ContextOp op)
-    {
-        return {static_cast<std::uint64_t>(op) + 1, 0};
-    }
-};
+// The context a call ran in, operation by operation as it asked.
+using foundations::ContextTracking;
 
 } // namespace tessary::eval

@@ -100,8 +100,8 @@ TEST(MeasurePdf, ATitleMeasuredAtManyWidthsMeasuresAtEachAsItDoesAlone)
     }
 }
 
-// Each document measures twice; the second measurement differs from the first in one of
-// what a measurement reads, or in nothing.
+// Each document measures twice, at two places; the second measurement differs from the
+// first in one of what a measurement reads, or in nothing.
 TEST(MeasurePdf, AMeasurementStandsForAnotherOnlyWhereTheyReadTheSame)
 {
     const std::string word = "#let word = [Lanterns]\n";
@@ -125,6 +125,12 @@ TEST(MeasurePdf, AMeasurementStandsForAnotherOnlyWhereTheyReadTheSame)
         {"another place, read by the content",
          numbered + "#context [#str(measure(number).width.pt())\n\n]\n" + "#pagebreak()\n" +
              "#counter(page).update(100)\n#context [#str(measure(number).width.pt())\n\n]\n",
+         false},
+        // A list's marker function runs in the measurement's own context.
+        {"another place, read of the measurement's context",
+         "#let listed = list(marker: _ => counter(page).display(), [item])\n"
+         "#context [#str(measure(listed).width.pt())\n\n]\n#pagebreak()\n#counter(page).update(100)\n"
+         "#context [#str(measure(listed).width.pt())\n\n]\n",
          false},
     };
     for (const auto& c : cases) {

@@ -49,15 +49,15 @@ AbsLength available(const fnd::Smart<Length>& extent, const fnd::StyleChain& sty
     return text::resolve_length(extent.custom(), styles);
 }
 
-// The sizes measured, by what a measurement reads of its call: the content, the context's
-// location and styles, and the region. What the layout below asks of the engine (the sink,
-// the route's depth, the world, the traced span, the last round's index) is recorded and
-// checked before a size is taken again. The layout runs in the measurement's context,
-// whose location and styles are in the key, so whatever it asks of the context is answered
-// alike on every use; a caller that records the context has had both asked already.
-using MeasureCache = platform::memo::Cache<platform::memo::HashKey, diag::SourceResult<Size>, fnd::SinkTracking,
-                                           diag::RecursionTracking, fnd::WorldTracking, fnd::TracedSpanTracking,
-                                           introspection::LayoutIndexTracking>;
+// The sizes measured, by the content, the context's styles and the region. What the layout
+// below asks of the engine (the sink, the route's depth, the context, the world, the traced
+// span, the measurement's place as its locations are derived from it, the last round's
+// index) is recorded and checked before a size is taken again: content that never asks
+// where it is measures alike at every place.
+using MeasureCache =
+    platform::memo::Cache<platform::memo::HashKey, diag::SourceResult<Size>, fnd::SinkTracking,
+                          diag::RecursionTracking, fnd::ContextTracking, fnd::WorldTracking, fnd::TracedSpanTracking,
+                          introspection::LocationSourceTracking, introspection::LayoutIndexTracking>;
 
 MeasureCache& measure_cache()
 {
@@ -66,27 +66,22 @@ MeasureCache& measure_cache()
 }
 
 platform::memo::Hash128 measure_key(const fnd::Content& content, const fnd::StyleChain& context_styles,
-                                    const fnd::Location& here, const Region& region)
+                                    const Region& region)
 {
     platform::memo::SipHasher hasher;
     fnd::content_hash(hasher, content);
     const platform::memo::Hash128 chain = fnd::style_chain_hash(context_styles);
     hasher.write_u64(chain.low);
     hasher.write_u64(chain.high);
-    hasher.write_u64(here.low);
-    hasher.write_u64(here.high);
     hasher.write_u64(std::bit_cast<std::uint64_t>(region.size.x.to_raw()));
     hasher.write_u64(std::bit_cast<std::uint64_t>(region.size.y.to_raw()));
     return hasher.finish128();
 }
 
 diag::SourceResult<Size> measure_size(fnd::EngineContext& engine, const fnd::Content& content,
-                                      const fnd::StyleChain& styles, const fnd::Location& here, const Region& region)
+                                      introspection::LocationSplitter& locator, const fnd::StyleChain& styles,
+                                      const Region& region)
 {
-    // Below the anchor no new locations are derived: elements of the measured content take
-    // those that elements of their key have in the laid-out document at or after `here`.
-    const introspection::LocationLink anchor = introspection::LocationLink::measure(here);
-    introspection::LocationSplitter locator(introspection::LocationSource{{here.low, here.high}, &anchor});
     // Measuring lays out for pages, whatever the target outside. Where that is the target
     // already, the styles are taken as they are: equal chains let what is laid out and
     // evaluated below be shared with the same content laid out outside a measurement.
@@ -102,6 +97,43 @@ diag::SourceResult<Size> measure_size(fnd::EngineContext& engine, const fnd::Con
     return frame->size();
 }
 
+// The size through the cache: the layout runs in the measurement's context, through a
+// tracker whose answers join the entry's. They need not reach a caller that records the
+// context: the measurement has asked its location and styles already, and every answer
+// the context gives follows from those two.
+diag::SourceResult<Size> measure_size_kept(fnd::EngineContext& engine, const fnd::Content& content,
+                                           const introspection::LocationSource& source,
+                                           const fnd::StyleChain& styles, const Region& region)
+{
+    namespace memo = platform::memo;
+    const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
+    return measure_cache().call(
+        measure_key(content, styles, region), engine.sink.tracked(),
+        memo::Tracked<diag::RecursionTracking>(engine.route),
+        memo::Tracked<fnd::ContextTracking>(*engine.context),
+        memo::Tracked<fnd::WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
+        memo::Tracked<introspection::LocationSourceTracking>(source), index.tracked(),
+        [&](memo::Tracked<fnd::SinkTracking> sink, memo::Tracked<diag::RecursionTracking> route,
+            memo::Tracked<fnd::ContextTracking> context, memo::Tracked<fnd::WorldTracking> world,
+            memo::Tracked<fnd::TracedSpanTracking> traced,
+            memo::Tracked<introspection::LocationSourceTracking> located,
+            memo::Tracked<introspection::LayoutIndexTracking> asked_index) -> diag::SourceResult<Size> {
+            const diag::RecursionTrack inner_route(route);
+            const introspection::LayoutIndexHandle inner_index(asked_index);
+            fnd::ContextTracker tracker;
+            fnd::EngineContext inner{fnd::SinkHandle(sink), inner_route,     &world.input(),
+                                     engine.routines,       engine.context,  &tracker,
+                                     fnd::TracedSpanHandle(traced), &inner_index, engine.library,
+                                     world.constraint()};
+            const introspection::LocationLink link = introspection::LocationLink::to_source(located);
+            introspection::LocationSplitter locator(introspection::LocationSource{{}, &link});
+            diag::SourceResult<Size> measured = measure_size(inner, content, locator, styles, region);
+            for (const fnd::ContextCall& call : tracker.calls())
+                context.record(call.op, call.answer);
+            return measured;
+        });
+}
+
 diag::SourceResult<fnd::Value> measure_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
@@ -114,28 +146,16 @@ diag::SourceResult<fnd::Value> measure_impl(fnd::EngineContext& engine, fnd::Arg
                              available(height.value_or(fnd::Smart<Length>()), styles)},
                         {false, false}};
     const fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
+    // Below the anchor no new locations are derived: elements of the measured content take
+    // those that elements of their key have in the laid-out document at or after `here`.
+    const introspection::LocationLink anchor = introspection::LocationLink::measure(here);
+    const introspection::LocationSource source{{here.low, here.high}, &anchor};
     diag::SourceResult<Size> size;
-    if (engine.world == nullptr) {
-        size = measure_size(engine, content, styles, here, region);
+    if (engine.world == nullptr || engine.context == nullptr) {
+        introspection::LocationSplitter locator(source);
+        size = measure_size(engine, content, locator, styles, region);
     } else {
-        namespace memo = platform::memo;
-        const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
-        size = measure_cache().call(
-            measure_key(content, styles, here, region), engine.sink.tracked(),
-            memo::Tracked<diag::RecursionTracking>(engine.route),
-            memo::Tracked<fnd::WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
-            index.tracked(),
-            [&](memo::Tracked<fnd::SinkTracking> sink, memo::Tracked<diag::RecursionTracking> route,
-                memo::Tracked<fnd::WorldTracking> world, memo::Tracked<fnd::TracedSpanTracking> traced,
-                memo::Tracked<introspection::LayoutIndexTracking> asked_index) -> diag::SourceResult<Size> {
-                const diag::RecursionTrack inner_route(route);
-                const introspection::LayoutIndexHandle inner_index(asked_index);
-                fnd::EngineContext inner{fnd::SinkHandle(sink), inner_route,     &world.input(),
-                                         engine.routines,       engine.context,  engine.context_tracker,
-                                         fnd::TracedSpanHandle(traced), &inner_index, engine.library,
-                                         world.constraint()};
-                return measure_size(inner, content, styles, here, region);
-            });
+        size = measure_size_kept(engine, content, source, styles, region);
     }
     if (!size)
         return std::unexpected(std::move(size).error());

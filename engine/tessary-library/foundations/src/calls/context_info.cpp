@@ -87,6 +87,20 @@ diag::HintedResult<void> context_introspect(ContextRef context)
     return context_info_record(context, ContextOp::Introspect, std::move(answer), [](SipHasher&, const auto&) {});
 }
 
+Hash128 ContextTracking::replay(const ContextInfo& info, ContextOp op)
+{
+    // The question is asked again of the current context through a tracker of its own,
+    // which hashes the answer exactly as the first time.
+    ContextTracker tracker;
+    ContextRef context(info, tracker);
+    switch (op) {
+    case ContextOp::Location: (void)context_location(context); break;      // only the record counts
+    case ContextOp::Styles: (void)context_styles(context); break;          // only the record counts
+    case ContextOp::Introspect: (void)context_introspect(context); break;  // only the record counts
+    }
+    return tracker.calls().empty() ? platform::memo::empty_hash() : tracker.calls().front().answer;
+}
+
 ContextRef context_of(const EngineContext& engine) noexcept
 {
     // A caller without context: every requirement fails.

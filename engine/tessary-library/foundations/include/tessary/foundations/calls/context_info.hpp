@@ -49,6 +49,20 @@ private:
     std::vector<ContextCall> m_calls;
 };
 
+// The context a memoised computation ran in, operation by operation as it asked. One
+// context answers an operation the same way however often it is asked, so the operation
+// is the call's identity (and lets a cache tell apart the calls of one function made at
+// many places).
+struct ContextTracking {
+    using Input = ContextInfo;
+    using Call = ContextOp;
+    [[nodiscard]] static platform::memo::Hash128 replay(const ContextInfo& info, ContextOp op);
+    [[nodiscard]] static platform::memo::Hash128 call_hash(ContextOp op)
+    {
+        return {static_cast<std::uint64_t>(op) + 1, 0};
+    }
+};
+
 // A context as contextual code receives it: plain, or through a tracker.
 class ContextRef {
 public:
