@@ -74,21 +74,22 @@ struct Applied {
 
 [[nodiscard]] Result<std::vector<Applied>> read_applied(Connection& conn)
 {
-    auto partial = conn.fetch_optional(
-        fmt::format("SELECT version FROM {} WHERE success = false ORDER BY version LIMIT 1", migration_table));
-    if (!partial)
-        return std::unexpected(partial.error());
-    if (*partial) {
-        auto version = (*partial)->get<std::int64_t>("version");
+    // The records in one read; whether a record is partial is SQLite's own comparison.
+    auto rows = conn.fetch_all(fmt::format(
+        "SELECT version, checksum, success = false AS partial FROM {} ORDER BY version", migration_table));
+    if (!rows)
+        return std::unexpected(rows.error());
+    // The first partial record in version order is refused before any other is read.
+    for (const auto& row : *rows) {
+        if (!row.get<bool>("partial").value_or(false))
+            continue;
+        auto version = row.get<std::int64_t>("version");
         if (!version)
             return std::unexpected(version.error());
         return std::unexpected(Error::migrate(fmt::format(
             "migration {} is partially applied; repair the database and remove its row from the {} table",
             *version, migration_table)));
     }
-    auto rows = conn.fetch_all(fmt::format("SELECT version, checksum FROM {} ORDER BY version", migration_table));
-    if (!rows)
-        return std::unexpected(rows.error());
     std::vector<Applied> applied;
     for (const auto& row : *rows) {
         auto version = row.get<std::int64_t>("version");

@@ -161,6 +161,32 @@ TEST_F(MigrationTest, RefusesAPartlyAppliedMigrationBeforeApplyingAnything)
     EXPECT_EQ(tables(), (std::vector<std::string>{"_migrations", "a"}));
 }
 
+// A record is partial as SQLite compares its success with false: a zero in any form the
+// column's numeric affinity turns into 0, not a text or a blob. The lowest partial version
+// is the one named.
+TEST_F(MigrationTest, APartialRecordIsOneWhoseSuccessEqualsFalse)
+{
+    ok(run(list));
+    const struct {
+        const char* success;
+        bool partial;
+    } cases[] = {{"0", true}, {"'0'", true}, {"0.0", true}, {"' 0'", true}, {"'false'", false},
+                 {"x'00'", false}, {"0.5", false}, {"TRUE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.success);
+        ok(pool.execute_script(std::string("UPDATE _migrations SET success = TRUE; UPDATE _migrations SET success = ")
+                               + c.success + " WHERE version IN (2, 3)"));
+        const auto r = run(list);
+        if (c.partial) {
+            ASSERT_FALSE(r.has_value());
+            EXPECT_EQ(r.error().text(), "migration 2 is partially applied; repair the database and remove its row "
+                                        "from the _migrations table");
+        } else {
+            EXPECT_TRUE(r.has_value());
+        }
+    }
+}
+
 TEST_F(MigrationTest, AFailingStatementRollsItsMigrationBack)
 {
     const std::vector<Migration> bad = {
