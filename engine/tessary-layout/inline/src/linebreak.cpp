@@ -375,95 +375,135 @@ struct EstimateRating {
     bool bounded_below = false;
 };
 
+// The best line to one opportunity of the kind from the table's entries from `active` on,
+// as the approximate pass rates them (see fill_estimate_table); moves `active` past the
+// entries whose lines come out overfull. `best` stays `none` where no entry is rated.
+struct EstimateBest {
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    double total = 0;
+    bool single = false;
+};
+
+template <bool plain, BreakKind kind>
+EstimateBest rate_estimate_starts(const EstimateTable& table, std::size_t count, std::size_t& active,
+                                  std::size_t previous, std::size_t trimmed, const EstimateSums& to_trimmed,
+                                  double hyphen_term, const LineCostSettings& settings, const EstimateRating& rating)
+{
+    constexpr bool required = kind == BreakKind::Required;
+    constexpr bool hyphenation = kind == BreakKind::Hyphenation;
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    EstimateBest found;
+    double least_cost = -1;  // the least cost of a line from the next entries; none below 0
+    const double hyphen_width = hyphenation ? rating.hyphen_width : 0;
+    const double estimate_overfull_ratio = settings.estimate_overfull_ratio;
+    const double overfull_ratio = settings.overfull_ratio;
+    const bool bounded_below = rating.bounded_below;
+    const EstimateEntry* entries = table.entries.data();
+    const double* entry_totals = table.totals.data();
+    for (std::size_t i = active; i < count; ++i) {
+        if (least_cost >= 0) {
+            while (least_cost + entry_totals[i] > found.total)
+                ++i;
+            if (i == count)
+                break;
+        }
+        const EstimateEntry& from = entries[i];
+        const std::size_t s = from.end;
+        const bool single_piece = s == previous;
+        const EstimateSums& from_sums = from.sums;
+        const EstimateSums& to = s > trimmed ? from_sums : to_trimmed;
+        double line_width = to.width - from_sums.width;
+        if (hyphenation)
+            line_width += hyphen_width;
+        const double r = raw_adjustment_ratio<plain>(rating.half_em, rating.available, line_width,
+                                                     to.stretch - from_sums.stretch, to.shrink - from_sums.shrink,
+                                                     to.justifiable - from_sums.justifiable);
+        double base = 0;
+        if (r < estimate_overfull_ratio)
+            base = overfull_base;
+        else if (required && r >= 0)
+            base = 1;
+        else
+            base = line_badness(r);
+        // base is 1 or more, so adding a penalty of 0 leaves it as it is.
+        double penalty = 0;
+        if (required && single_piece)
+            penalty += settings.runt_penalty;
+        if (hyphenation) {
+            penalty += hyphen_term;
+            if (from.hyphenation)
+                penalty += settings.hyphenation_penalty;
+        }
+        if (r < overfull_ratio && active == i)
+            active = i + 1;
+        if (bounded_below && r > 0) {
+            const double least = hyphenation ? base + hyphen_term : base;
+            least_cost = least * least;
+        }
+        const double line_cost = kind == BreakKind::Plain ? base : base + penalty;
+        const double total = line_cost * line_cost + entry_totals[i];
+        if (found.best == none || total <= found.total)
+            found = EstimateBest{i, total, single_piece};
+    }
+    return found;
+}
+
 // The approximate pass over the opportunities; `plain` where every total is finite, the
 // available width finite and half an em above 0 (see raw_adjustment_ratio).
 template <bool plain>
 void fill_estimate_table(std::span<const BreakOpportunity> opportunities, const EstimatePoints& totals,
                          const LineCostSettings& settings, const EstimateRating& rating, EstimateTable& table)
 {
+    // Made for an entry per opportunity at most, written in place and cut to the entries
+    // made at the end: no call while the opportunities are rated.
     const std::size_t count_all = opportunities.size();
-    table.entries.reserve(count_all + 1);  // an entry per opportunity at most
-    table.choices.reserve(count_all + 1);
-    table.totals.reserve(count_all + 2);
-    table.entries.push_back(EstimateEntry{});
-    table.choices.push_back(EstimateChoice{});
-    table.totals.push_back(0);
-    table.totals.push_back(-infinity);
+    table.entries.resize(count_all + 1);
+    table.choices.resize(count_all + 1);
+    table.totals.resize(count_all + 2);
+    EstimateEntry* const entries = table.entries.data();
+    EstimateChoice* const choices = table.choices.data();
+    double* const entry_totals = table.totals.data();
+    entries[0] = EstimateEntry{};
+    choices[0] = EstimateChoice{};
+    entry_totals[0] = 0;
+    entry_totals[1] = -infinity;
+    std::size_t count = 1;  // entries made
     std::size_t active = 0;
     std::size_t previous = 0;
     for (std::size_t k = 0; k < count_all; ++k) {
         const BreakOpportunity& o = opportunities[k];
-        constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-        std::size_t best = none;
-        double best_total = 0;
-        bool best_single = false;
-        double least_cost = -1;  // the least cost of a line from the next entries; none below 0
         // The end trimmed once for the opportunity, then bounded by each start.
         const std::size_t trimmed = totals.trimmed[k];
         const EstimateSums& to_trimmed = totals.before_trimmed[k];
-        const bool required = o.kind == BreakKind::Required;
-        const bool hyphenation = o.kind == BreakKind::Hyphenation;
-        const double hyphen_term = hyphenation ? hyphenation_term(settings, o) : 0;
-        const double hyphen_width = hyphenation ? rating.hyphen_width : 0;
-        const std::size_t count = table.entries.size();
-        const EstimateEntry* entries = table.entries.data();
-        const double* entry_totals = table.totals.data();
-        for (std::size_t i = active; i < count; ++i) {
-            if (least_cost >= 0) {
-                while (least_cost + entry_totals[i] > best_total)
-                    ++i;
-                if (i == count)
-                    break;
-            }
-            const EstimateEntry& from = entries[i];
-            const std::size_t s = from.end;
-            const bool single_piece = s == previous;
-            const EstimateSums& from_sums = from.sums;
-            const EstimateSums& to = s > trimmed ? from_sums : to_trimmed;
-            double line_width = to.width - from_sums.width;
-            if (hyphenation)
-                line_width += hyphen_width;
-            const double r = raw_adjustment_ratio<plain>(rating.half_em, rating.available, line_width,
-                                                         to.stretch - from_sums.stretch, to.shrink - from_sums.shrink,
-                                                         to.justifiable - from_sums.justifiable);
-            double base = 0;
-            if (r < settings.estimate_overfull_ratio)
-                base = overfull_base;
-            else if (required && r >= 0)
-                base = 1;
-            else
-                base = line_badness(r);
-            double penalty = 0;
-            if (required && single_piece)
-                penalty += settings.runt_penalty;
-            if (hyphenation) {
-                penalty += hyphen_term;
-                if (from.hyphenation)
-                    penalty += settings.hyphenation_penalty;
-            }
-            if (r < settings.overfull_ratio && active == i)
-                active = i + 1;
-            if (rating.bounded_below && r > 0) {
-                const double least = base + hyphen_term;
-                least_cost = least * least;
-            }
-            const double total = (base + penalty) * (base + penalty) + entry_totals[i];
-            if (best == none || total <= best_total) {
-                best = i;
-                best_total = total;
-                best_single = single_piece;
-            }
+        EstimateBest found;
+        switch (o.kind) {
+        case BreakKind::Plain:
+            found = rate_estimate_starts<plain, BreakKind::Plain>(table, count, active, previous, trimmed, to_trimmed,
+                                                                   0, settings, rating);
+            break;
+        case BreakKind::Required:
+            found = rate_estimate_starts<plain, BreakKind::Required>(table, count, active, previous, trimmed,
+                                                                      to_trimmed, 0, settings, rating);
+            active = count;
+            break;
+        case BreakKind::Hyphenation:
+            found = rate_estimate_starts<plain, BreakKind::Hyphenation>(table, count, active, previous, trimmed,
+                                                                         to_trimmed, hyphenation_term(settings, o),
+                                                                         settings, rating);
+            break;
         }
-        if (required)
-            active = table.entries.size();
-        if (best != none) {
-            table.entries.push_back(EstimateEntry{totals.before_end[k], o.offset, hyphenation});
-            table.choices.push_back(EstimateChoice{best, k, best_single});
-            table.totals.back() = best_total;
-            table.totals.push_back(-infinity);
+        if (found.best != std::numeric_limits<std::size_t>::max()) {
+            entries[count] = EstimateEntry{totals.before_end[k], o.offset, o.kind == BreakKind::Hyphenation};
+            choices[count] = EstimateChoice{found.best, k, found.single};
+            entry_totals[count] = found.total;
+            ++count;
+            entry_totals[count] = -infinity;
         }
         previous = o.offset;
     }
+    table.entries.resize(count);
+    table.choices.resize(count);
+    table.totals.resize(count + 1);
 }
 
 } // namespace
