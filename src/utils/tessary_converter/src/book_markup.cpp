@@ -523,6 +523,7 @@ public:
                       return node.type == "part" && (node.zone == "body" || node.zone == "back_matter")
                           && !blank(node.title);
                   });
+        m_even_blanks_only = even_blanks_only(nodes);
         page_setup();
         bool body_started = false;
         for (const ExportNode& node : nodes) {
@@ -562,7 +563,7 @@ private:
         m_out += "#set document(title: \"" + m_book_title_string + "\""
                + (m_author_string.empty() ? std::string() : ", author: \"" + m_author_string + "\"") + ")\n";
         m_out += chapter_start_state;
-        m_out += chapter_page_functions();
+        m_out += chapter_page_functions(m_even_blanks_only);
         m_out += chapter_title_state;
         m_out += display_definitions(s, grid);
         // The front matter's own pages open like chapters, without the drop.
@@ -591,6 +592,36 @@ private:
         // A contents entry leads to its page.
         m_out += "#show outline.entry: it => link(it.element.location(), it)\n";
         m_out += "\n";
+    }
+
+    // Whether every part's page is followed by a break to a recto page (or by nothing),
+    // so that only the verso such a break leaves empty counts as blank.
+    [[nodiscard]] bool even_blanks_only(std::span<const ExportNode> nodes) const
+    {
+        bool part_page_open = false;
+        for (const ExportNode& node : nodes) {
+            const bool body = node.zone == "body" || node.zone == "back_matter";
+            if (!body && node.zone != "front_matter")
+                continue;
+            if (part_page_open && (!body || !opens_on_recto(node)))
+                return false;
+            part_page_open = body && node.type == "part" && m_settings.structure != "chapter_section"
+                          && !blank(node.title);
+        }
+        return true;
+    }
+
+    // Whether a node of the body starts with a break to a recto page (as `book_matter`
+    // writes it).
+    [[nodiscard]] bool opens_on_recto(const ExportNode& node) const
+    {
+        if (node.type == "part")
+            return m_settings.structure != "chapter_section";
+        const std::string subtype = node.subtype.value_or("");
+        if (subtype == "page_break" || subtype == "illustration")
+            return false;
+        const bool opens = node.type != "section" || !node.parent_id;
+        return opens && !blank(node.title) && m_settings.recto_chapter_start;
     }
 
     // The node's content, converted later, goes here. Content set inside a page of its
@@ -883,6 +914,7 @@ private:
 
     const LayoutSettings& m_settings;
     bool m_parts = false;  // the book shows parts with titles
+    bool m_even_blanks_only = false;
     bool m_single_chapter;
     bool m_contents_apart;
     std::string m_raw_title;

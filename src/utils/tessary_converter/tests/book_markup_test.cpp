@@ -410,6 +410,52 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
     }
 }
 
+// A part's page ends with a "before" marker: where a break to a recto page follows it,
+// only even pages can be blank and an odd one skips the walk; where anything else
+// follows, the pages up to the next recto break count as blank, odd ones too, and every
+// page walks.
+TEST(BookLayoutMarkup, AnOddPageSkipsTheBlankWalkOnlyWhenNoPartPageStaysOpen)
+{
+    const std::string even_only = "#let blank-page() = {\n  let p = here().page()\n"
+                                  "  calc.even(p) and blank-page-at(p, recto-count.get().first())\n}\n";
+    const std::string every_page = "#let blank-page() = blank-page-at(here().page(), recto-count.get().first())\n";
+    const auto part = [](std::string title) { return export_node("body", "part", std::move(title)); };
+    const auto on_any_page = [](LayoutSettings& s) { s.recto_chapter_start = false; };
+    struct Case {
+        const char* name;
+        std::vector<ExportNode> nodes;
+        void (*adjust)(LayoutSettings&) = nullptr;
+        bool even_blanks_only;
+    };
+    const Case cases[] = {
+        {"chapters only", {chapter("One"), chapter("Two")}, on_any_page, true},
+        {"parts before recto chapters", {part("P"), in_chapter(chapter("One")), part("Q"), in_chapter(chapter("Two"))}, nullptr, true},
+        {"a part before a part", {part("P"), part("Q")}, on_any_page, true},
+        {"a part before a part without a title", {part("P"), part(" ")}, on_any_page, true},
+        {"a part last", {chapter("One"), part("P")}, on_any_page, true},
+        {"a part without a title before a chapter on any page", {part(" "), chapter("One")}, on_any_page, true},
+        {"parts of a chapter_section book", {part("P"), chapter("One")},
+         [](LayoutSettings& s) { s.structure = "chapter_section"; s.recto_chapter_start = false; }, true},
+        {"a part before a chapter on any page", {part("P"), in_chapter(chapter("One"))}, on_any_page, false},
+        {"a part before a chapter without a title", {part("P"), chapter(" ")}, nullptr, false},
+        {"a part before a page break", {part("P"), export_node("body", "chapter", "B", "<p>x</p>", "page_break")}, nullptr, false},
+        {"a part before a section of a chapter", {part("P"), in_chapter(export_node("body", "section", "S", "<p>x</p>"))}, nullptr, false},
+        {"a part before back matter on any page", {part("P"), export_node("back_matter", "chapter", "Notes", "<p>x</p>")}, on_any_page, false},
+        {"a part before a front page", {part("P"), front("preface", "F", "<p>f</p>"), chapter("One")}, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSettings settings;
+        if (c.adjust)
+            c.adjust(settings);
+        const auto markup = book_layout_markup(c.nodes, book_title, author, settings, false);
+        ASSERT_TRUE(markup.has_value()) << markup.error();
+        EXPECT_NE(markup->markup.find(c.even_blanks_only ? even_only : every_page), std::string::npos) << markup->markup;
+        EXPECT_EQ(markup->markup.find(c.even_blanks_only ? every_page : even_only), std::string::npos);
+        EXPECT_EQ(markup_test::parse_errors(markup->markup), std::vector<std::string>{});
+    }
+}
+
 TEST(BookLayoutMarkup, EveryCombinationOfHeadsAndNumbersParses)
 {
     const auto book = markup_test::load_fixture_book();
