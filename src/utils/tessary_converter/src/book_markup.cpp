@@ -551,7 +551,17 @@ public:
 private:
     std::string page_footer() const
     {
-        return "context {\n      if blank-page() {\n        none\n      } else {\n        align(center)[#text(10pt)[#counter(page).display()]]\n      }\n    }";
+        return "context {\n      if " + blank_test() + " {\n        none\n      } else {\n        align(center)[#text(10pt)[#counter(page).display()]]\n      }\n    }";
+    }
+
+    // The test of a blank page. A break to a recto page leaves an even page blank, never
+    // an odd one; only a part's page ends with a "before" marker whose break may come
+    // later, and with other pages between, those pages count as blank, odd ones too. Where
+    // no such page is (`m_even_blanks_only`), an odd page is known not to be blank without
+    // the call.
+    std::string blank_test() const
+    {
+        return m_even_blanks_only ? "(calc.even(here().page()) and blank-page())" : "blank-page()";
     }
 
     void page_setup()
@@ -563,7 +573,7 @@ private:
         m_out += "#set document(title: \"" + m_book_title_string + "\""
                + (m_author_string.empty() ? std::string() : ", author: \"" + m_author_string + "\"") + ")\n";
         m_out += chapter_start_state;
-        m_out += chapter_page_functions(m_even_blanks_only);
+        m_out += chapter_page_functions();
         m_out += chapter_title_state;
         m_out += display_definitions(s, grid);
         // The front matter's own pages open like chapters, without the drop.
@@ -748,7 +758,7 @@ private:
     {
         const std::string left_title = m_single_chapter ? "#chapter-title-st.get()" : m_book_title;
         return "context {\n"
-               "    if chapter-page() or blank-page() {\n"
+               "    if chapter-page() or " + blank_test() + " {\n"
                "      none\n"
                "    } else {\n"
                "      let n = counter(page).get().first()\n"
@@ -783,7 +793,7 @@ private:
             header = outside_grid();
             // The folio of a chapter's first page drops to its foot.
             footer = "context {\n"
-                     "    if chapter-page() and not blank-page() {\n"
+                     "    if chapter-page() and not " + blank_test() + " {\n"
                      "      align(center)[#text(9pt)[#counter(page).display()]]\n"
                      "    } else {\n"
                      "      none\n"
@@ -793,7 +803,7 @@ private:
             header = "context {\n"
                      "    if is-chapter-start.get() or {\n"
                    + std::string(opening_on_page)
-                   + "    } or blank-page() {\n"
+                   + "    } or " + blank_test() + " {\n"
                      "      none\n"
                      "    } else {\n"
                      "      "
@@ -803,7 +813,7 @@ private:
                      "  }";
             // A chapter's first page has no running head, but its folio.
             footer = "context {\n"
-                     "    if blank-page() {\n"
+                     "    if " + blank_test() + " {\n"
                      "      none\n"
                      "    } else {\n"
                      "      align(center)[#text(10pt)[#counter(page).display()]]\n"

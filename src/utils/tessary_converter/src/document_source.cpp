@@ -40,8 +40,7 @@ std::string document_main_source(std::string_view body, std::string_view section
 
     std::string out;
     out += chapter_start_state;
-    // A section's source has no part page; its heads keep the walk on every page as before.
-    out += chapter_page_functions(false);
+    out += chapter_page_functions();
     out += heading_show_rule(settings, "24pt");
     out += "#set page(\n";
     out += page_size_arguments(settings);

@@ -22,14 +22,8 @@ std::string heading_show_rule(const records::LayoutSettings& settings, std::stri
            "]\n";
 }
 
-std::string chapter_page_functions(bool even_blanks_only)
+std::string chapter_page_functions()
 {
-    const std::string_view blank_page
-        = even_blanks_only ? "#let blank-page() = {\n"
-                             "  let p = here().page()\n"
-                             "  calc.even(p) and blank-page-at(p, recto-count.get().first())\n"
-                             "}\n"
-                           : "#let blank-page() = blank-page-at(here().page(), recto-count.get().first())\n";
     return "#let opening-count = counter(<chapter-opening>)\n"
            "#let chapter-page() = {\n"
            "  if is-chapter-start.get() { return true }\n"
@@ -47,7 +41,7 @@ std::string chapter_page_functions(bool even_blanks_only)
            "  while i > 0 and marks.at(i - 1).label == <recto-break-before> { i -= 1 }\n"
            "  i < j and marks.at(i).location().page() < p\n"
            "}\n"
-         + std::string(blank_page);
+           "#let blank-page() = blank-page-at(here().page(), recto-count.get().first())\n";
 }
 
 std::string page_size_arguments(const records::LayoutSettings& settings)

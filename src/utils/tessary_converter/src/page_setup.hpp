@@ -40,11 +40,6 @@ namespace folvane::utils::tessary_converter {
 // only caller of `chapter-page()` on its page: a kept call would never be asked again, so
 // that head asks the lines of the function in place. The counters are made once.
 //
-// A break to a recto page leaves an even page blank, never an odd one. Only a part's page
-// ends with a "before" marker whose break may come later: with other pages between, those
-// pages count as blank, odd ones too. With `even_blanks_only` (no such page), an odd page
-// is known not to be blank without the walk.
-//
 // The state, a line feed after it; whether the page holds an opening's marker, the lines
 // of `chapter-page()` past its test of the state, each ending in a line feed; and the
 // functions, each definition ending in a line feed. A chapter's content sets the state
@@ -54,7 +49,7 @@ inline constexpr std::string_view opening_on_page = "  let p = here().page()\n"
                                                    "  let marks = query(<chapter-opening>)\n"
                                                    "  let k = opening-count.get().first()\n"
                                                    "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n";
-[[nodiscard]] std::string chapter_page_functions(bool even_blanks_only);
+[[nodiscard]] std::string chapter_page_functions();
 // The marker an opening puts on its page; one line.
 inline constexpr std::string_view chapter_opening_marker = "#metadata(none) <chapter-opening>\n";
 // The marker at the end of a page of its own, whose verso a recto break leaves blank.

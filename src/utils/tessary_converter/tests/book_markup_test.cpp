@@ -177,13 +177,17 @@ std::string body_page(std::string_view header, std::string_view footer)
          + ",\n)\n#counter(page).update(1)\n#is-chapter-start.update(false)\n";
 }
 
+// The test of a blank page where only an even one can be blank (a book without a part's
+// page that a break to a recto page does not follow).
+const std::string blank_test = "(calc.even(here().page()) and blank-page())";
+
 // The running head inside its test of the chapter's first page, asked in place.
 std::string head_wrapper(std::string_view head)
 {
     return "context {\n    if is-chapter-start.get() or {\n"
            "  let p = here().page()\n  let marks = query(<chapter-opening>)\n  let k = opening-count.get().first()\n"
            "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n"
-           "    } or blank-page() {\n      none\n    } else {\n      "
+           "    } or " + blank_test + " {\n      none\n    } else {\n      "
          + std::string(head) + "\n    }\n  }";
 }
 
@@ -195,10 +199,10 @@ std::string even_odd(std::string_view even, std::string_view odd)
 
 const std::string rule = "\n        #line(length: 100%, stroke: 0.4pt)";
 // Every page but a blank one shows its number, a chapter's first one too.
-const std::string page_number_footer = "context {\n    if blank-page() {\n      none\n    } else {\n"
+const std::string page_number_footer = "context {\n    if " + blank_test + " {\n      none\n    } else {\n"
                                        "      align(center)[#text(10pt)[#counter(page).display()]]\n    }\n  }";
 // With the numbers in the heads, a chapter's first page, which has none, shows its number at the foot.
-const std::string drop_folio_footer = "context {\n    if chapter-page() and not blank-page() {\n"
+const std::string drop_folio_footer = "context {\n    if chapter-page() and not " + blank_test + " {\n"
                                       "      align(center)[#text(9pt)[#counter(page).display()]]\n    } else {\n      none\n    }\n  }";
 const std::string italic_book = "#align(center)[#text(9pt, style: \"italic\")[Book \"B\" \\[1\\]]]";
 const std::string italic_chapter = "#align(center)[#text(9pt, style: \"italic\")[#chapter-title-st.get()]]";
@@ -207,7 +211,7 @@ const std::string upper_chapter = "#align(center)[#text(9pt)[#upper(chapter-titl
 
 std::string outside_grid(std::string_view left_title)
 {
-    return "context {\n    if chapter-page() or blank-page() {\n      none\n    } else {\n"
+    return "context {\n    if chapter-page() or " + blank_test + " {\n      none\n    } else {\n"
            "      let n = counter(page).get().first()\n      if calc.odd(n) [\n"
            "        #grid(columns: (1fr, auto))[\n          #text(9pt, style: \"italic\")[#chapter-title-st.get()]\n"
            "        ][\n          #text(9pt)[#counter(page).display()]\n        ]\n      ] else [\n"
@@ -292,7 +296,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = "#v(4in)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n// \u2500\u2500 Body"},
         {.name = "contents to chapters", .nodes = {front("toc", "Contents", "<p>ignored</p>")},
          .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(footer: context {\n"
-                     "      if blank-page() {\n        none\n      } else {\n        align(center)[#text(10pt)[#counter(page).display()]]\n      }\n    })\n"
+                     "      if (calc.even(here().page()) and blank-page()) {\n        none\n      } else {\n        align(center)[#text(10pt)[#counter(page).display()]]\n      }\n    })\n"
                      "#text(24pt, weight: \"bold\")[Table of Contents]\n#v(0.5in)\n#outline(title: none, depth: 1)\n\n",
          .absent = "ignored"},
         {.name = "contents to sections", .nodes = {front("toc", "Contents")},
@@ -411,14 +415,12 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
 }
 
 // A part's page ends with a "before" marker: where a break to a recto page follows it,
-// only even pages can be blank and an odd one skips the walk; where anything else
-// follows, the pages up to the next recto break count as blank, odd ones too, and every
-// page walks.
-TEST(BookLayoutMarkup, AnOddPageSkipsTheBlankWalkOnlyWhenNoPartPageStaysOpen)
+// only even pages can be blank and an odd one asks nothing; where anything else follows,
+// the pages up to the next recto break count as blank, odd ones too, and every page asks.
+TEST(BookLayoutMarkup, AnOddPageSkipsTheBlankTestOnlyWhenNoPartPageStaysOpen)
 {
-    const std::string even_only = "#let blank-page() = {\n  let p = here().page()\n"
-                                  "  calc.even(p) and blank-page-at(p, recto-count.get().first())\n}\n";
-    const std::string every_page = "#let blank-page() = blank-page-at(here().page(), recto-count.get().first())\n";
+    const std::string even_only = "if " + blank_test + " {";
+    const std::string every_page = "if blank-page() {";
     const auto part = [](std::string title) { return export_node("body", "part", std::move(title)); };
     const auto on_any_page = [](LayoutSettings& s) { s.recto_chapter_start = false; };
     struct Case {
