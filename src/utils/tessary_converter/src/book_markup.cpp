@@ -523,12 +523,12 @@ public:
                       return node.type == "part" && (node.zone == "body" || node.zone == "back_matter")
                           && !blank(node.title);
                   });
-        m_even_blanks_only = even_blanks_only(nodes);
         page_setup();
         bool body_started = false;
         for (const ExportNode& node : nodes) {
             if (node.zone == "front_matter") {
                 front_matter(node);
+                settle_part_marker(false);
                 continue;
             }
             if (node.zone != "body" && node.zone != "back_matter")
@@ -538,7 +538,9 @@ public:
                 body_started = true;
             }
             book_matter(node);
+            settle_part_marker(false);
         }
+        settle_part_marker(true);
         if (!m_contents_apart)
             return filled_frame(m_out, m_slots, nullptr, {}, keep);
         ApartDefinitions apart;
@@ -555,14 +557,10 @@ private:
     }
 
     // The test of a blank page. A break to a recto page leaves an even page blank, never
-    // an odd one; only a part's page ends with a "before" marker whose break may come
-    // later, and with other pages between, those pages count as blank, odd ones too. Where
-    // no such page is (`m_even_blanks_only`), an odd page is known not to be blank without
-    // the call.
-    std::string blank_test() const
-    {
-        return m_even_blanks_only ? "(calc.even(here().page()) and blank-page())" : "blank-page()";
-    }
+    // an odd one, and every "before" marker is followed by such a break (a part's page
+    // keeps its marker only where one follows it: `settle_part_marker`), so an odd page is
+    // known not to be blank without the call.
+    static std::string blank_test() { return "(calc.even(here().page()) and blank-page())"; }
 
     void page_setup()
     {
@@ -604,34 +602,39 @@ private:
         m_out += "\n";
     }
 
-    // Whether every part's page is followed by a break to a recto page (or by nothing),
-    // so that only the verso such a break leaves empty counts as blank.
-    [[nodiscard]] bool even_blanks_only(std::span<const ExportNode> nodes) const
+    // A titled part's page ends with a "before" marker, so that the verso a break to a
+    // recto page leaves after it counts as blank. Where anything else follows the page
+    // (a chapter on any page, a page break, a section), no break would close that marker
+    // and every page up to the next recto break would count as blank, without head or
+    // folio: the marker is taken out again, once what follows the page is written.
+    // Called after each node; `at_end` once the book is written.
+    void settle_part_marker(bool at_end)
     {
-        bool part_page_open = false;
-        for (const ExportNode& node : nodes) {
-            const bool body = node.zone == "body" || node.zone == "back_matter";
-            if (!body && node.zone != "front_matter")
-                continue;
-            if (part_page_open && (!body || !opens_on_recto(node)))
-                return false;
-            part_page_open = body && node.type == "part" && m_settings.structure != "chapter_section"
-                          && !blank(node.title);
+        if (!m_open_part_marker)
+            return;
+        const std::size_t page_end = m_open_part_marker->page_end;
+        const std::size_t next = m_out.find_first_not_of('\n', page_end);
+        // A content goes in at its slot, ahead of any markup written after it.
+        const bool content_first = std::ranges::any_of(
+            m_slots, [&](const ContentSlot& slot) { return slot.at >= page_end && slot.at <= next; });
+        if (next == std::string::npos && !content_first) {
+            // Nothing after the page yet; at the book's end, no page follows to count.
+            if (at_end)
+                m_open_part_marker.reset();
+            return;
         }
-        return true;
-    }
-
-    // Whether a node of the body starts with a break to a recto page (as `book_matter`
-    // writes it).
-    [[nodiscard]] bool opens_on_recto(const ExportNode& node) const
-    {
-        if (node.type == "part")
-            return m_settings.structure != "chapter_section";
-        const std::string subtype = node.subtype.value_or("");
-        if (subtype == "page_break" || subtype == "illustration")
-            return false;
-        const bool opens = node.type != "section" || !node.parent_id;
-        return opens && !blank(node.title) && m_settings.recto_chapter_start;
+        if (content_first || !std::string_view(m_out).substr(next).starts_with(recto_page_break)) {
+            const std::size_t at = m_open_part_marker->at;
+            const std::size_t length = m_open_part_marker->length;
+            m_out.erase(at, length);
+            for (ContentSlot& slot : m_slots)
+                if (slot.at > at)
+                    slot.at -= length;
+            for (std::size_t& start : m_chapter_starts)
+                if (start > at)
+                    start -= length;
+        }
+        m_open_part_marker.reset();
     }
 
     // The node's content, converted later, goes here. Content set inside a page of its
@@ -869,8 +872,10 @@ private:
                     m_out += "  #v(0.5in)\n";
                     content(node, true);
                 }
+                const std::size_t marker_at = m_out.size();
                 m_out += "  ";
                 m_out += recto_break_before_marker;
+                m_open_part_marker = OpenPartMarker{marker_at, m_out.size() - marker_at, m_out.size() + 2};
                 m_out += "]\n";
             } else {
                 m_out += recto_page_break;
@@ -924,7 +929,14 @@ private:
 
     const LayoutSettings& m_settings;
     bool m_parts = false;  // the book shows parts with titles
-    bool m_even_blanks_only = false;
+    // The marker at the end of the last titled part's page while what follows it is
+    // not written yet: where it starts in m_out, its length, where the page ends.
+    struct OpenPartMarker {
+        std::size_t at = 0;
+        std::size_t length = 0;
+        std::size_t page_end = 0;
+    };
+    std::optional<OpenPartMarker> m_open_part_marker;
     bool m_single_chapter;
     bool m_contents_apart;
     std::string m_raw_title;

@@ -414,36 +414,39 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
     }
 }
 
-// A part's page ends with a "before" marker: where a break to a recto page follows it,
-// only even pages can be blank and an odd one asks nothing; where anything else follows,
-// the pages up to the next recto break count as blank, odd ones too, and every page asks.
-TEST(BookLayoutMarkup, AnOddPageSkipsTheBlankTestOnlyWhenNoPartPageStaysOpen)
+// A titled part's page ends with a "before" marker only where a break to a recto page
+// follows it: elsewhere no break would close the marker and the pages up to the next
+// recto break would count as blank. So only even pages can be blank, and an odd one asks
+// nothing in every book.
+TEST(BookLayoutMarkup, APartsPageKeepsItsMarkerOnlyWhereARectoBreakFollows)
 {
     const std::string even_only = "if " + blank_test + " {";
     const std::string every_page = "if blank-page() {";
+    const std::string part_marker = "  #metadata(none) <recto-break-before>\n]\n";
     const auto part = [](std::string title) { return export_node("body", "part", std::move(title)); };
     const auto on_any_page = [](LayoutSettings& s) { s.recto_chapter_start = false; };
     struct Case {
         const char* name;
         std::vector<ExportNode> nodes;
         void (*adjust)(LayoutSettings&) = nullptr;
-        bool even_blanks_only;
+        bool marker_kept;
     };
     const Case cases[] = {
-        {"chapters only", {chapter("One"), chapter("Two")}, on_any_page, true},
+        {"chapters only", {chapter("One"), chapter("Two")}, on_any_page, false},
         {"parts before recto chapters", {part("P"), in_chapter(chapter("One")), part("Q"), in_chapter(chapter("Two"))}, nullptr, true},
         {"a part before a part", {part("P"), part("Q")}, on_any_page, true},
         {"a part before a part without a title", {part("P"), part(" ")}, on_any_page, true},
         {"a part last", {chapter("One"), part("P")}, on_any_page, true},
-        {"a part without a title before a chapter on any page", {part(" "), chapter("One")}, on_any_page, true},
+        {"a part without a title before a chapter on any page", {part(" "), chapter("One")}, on_any_page, false},
         {"parts of a chapter_section book", {part("P"), chapter("One")},
-         [](LayoutSettings& s) { s.structure = "chapter_section"; s.recto_chapter_start = false; }, true},
+         [](LayoutSettings& s) { s.structure = "chapter_section"; s.recto_chapter_start = false; }, false},
         {"a part before a chapter on any page", {part("P"), in_chapter(chapter("One"))}, on_any_page, false},
         {"a part before a chapter without a title", {part("P"), chapter(" ")}, nullptr, false},
         {"a part before a page break", {part("P"), export_node("body", "chapter", "B", "<p>x</p>", "page_break")}, nullptr, false},
         {"a part before a section of a chapter", {part("P"), in_chapter(export_node("body", "section", "S", "<p>x</p>"))}, nullptr, false},
         {"a part before back matter on any page", {part("P"), export_node("back_matter", "chapter", "Notes", "<p>x</p>")}, on_any_page, false},
-        {"a part before a front page", {part("P"), front("preface", "F", "<p>f</p>"), chapter("One")}, nullptr, false},
+        {"a part before a front page on a recto", {part("P"), front("dedication", "F", "<p>f</p>"), chapter("One")}, nullptr, true},
+        {"a part before a copyright page", {part("P"), front("copyright", "C", "<p>c</p>"), chapter("One")}, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,8 +455,9 @@ TEST(BookLayoutMarkup, AnOddPageSkipsTheBlankTestOnlyWhenNoPartPageStaysOpen)
             c.adjust(settings);
         const auto markup = book_layout_markup(c.nodes, book_title, author, settings, false);
         ASSERT_TRUE(markup.has_value()) << markup.error();
-        EXPECT_NE(markup->markup.find(c.even_blanks_only ? even_only : every_page), std::string::npos) << markup->markup;
-        EXPECT_EQ(markup->markup.find(c.even_blanks_only ? every_page : even_only), std::string::npos);
+        EXPECT_EQ(markup->markup.find(part_marker) != std::string::npos, c.marker_kept) << markup->markup;
+        EXPECT_NE(markup->markup.find(even_only), std::string::npos) << markup->markup;
+        EXPECT_EQ(markup->markup.find(every_page), std::string::npos);
         EXPECT_EQ(markup_test::parse_errors(markup->markup), std::vector<std::string>{});
     }
 }

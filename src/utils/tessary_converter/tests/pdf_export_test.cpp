@@ -916,6 +916,44 @@ TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
     EXPECT_NE(fonts.find("EBGaramond-Bold"), std::string::npos) << fonts;
 }
 
+// In a book of titled parts whose chapters start on any page, no break to a recto page
+// follows a part's page: the pages after it are pages of text, each with its number, up
+// to the next part, whose recto start leaves an empty verso as ever.
+TEST(BookPdfs, PagesAfterAPartsPageKeepTheirNumbersWhereChaptersStartOnAnyPage)
+{
+    TempDir dir;
+    const fs::path out = dir.path() / "parts.pdf";
+    std::string paragraphs;
+    for (int i = 0; i < 12; ++i) {
+        paragraphs += "<p>";
+        for (int w = 0; w < 90; ++w)
+            paragraphs += "harbour lantern keeper ";
+        paragraphs += "</p>";
+    }
+    std::vector<records::ExportNode> nodes{
+        markup_test::export_node("body", "part", "Part One", std::nullopt),
+        markup_test::export_node("body", "chapter", "The Ledger", paragraphs),
+        markup_test::export_node("body", "chapter", "The Wall", paragraphs),
+        markup_test::export_node("body", "part", "Part Two", std::nullopt),
+        markup_test::export_node("body", "chapter", "The Tide", paragraphs)};
+    nodes[1].parent_id = nodes[2].parent_id = "one";
+    nodes[4].parent_id = "two";
+    records::LayoutSettings settings;
+    settings.recto_chapter_start = false;
+    ASSERT_TRUE(render_book_pdf(nodes, "Harbour", "A. Keeper", out.string(), resources, settings, false));
+    const auto pages = pages_of(testing::pdf_text(out));
+    std::size_t text_pages = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto lines = lines_of(pages[i]);
+        if (lines.size() <= 2)
+            continue;  // the part pages, and the verso before the second part
+        ++text_pages;
+        EXPECT_EQ(lines.back().find_first_not_of("0123456789 "), std::string::npos)
+            << "page " << i + 1 << " ends without its number:\n" << pages[i];
+    }
+    EXPECT_GE(text_pages, 8u) << "each chapter runs over several pages";
+}
+
 // Paragraphs of a page that ends its chapter are a line apart: a paragraph spacing of
 // 0 adds nothing between them.
 TEST(BookPdfs, AParagraphSpacingOfNoneAddsNothingBetweenParagraphs)
