@@ -57,12 +57,12 @@ diag::SourceResult<pdf::Font> export_font(ConversionContext& context, const text
 
 namespace {
 
-// How the writer's short road reads a laid-out glyph. Whether it rises is known from its
-// index alone (RunGlyphs::write_known).
+// How the writer's short road reads a laid-out glyph. Whether it rises or is offset is
+// known from its index alone (RunGlyphs::write_known).
 struct RunGlyphFields {
     static std::uint16_t id(const text::Glyph& g) noexcept { return g.glyph_index; }
     static float x_advance(const text::Glyph& g) noexcept { return static_cast<float>(g.advance_x.get()); }
-    static float x_offset(const text::Glyph& g) noexcept { return static_cast<float>(g.offset_x.get()); }
+    static constexpr float x_offset(const text::Glyph&) noexcept { return 0; }
     static std::uint32_t text_start(const text::Glyph& g) noexcept { return g.text_start; }
     static std::uint32_t text_end(const text::Glyph& g) noexcept { return g.text_end; }
     static constexpr bool flat(const text::Glyph&) noexcept { return true; }
@@ -76,12 +76,13 @@ class RunGlyphs final : public pdf::GlyphSource {
 public:
     RunGlyphs(const text::GlyphRun& run, std::uint64_t drawn_last) noexcept
         : m_glyphs(run.glyphs.data()), m_count(run.glyphs.size()), m_rises(run.rises.data()),
-          m_risen(std::min(run.rises.size(), run.glyphs.size()))
+          m_risen(std::min(run.rises.size(), run.glyphs.size())),
+          m_spans(run.spans.empty() ? nullptr : run.spans.data()), m_span(run.span)
     {
         m_first = drawn_last;
         for (std::size_t i = 0; i < m_count; ++i)
-            if (!m_glyphs[i].span.is_detached()) {
-                m_first = m_glyphs[i].span.raw();
+            if (!span(i).is_detached()) {
+                m_first = span(i).raw();
                 break;
             }
         m_around = m_first;
@@ -92,8 +93,14 @@ public:
     {
         const text::Glyph& g = m_glyphs[i];
         const text::GlyphRise rise = i < m_risen ? m_rises[i] : text::GlyphRise{};
-        return {g.glyph_index, RunGlyphFields::x_advance(g), RunGlyphFields::x_offset(g), rise.advance_y, rise.offset_y,
-                g.text_start,  g.text_end, location(i)};
+        return {g.glyph_index,
+                RunGlyphFields::x_advance(g),
+                static_cast<float>(rise.offset_x.get()),
+                rise.advance_y,
+                rise.offset_y,
+                g.text_start,
+                g.text_end,
+                location(i)};
     }
     [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> text_range(std::size_t i) const noexcept override
     {
@@ -109,7 +116,7 @@ public:
     [[nodiscard]] std::size_t write_known(const pdf::detail::KnownGlyphs& known, std::size_t i,
                                           pdf::detail::RunPen& pen, char*& out, const char* last) const noexcept override
     {
-        // The glyphs that may rise go the general road.
+        // The glyphs that may rise or be offset go the general road.
         if (i < m_risen)
             return i;
         return pdf::detail::write_known_glyphs<RunGlyphFields>(known, m_glyphs, m_count, i, pen, out, last);
@@ -119,12 +126,14 @@ public:
     [[nodiscard]] std::uint64_t last_location() const noexcept
     {
         for (std::size_t i = m_count; i-- > 0;)
-            if (!m_glyphs[i].span.is_detached())
-                return m_glyphs[i].span.raw();
+            if (!span(i).is_detached())
+                return span(i).raw();
         return m_first;
     }
 
 private:
+    [[nodiscard]] syntax::Span span(std::size_t i) const noexcept { return m_spans != nullptr ? m_spans[i] : m_span; }
+
     // Where glyph `i` stands. The glyphs are asked for mostly in order: the walk goes on
     // from the last one asked for, and starts again only for one before it.
     [[nodiscard]] std::uint64_t location(std::size_t i) const noexcept
@@ -134,8 +143,8 @@ private:
             m_around = m_first;
         }
         for (; m_next <= i; ++m_next)
-            if (!m_glyphs[m_next].span.is_detached())
-                m_around = m_glyphs[m_next].span.raw();
+            if (!span(m_next).is_detached())
+                m_around = span(m_next).raw();
         return m_around;
     }
 
@@ -143,6 +152,8 @@ private:
     std::size_t m_count;
     const text::GlyphRise* m_rises;
     std::size_t m_risen;  // the glyphs past these do not rise
+    const syntax::Span* m_spans;  // one for each glyph, or none: all are from m_span
+    syntax::Span m_span;
     std::uint64_t m_first = 0;  // where a glyph stands with no glyph of a source before it
     mutable std::size_t m_next = 0;  // the walk's next glyph
     mutable std::uint64_t m_around = 0;  // where the glyph before m_next stands

@@ -75,7 +75,10 @@ inline text::GlyphRun shaped(const text::Font& font, std::string_view text, doub
     for (const auto& shaped : platform::pdf::testing::shape_text(font.hb_font(), text)) {
         text::Glyph g;
         g.advance_x = layout::Em(shaped.x_advance / upem);
-        g.offset_x = layout::Em(shaped.x_offset / upem);
+        if (shaped.x_offset != 0) {
+            run.rises.resize(run.glyphs.size() + 1);
+            run.rises.back().offset_x = layout::Em(shaped.x_offset / upem);
+        }
         g.text_start = static_cast<std::uint16_t>(shaped.text_start);
         g.text_end = static_cast<std::uint16_t>(shaped.text_end);
         g.glyph_index = shaped.id;

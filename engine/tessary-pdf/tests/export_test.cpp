@@ -349,7 +349,7 @@ TEST(PdfExportText, RisingGlyphsRiseAlsoWhenTheyAreKnown)
     for (const double y : {40.0, 80.0}) {
         text::GlyphRun run = shaped(serif, "x2 y", 10);
         ASSERT_EQ(run.glyphs.size(), 4U);
-        run.rises = {{0, 0}, {0, 0.3F}};
+        run.rises = {{}, {.offset_y = 0.3F}};
         layout::frame_push(p.frame, {pt(20), pt(y)}, layout::frame_item_of(std::move(run)));
     }
     const auto file = pdft::write_temp_pdf(exported(document_of({std::move(p)})));

@@ -193,6 +193,7 @@ TEST(PdfExportValidation, TextTheEngineMadeIsReportedWhereTheTextAroundItStands)
         {"between two texts, the run filled with a gradient", {0x701, none, 0x703}, 1, true, 0x701},
         {"in a run of such glyphs alone", {none, none, none}, 1, false, 0x776},
         {"in a run of such glyphs alone, filled with a gradient", {none, none, none}, 2, true, 0x776},
+        {"in a run of one source", {0x701, 0x701, 0x701}, 1, false, 0x701},
     };
     const text::Font serif = testing::load_font(testing::libertine);
     visualize::GradientData fade;
@@ -201,12 +202,18 @@ TEST(PdfExportValidation, TextTheEngineMadeIsReportedWhereTheTextAroundItStands)
     const visualize::Paint gradient = *visualize::Paint::from_value(visualize::gradient_value(std::move(fade)));
     for (const Case& c : cases) {
         text::GlyphRun before = testing::shaped(serif, "xy");
-        before.glyphs[0].span = syntax::Span::from_raw(0x775);
-        before.glyphs[1].span = syntax::Span::from_raw(0x776);
+        before.spans = {syntax::Span::from_raw(0x775), syntax::Span::from_raw(0x776)};
         text::GlyphRun run = testing::shaped(serif, "abc");
         ASSERT_EQ(run.glyphs.size(), 3U) << c.name;
-        for (std::size_t i = 0; i < 3; ++i)
-            run.glyphs[i].span = c.spans[i] == none ? syntax::Span::detached() : syntax::Span::from_raw(c.spans[i]);
+        // A run of glyphs of one source keeps it for all.
+        const auto span_of = [](std::uint64_t raw) {
+            return raw == none ? syntax::Span::detached() : syntax::Span::from_raw(raw);
+        };
+        if (c.spans[0] == c.spans[1] && c.spans[1] == c.spans[2])
+            run.span = span_of(c.spans[0]);
+        else
+            for (const std::uint64_t raw : c.spans)
+                run.spans.push_back(span_of(raw));
         run.glyphs[c.made].text_end = run.glyphs[c.made].text_start;
         if (c.gradient)
             run.fill = gradient;

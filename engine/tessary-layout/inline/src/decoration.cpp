@@ -51,8 +51,9 @@ std::vector<AbsLength> outline_crossings(const text::GlyphRun& run, AbsLength wi
     const double units_per_em = run.font.units_per_em();
     const HorizontalLine line{offset, x, x + width};
     AbsLength pen = x;
-    for (const text::Glyph& glyph : run.glyphs) {
-        const AbsLength glyph_x = pen + finite_product(glyph.offset_x.get(), run.size);
+    for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+        const text::Glyph& glyph = run.glyphs[i];
+        const AbsLength glyph_x = pen + finite_product(run.rise(i).offset_x.get(), run.size);
         pen = pen + finite_product(glyph.advance_x.get(), run.size);
         const std::optional<text::GlyphBox> box = run.font.glyph_box(glyph.glyph_index);
         if (!box)

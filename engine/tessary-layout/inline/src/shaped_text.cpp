@@ -17,6 +17,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -423,8 +424,9 @@ struct RunJustification {
     double draw_size = 0;   // pt
 };
 
-// The advances and offsets of one run's visible glyphs, written to `out` (one for each)
-// with the justification taken; returns the sum of their advances in em and adds the width
+// The advances of one run's visible glyphs, written to `out` (one for each), with the
+// justification taken; `offset_bits` is the bits of every glyph's offset or'd together (so 0
+// when none has one but +0). Returns the sum of their advances in em and adds the width
 // the justification gives or takes to `width`, in pt. An advance, offset or width term that
 // is not finite counts as 0: `checked` tests each; unchecked, they are taken as they are and
 // the walk tells in `finite` whether all were. A sum that met a term that is not finite is
@@ -432,13 +434,14 @@ struct RunJustification {
 // the tests would have passed every term.
 template <bool Shrinking, bool checked>
 double justify_walk(std::span<const PositionedGlyph> glyphs, text::Glyph* out, const RunJustification& justification,
-                    double& width, bool& finite)
+                    double& width, bool& finite, std::uint64_t& offset_bits)
 {
     auto taken = [](double v) { return checked ? shaped_text_finite_or_zero(v) : v; };
     const double ratio = justification.ratio;
     double run_advance = 0;
     double offsets = 0;
     double total = width;
+    std::uint64_t bits = 0;
     for (const PositionedGlyph& g : glyphs) {
         const double left = ratio * (Shrinking ? g.slack.shrink_left : g.slack.stretch_left);
         double right = ratio * (Shrinking ? g.slack.shrink_right : g.slack.stretch_right);
@@ -447,7 +450,7 @@ double justify_walk(std::span<const PositionedGlyph> glyphs, text::Glyph* out, c
         const double advance = taken(g.advance + left + right);
         const double offset = taken(g.offset_x + left);
         out->advance_x = Em(advance);
-        out->offset_x = Em(offset);
+        bits |= std::bit_cast<std::uint64_t>(offset);
         ++out;
         total += taken((left + right) * justification.draw_size);
         run_advance += advance;
@@ -457,25 +460,61 @@ double justify_walk(std::span<const PositionedGlyph> glyphs, text::Glyph* out, c
     finite = checked || (std::isfinite(total) && std::isfinite(run_advance) && std::isfinite(offsets));
     if (finite)
         width = total;
+    offset_bits = bits;
     return run_advance;
+}
+
+// The offsets of one run's visible glyphs with the justification taken, as justify_walk
+// takes them, kept in the rises of `run` from its glyph `first` on; the glyphs past the
+// last one that is not +0 are left without.
+template <bool Shrinking, bool checked>
+void justify_offsets(std::span<const PositionedGlyph> glyphs, text::GlyphRun& run, std::size_t first,
+                     const RunJustification& justification)
+{
+    auto taken = [](double v) { return checked ? shaped_text_finite_or_zero(v) : v; };
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PositionedGlyph& g = glyphs[i];
+        const double left = justification.ratio * (Shrinking ? g.slack.shrink_left : g.slack.stretch_left);
+        const double offset = taken(g.offset_x + left);
+        if (std::bit_cast<std::uint64_t>(offset) == 0)
+            continue;
+        run.rises.resize(std::max(run.rises.size(), first + i + 1));
+        run.rises[first + i].offset_x = Em(offset);
+    }
 }
 
 // justify_walk without a test per glyph where its sums show none was needed, else (a term
 // not finite, or finite terms that overflow) checked again from the start.
 template <bool Shrinking>
-double justify_run_glyphs(std::span<const PositionedGlyph> glyphs, text::Glyph* out,
-                          const RunJustification& justification, double& width)
+double justify_run_glyphs(std::span<const PositionedGlyph> glyphs, text::Glyph* out, text::GlyphRun& run,
+                          std::size_t first, const RunJustification& justification, double& width)
 {
     bool finite = false;
-    const double run_advance = justify_walk<Shrinking, false>(glyphs, out, justification, width, finite);
-    if (finite)
+    std::uint64_t offsets = 0;
+    double run_advance = justify_walk<Shrinking, false>(glyphs, out, justification, width, finite, offsets);
+    if (finite) {
+        if (offsets != 0) [[unlikely]]
+            justify_offsets<Shrinking, false>(glyphs, run, first, justification);
         return run_advance;
-    return justify_walk<Shrinking, true>(glyphs, out, justification, width, finite);
+    }
+    run_advance = justify_walk<Shrinking, true>(glyphs, out, justification, width, finite, offsets);
+    if (offsets != 0) [[unlikely]]
+        justify_offsets<Shrinking, true>(glyphs, run, first, justification);
+    return run_advance;
 }
 
 } // namespace
 
 namespace {
+
+// The sources of the glyphs of `run`, one for each.
+void keep_glyph_spans(text::GlyphRun& run, std::span<const PositionedGlyph> glyphs, std::span<const SpanEntry> spans)
+{
+    SpanCursor sources(spans);
+    run.spans.reserve(glyphs.size());
+    for (const PositionedGlyph& g : glyphs)
+        run.spans.push_back(sources.at(g.cluster_start).first);
+}
 
 // next_glyph_run for glyphs known to form one run (GlyphList::one_run): all of them, over
 // the bytes from the first one's start to the last one's end.
@@ -537,13 +576,17 @@ Frame build_text_frame_with(const ShapingResult& shaped, const FontHost& fonts, 
         const std::span<const PositionedGlyph> glyphs = slice->glyphs;
         // Made in place: the advances and offsets stay 0 until the visible ones are justified.
         run.glyphs.resize(glyphs.size());
+        // The run keeps the first glyph's source for all, unless one comes from another.
+        const syntax::Span first_span =
+            glyphs.empty() ? syntax::Span::detached() : sources.at(glyphs.front().cluster_start).first;
+        bool mixed = false;
         // The offsets fit without saturating where the run's text does and no offset is
         // added to a span's (whose offsets, below 65536, fit).
         const auto fill = [&](auto narrow) {
             text::Glyph* made = run.glyphs.data();
             for (const PositionedGlyph& g : glyphs) {
                 const auto [span, within] = sources.at(g.cluster_start);
-                made->span = span;
+                mixed |= span != first_span;
                 made->span_offset = narrow(within + span_offset);
                 made->text_start = narrow(g.cluster_start - lo);
                 made->text_end = narrow(g.cluster_end - lo);
@@ -555,6 +598,9 @@ Frame build_text_frame_with(const ShapingResult& shaped, const FontHost& fonts, 
             fill([](std::size_t v) { return static_cast<std::uint16_t>(v); });
         else
             fill(saturate16);
+        run.span = first_span;
+        if (mixed) [[unlikely]]
+            keep_glyph_spans(run, glyphs, spans);
         // Only the visible glyphs advance: [first, last) of the run's.
         const std::size_t first = std::clamp(visible_start, counter, counter + glyphs.size()) - counter;
         const std::size_t last = std::clamp(visible_end, counter + first, counter + glyphs.size()) - counter;
@@ -563,8 +609,9 @@ Frame build_text_frame_with(const ShapingResult& shaped, const FontHost& fonts, 
         const RunJustification justification{ratio, extra.to_pt() / group_size, group_size != 0, group_size};
         const std::span<const PositionedGlyph> visible = glyphs.subspan(first, last - first);
         text::Glyph* visible_out = run.glyphs.data() + first;
-        const double run_advance = ratio < 0 ? justify_run_glyphs<true>(visible, visible_out, justification, width)
-                                             : justify_run_glyphs<false>(visible, visible_out, justification, width);
+        const double run_advance =
+            ratio < 0 ? justify_run_glyphs<true>(visible, visible_out, run, first, justification, width)
+                      : justify_run_glyphs<false>(visible, visible_out, run, first, justification, width);
         const double run_width = shaped_text_finite_or_zero(run_advance * group_size);
         const Point position{AbsLength::pt(x),
                              extent.top + shift - AbsLength::raw(shaped_text_finite_or_zero(slice->offset_y * size.to_raw()))};

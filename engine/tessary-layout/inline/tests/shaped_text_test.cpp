@@ -225,7 +225,7 @@ TEST(ShapedText, FrameWithJustification)
     const Frame shrunk = build_text_frame(ab, fonts(), spans, -0.5, AbsLength::pt(1.1));
     const text::GlyphRun& glyphs = only_run(shrunk);
     EXPECT_NEAR(glyphs.glyphs[0].advance_x.get(), advance - 0.1, 1e-12);
-    EXPECT_NEAR(glyphs.glyphs[0].offset_x.get(), offset, 1e-12);
+    EXPECT_NEAR(glyphs.rise(0).offset_x.get(), offset, 1e-12);
     EXPECT_NEAR(glyphs.glyphs[1].advance_x.get(), ab.glyphs[1].advance + 0.1, 1e-12) << "1.1pt at 11pt";
     EXPECT_NEAR(shrunk.size().x.to_pt(), shaped_width(lib, "ab"), 1e-9) << "-0.1em and +0.1em";
 
@@ -292,13 +292,14 @@ TEST(ShapedText, FrameValuesThatAreNotFiniteCountAsZero)
         ASSERT_EQ(run.glyphs.size(), base.glyphs.size());
         for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
             EXPECT_TRUE(std::isfinite(run.glyphs[i].advance_x.get())) << i;
-            EXPECT_TRUE(std::isfinite(run.glyphs[i].offset_x.get())) << i;
+            EXPECT_TRUE(std::isfinite(run.rise(i).offset_x.get())) << i;
             if (i != 1) {
                 EXPECT_EQ(run.glyphs[i], base.glyphs[i]) << i;
+                EXPECT_EQ(run.rise(i), base.rise(i)) << i;
             }
         }
         EXPECT_EQ(run.glyphs[1].advance_x == Em(), t.advance_zero);
-        EXPECT_EQ(run.glyphs[1].offset_x == Em(), t.offset_zero);
+        EXPECT_EQ(run.rise(1).offset_x == Em(), t.offset_zero);
         EXPECT_TRUE(std::isfinite(frame.size().x.to_raw()));
     }
     // An advance too wide to draw at its size adds nothing to the width: the frame is as wide
@@ -331,13 +332,17 @@ TEST(ShapedText, FrameGlyphsNameTheirSources)
          {{a, 0}, {a, 1}, {d, 0}, {detached, 0}}},
         {"descending", "\u05D0\u05D1\u05D2", Direction::Rtl, {{1, a}, {2, b}, {3, d}},
          {{d, 1}, {b, 1}, {a, 0}}},
+        {"one pair", "abc", Direction::Ltr, {{3, b}}, {{b, 0}, {b, 1}, {b, 2}}},
+        {"only the last from another", "abc", Direction::Ltr, {{2, b}, {1, a}}, {{b, 0}, {b, 1}, {a, 0}}},
+        {"only the first from another", "abc", Direction::Ltr, {{1, a}, {2, b}}, {{a, 0}, {b, 0}, {b, 1}}},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         const Frame frame = build_text_frame(shape_text_piece(fonts(), t.text, 0, lib, t.dir, {}), fonts(), t.spans, 0, {});
+        const text::GlyphRun& run = only_run(frame);
         std::vector<Source> got;
-        for (const text::Glyph& g : only_run(frame).glyphs)
-            got.emplace_back(g.span, g.span_offset);
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i)
+            got.emplace_back(run.glyph_span(i), run.glyphs[i].span_offset);
         EXPECT_EQ(got, t.expected);
     }
 }

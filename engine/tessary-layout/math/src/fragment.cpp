@@ -352,7 +352,7 @@ diag::SourceResult<std::optional<GlyphPiece>> make_glyph_fragment(const fnd::Eng
     run.lang = text::get_text_lang(styles);
     run.region = text::get_text_region(styles);
     run.text = fnd::Str(grapheme);
-    found.glyph.span = span;
+    run.span = span;
     found.glyph.span_offset = 0;
     run.glyphs.push_back(found.glyph);
     if (found.rise != text::GlyphRise{})

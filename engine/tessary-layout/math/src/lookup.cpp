@@ -131,7 +131,7 @@ MathGlyphResult shape_grapheme_in_families(LookupState& state)
     const double upem = font->units_per_em();
     MathGlyphFound found{*font, lookup_char_at(q.text, cluster), {}};
     found.glyph.advance_x = Em(lookup_em(positions[0].x_advance, upem));
-    found.glyph.offset_x = Em(lookup_em(positions[0].x_offset, upem));
+    found.rise.offset_x = Em(lookup_em(positions[0].x_offset, upem));
     found.rise.advance_y = static_cast<float>(lookup_em(positions[0].y_advance, upem));
     found.rise.offset_y = static_cast<float>(lookup_em(positions[0].y_offset, upem));
     found.glyph.text_end = lookup_range_end(q.text);

@@ -75,7 +75,7 @@ std::vector<const hb_ot_math_glyph_part_t*> stretch_sequence(const StretchAssemb
 void stretch_warn_overlap(fnd::EngineContext& engine, const GlyphPiece& piece)
 {
     diag::SourceDiagnostic warning = diag::diagnostic_warning(
-        piece.run.glyphs.front().span, "glyph has assembly parts with overlap less than minConnectorOverlap");
+        piece.run.glyph_span(0), "glyph has assembly parts with overlap less than minConnectorOverlap");
     diag::diagnostic_hint(warning, "its rendering may appear broken - this is probably a font bug");
     diag::diagnostic_hint(warning, utils::SharedText(std::string("please file an issue at ") + math_issue_tracker));
     engine.sink.warn(std::move(warning));
@@ -139,13 +139,13 @@ void stretch_assemble(GlyphPiece& piece, fnd::EngineContext& engine, const Stret
         const auto id = static_cast<std::uint16_t>(sequence[i]->glyph);
         text::Glyph g = first;
         g.glyph_index = id;
-        g.offset_x = Em();
         const double a = stretch_finite(advance.to_raw() / size.to_raw());
         const auto box = font.glyph_box(id);
         if (vertical) {
             g.advance_x = Em();
             rises.resize(glyphs.size());
-            rises.push_back({static_cast<float>(a), static_cast<float>(box ? stretch_finite(-box->y_min / upem) : 0.0)});
+            rises.push_back({.advance_y = static_cast<float>(a),
+                             .offset_y = static_cast<float>(box ? stretch_finite(-box->y_min / upem) : 0.0)});
         } else {
             g.advance_x = Em(a);
         }
@@ -214,10 +214,9 @@ void stretch_glyph(GlyphPiece& piece, fnd::EngineContext& engine, AbsLength targ
         text::Glyph& g = piece.run.glyphs.front();
         g.glyph_index = best;
         g.advance_x = Em(text::font_glyph_advance(font, best).value_or(0.0));
-        g.offset_x = Em();
         const double y_advance = hb_font_get_glyph_v_advance(font.hb_font(), best) / upem;
         piece.run.rises.resize(std::max<std::size_t>(piece.run.rises.size(), 1));
-        piece.run.rises.front() = {static_cast<float>(vertical ? stretch_finite(-y_advance) : 0.0), 0};
+        piece.run.rises.front() = {.advance_y = static_cast<float>(vertical ? stretch_finite(-y_advance) : 0.0)};
         update_glyph_metrics(piece);
         return;
     }
@@ -246,7 +245,7 @@ void glyph_stretch_axis(fnd::EngineContext& engine, MathPiece& piece, StretchAxi
     case StretchAxis::None:
         if (c.horizontal && c.vertical) {
             diag::SourceDiagnostic warning =
-                diag::diagnostic_warning(glyph->run.glyphs.front().span, "glyph has both vertical and horizontal constructions");
+                diag::diagnostic_warning(glyph->run.glyph_span(0), "glyph has both vertical and horizontal constructions");
             diag::diagnostic_hint(warning, "this is probably a font bug");
             diag::diagnostic_hint(warning,
                                   utils::SharedText(std::string("please file an issue at ") + math_issue_tracker));

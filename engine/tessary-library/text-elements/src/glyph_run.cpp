@@ -40,9 +40,9 @@ void hash_glyph_run(platform::memo::SipHasher& hasher, const GlyphRun& run)
     for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
         const Glyph& glyph = run.glyphs[i];
         const GlyphRise rise = run.rise(i);
-        hasher.write_u64(glyph.span.raw());
+        hasher.write_u64(run.glyph_span(i).raw());
         write_double(hasher, glyph.advance_x.get());
-        write_double(hasher, glyph.offset_x.get());
+        write_double(hasher, rise.offset_x.get());
         write_double(hasher, rise.advance_y);
         write_double(hasher, rise.offset_y);
         hasher.write_u64((std::uint64_t{glyph.span_offset} << 48) | (std::uint64_t{glyph.text_start} << 32)

@@ -49,19 +49,30 @@ TEST(GlyphRunItem, WidthDebugAndHash)
     layout::frame_push(frame, {}, layout::frame_item_of(run));
     EXPECT_EQ(layout::frame_debug(frame), "Frame [Text(\"ab\")]");
 
-    std::vector<GlyphRun> variants(7, run);
+    const syntax::Span source = syntax::Span::from_raw(0x3000000000002);
+    std::vector<GlyphRun> variants(11, run);
     variants[0].size = AbsLength::pt(11);
     variants[1].glyphs[1].glyph_index = 70;
-    variants[2].rises = {{0, 0.1F}};
+    variants[2].rises = {{.offset_y = 0.1F}};
     variants[3].lang = *Lang::from_code("de");
     variants[4].stroke = visualize::FixedStroke{};
     // The glyph's small fields are hashed together: each keeps a place of its own.
     variants[5].glyphs[0].span_offset = 1;
     std::swap(variants[6].glyphs[1].text_start, variants[6].glyphs[1].text_end);
+    // A glyph's source and its offset are kept by the run, for all glyphs or by glyph.
+    variants[7].span = source;
+    variants[8].spans = {syntax::Span::detached(), source};
+    variants[9].rises = {{}, {.offset_x = Em(0.1)}};
+    variants[10].rises = {{.advance_y = 0.1F}};
     const auto base = hash_of(run);
     EXPECT_EQ(hash_of(run), base);
     for (std::size_t n = 0; n < variants.size(); ++n)
         EXPECT_NE(hash_of(variants[n]), base) << "variant " << n;
+    // Kept for all glyphs or for each, the same sources are the same drawing.
+    GlyphRun each = variants[7];
+    each.span = syntax::Span::detached();
+    each.spans = {source, source};
+    EXPECT_EQ(hash_of(each), hash_of(variants[7]));
 }
 
 } // namespace

@@ -24,12 +24,11 @@
 
 namespace tessary::text {
 
-// A book holds millions of glyphs: the fields are ordered so that none is padded.
+// A book holds millions of glyphs: a glyph keeps only what differs from glyph to glyph in
+// text. Its source and its offsets are kept by its run (GlyphRun::glyph_span and rise).
 struct Glyph {
-    // The source the glyph's text came from (and below, the byte offset into its text).
-    syntax::Span span = syntax::Span::detached();
     layout::Em advance_x;
-    layout::Em offset_x;
+    // The byte offset of the glyph's text into its source's.
     std::uint16_t span_offset = 0;
     // The glyph's bytes within the run's text, start and end.
     std::uint16_t text_start = 0;
@@ -38,11 +37,13 @@ struct Glyph {
 
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
-static_assert(sizeof(Glyph) == 32);
+static_assert(sizeof(Glyph) == 16);
 
-// A glyph's vertical advance and offset, in em, at the precision a PDF draws glyphs with:
-// none but in math, and nothing measures with them.
+// A glyph's offsets from where the pen stands and its vertical advance, in em: none but in
+// math and in justified CJK text. The vertical ones are at the precision a PDF draws glyphs
+// with, and nothing measures with them.
 struct GlyphRise {
+    layout::Em offset_x;
     float advance_y = 0;
     float offset_y = 0;
 
@@ -88,11 +89,16 @@ struct GlyphRun {
     std::optional<Region> region;
     foundations::Str text;
     std::vector<Glyph> glyphs;
+    // The source of every glyph, unless `spans` holds one for each: the glyphs of a run
+    // seldom come from more than one.
+    syntax::Span span = syntax::Span::detached();
+    std::vector<syntax::Span> spans;
     // The rises of the first glyphs, by index; every glyph past them has none. Empty but
-    // in math.
+    // in math and in justified CJK text.
     std::vector<GlyphRise> rises;
 
     [[nodiscard]] GlyphRise rise(std::size_t i) const noexcept { return i < rises.size() ? rises[i] : GlyphRise{}; }
+    [[nodiscard]] syntax::Span glyph_span(std::size_t i) const noexcept { return spans.empty() ? span : spans[i]; }
 };
 
 // The sum of the glyphs' horizontal advances at the run's size.

@@ -25,7 +25,7 @@ namespace tessary::layout::math {
 struct MathGlyphFound {
     text::Font font;
     char32_t c = 0;    // the character at the glyph's cluster
-    text::Glyph glyph; // detached span, range 0 to the text's length (at most 65535)
+    text::Glyph glyph; // range 0 to the text's length (at most 65535)
     text::GlyphRise rise;
 };
 
